@@ -1,0 +1,26 @@
+# Debian packages the project needs, shared by the set-up scripts.
+# shellcheck shell=bash
+BUILD_PACKAGES=(cmake g++ make pkg-config libagg-dev libfreetype-dev zlib1g-dev)
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev python3 python3-fonttools
+  python3-booleanoperations python3-pyclipper
+  fonts-dejavu-core fonts-freefont-ttf fonts-noto-core)
+
+# Installs the missing ones of the given packages with apt-get as root, or
+# prints the apt-get line to run and fails otherwise. Quiet when all are there.
+install_packages() {
+  local missing=()
+  local package
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
+      || missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages. Run as root:" >&2
+    echo "  apt-get update && apt-get install -y ${missing[*]}" >&2
+    return 1
+  fi
+  echo "Installing ${missing[*]}" >&2
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+}

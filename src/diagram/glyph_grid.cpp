@@ -1,0 +1,83 @@
+#include "diagram/glyph_grid.h"
+
+namespace velmora {
+
+namespace {
+
+struct PieceCode {
+  char FenLetter;
+  char BaseCode;
+};
+
+// FEN letter to its glyph on a light square; on a dark square the glyph is
+// the upper-case form of the same letter.
+constexpr PieceCode PieceTable[] = {
+    {'P', 'p'}, {'N', 'n'}, {'B', 'b'}, {'R', 'r'}, {'Q', 'q'}, {'K', 'k'},
+    {'p', 'o'}, {'n', 'm'}, {'b', 'v'}, {'r', 't'}, {'q', 'w'}, {'k', 'l'},
+};
+
+std::optional<char> BaseCodeOf(char fenLetter) {
+  for (const PieceCode& piece : PieceTable) {
+    if (piece.FenLetter == fenLetter) return piece.BaseCode;
+  }
+  return std::nullopt;
+}
+
+// Truncating remainder: -1 for a negative odd sum, which only a ninth rank
+// reaches. 0 marks the dark squares (a1's colour).
+std::int32_t ParityOf(std::int32_t file, std::int32_t rank) { return (file + rank) % 2; }
+
+void AppendFrame(std::vector<GlyphCell>& cells) {
+  for (std::int32_t i = 0; i < 10; ++i) {
+    cells.push_back({static_cast<std::uint8_t>(TopBorder[i]), i, 9});
+    cells.push_back({static_cast<std::uint8_t>(BottomBorder[i]), i, 0});
+  }
+  for (std::int32_t j = 1; j <= 8; ++j) {
+    cells.push_back({static_cast<std::uint8_t>(LeftBorder[j - 1]), 0, j});
+    cells.push_back({static_cast<std::uint8_t>(RightBorder[j - 1]), 9, j});
+  }
+}
+
+}  // namespace
+
+std::string FenWord(std::string_view fen, int n) {
+  int count = 0;
+  std::string_view::size_type position = 0;
+  for (;;) {
+    position = fen.find_first_not_of(' ', position);
+    if (position == std::string_view::npos) return {};
+    const auto end = fen.find(' ', position);
+    if (++count == n) return std::string(fen.substr(position, end - position));
+    if (end == std::string_view::npos) return {};
+    position = end;
+  }
+}
+
+GlyphLayout BuildGlyphCells(std::string_view placement) {
+  GlyphLayout layout;
+  AppendFrame(layout.Cells);
+  std::int32_t file = 0;
+  std::int32_t rank = 7;
+  for (const char c : placement) {
+    if (c == '/') {
+      file = 0;
+      --rank;
+    } else if (c >= '1' && c <= '8') {
+      for (int n = c - '0'; n > 0; --n, ++file) {
+        const bool light = ParityOf(file, rank) == 1;
+        layout.Cells.push_back({light ? LightSquareGlyph : DarkSquareGlyph, file + 1, rank + 1});
+      }
+    } else if (const auto base = BaseCodeOf(c)) {
+      const bool dark = ParityOf(file, rank) == 0;
+      const char code = dark ? static_cast<char>(*base - 0x20) : *base;
+      layout.Cells.push_back({static_cast<std::uint8_t>(code), file + 1, rank + 1});
+      ++file;
+    } else {
+      layout.UnexpectedChar = static_cast<std::uint8_t>(c);
+      break;
+    }
+  }
+  return layout;
+}
+
+}  // namespace velmora

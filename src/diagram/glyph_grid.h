@@ -1,0 +1,43 @@
+// The diagram as a 10 x 10 grid of glyph cells: the board in columns and rows
+// 1 to 8, a one-cell frame around it carrying the rank digits (left) and file
+// letters (bottom). BuildGlyphCells is pure: it turns a FEN placement into the
+// ordered list of cells to draw, the 36 frame cells first, and reports the
+// first byte it does not accept. It checks nothing else, so a malformed
+// placement may yield cells outside the grid.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+struct GlyphCell {
+  std::uint8_t Glyph = 0;
+  std::int32_t Column = 0;  // 0 at the left
+  std::int32_t Row = 0;     // 0 at the bottom
+
+  friend bool operator==(const GlyphCell&, const GlyphCell&) = default;
+};
+
+struct GlyphLayout {
+  std::vector<GlyphCell> Cells;                // in drawing order
+  std::optional<std::uint8_t> UnexpectedChar;  // the byte that stopped the walk
+};
+
+inline constexpr std::string_view TopBorder = "1222222223";
+inline constexpr std::string_view BottomBorder = "\x37\xC8\xC9\xCA\xCB\xCC\xCD\xCE\xCF\x39";
+inline constexpr std::string_view LeftBorder = "\xC0\xC1\xC2\xC3\xC4\xC5\xC6\xC7";
+inline constexpr std::string_view RightBorder = "55555555";
+
+inline constexpr std::uint8_t LightSquareGlyph = '*';
+inline constexpr std::uint8_t DarkSquareGlyph = '+';
+
+// The n-th (from 1) blank-separated word of fen; empty when there is none.
+std::string FenWord(std::string_view fen, int n);
+
+GlyphLayout BuildGlyphCells(std::string_view placement);
+
+}  // namespace velmora

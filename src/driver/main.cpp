@@ -1,0 +1,40 @@
+#include <unistd.h>
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "driver/error.h"
+#include "driver/program_location.h"
+#include "driver/run.h"
+#include "driver/run_log.h"
+
+namespace {
+
+// The abnormal end: keep the log's last lines, then report on standard error.
+int AbnormalEnd(velmora::RunLog& log, const velmora::VelmoraError& error) {
+  try {
+    velmora::FlushLog(log);
+  } catch (const velmora::VelmoraError&) {
+    // The log is failing too; the report below still tells what happened.
+  }
+  velmora::WriteAbnormalEndReport(error, STDERR_FILENO);
+  return velmora::AbnormalEndStatus;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string executablePath = velmora::ExecutablePath();
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  velmora::RunLog log;
+  try {
+    try {
+      return velmora::RunVelmora(log, executablePath, arguments);
+    } catch (const std::bad_alloc&) {
+      throw velmora::VelmoraError(velmora::ErrorKind::OutOfMemory, "Out of memory");
+    }
+  } catch (const velmora::VelmoraError& error) {
+    return AbnormalEnd(log, error);
+  }
+}
