@@ -70,9 +70,9 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
 
 // The file's text as UTF-8 without a byte-order mark.
 std::string TextWithoutMark(std::string_view bytes) {
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return std::string(bytes.substr(3));
-  if (bytes.substr(0, 2) == "\xFF\xFE") return Utf16ToUtf8(bytes.substr(2), false);
-  if (bytes.substr(0, 2) == "\xFE\xFF") return Utf16ToUtf8(bytes.substr(2), true);
+  if (bytes.starts_with("\xEF\xBB\xBF")) return std::string(bytes.substr(3));
+  if (bytes.starts_with("\xFF\xFE")) return Utf16ToUtf8(bytes.substr(2), false);
+  if (bytes.starts_with("\xFE\xFF")) return Utf16ToUtf8(bytes.substr(2), true);
   return std::string(bytes);
 }
 
@@ -95,8 +95,8 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 IniEntry EntryOf(std::string_view line) {
   const auto equals = line.find('=');
   if (equals == std::string_view::npos) return {"", std::string(line), false};
-  return {std::string(Trimmed(line.substr(0, equals))), std::string(Trimmed(line.substr(equals + 1))),
-          true};
+  return {std::string(Trimmed(line.substr(0, equals))),
+          std::string(Trimmed(line.substr(equals + 1))), true};
 }
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
@@ -118,7 +118,8 @@ auto* FirstMatch(Items& items, Matches matches) {
 
 template <typename File>
 auto* FindSection(File& file, std::string_view name) {
-  return FirstMatch(file.Sections, [name](const IniSection& s) { return NamesMatch(s.Name, name); });
+  return FirstMatch(file.Sections,
+                    [name](const IniSection& s) { return NamesMatch(s.Name, name); });
 }
 
 template <typename Section>
@@ -173,7 +174,8 @@ void CreateDirectory(const std::string& level, const std::string& directory) {
 // levels are those the file system sees, split at "/"; the part itself may
 // end in "\", an ordinary byte to the file system.
 void CreateDirectories(const std::string& directory) {
-  for (auto end = directory.find('/'); end != std::string::npos; end = directory.find('/', end + 1)) {
+  for (auto end = directory.find('/'); end != std::string::npos;
+       end = directory.find('/', end + 1)) {
     CreateDirectory(directory.substr(0, end + 1), directory);
   }
   if (!directory.empty()) CreateDirectory(directory, directory);

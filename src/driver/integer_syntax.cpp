@@ -12,27 +12,23 @@ unsigned DigitValue(char c) {
   return 16;
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
+unsigned BaseOfMarker(char c) {
+  switch (c) {
+    case '$': case 'x': case 'X': return 16;
+    case '&': return 8;
+    case '%': return 2;
+    default: return 10;
+  }
 }
 
 // Takes the base marker off the front of the text and returns the base.
 unsigned TakeBase(std::string_view& text) {
-  for (const std::string_view marker : {"0x", "0X"}) {
-    if (StartsWith(text, marker)) {
-      text.remove_prefix(marker.size());
-      return 16;
-    }
+  if (text.starts_with("0x") || text.starts_with("0X")) {
+    text.remove_prefix(2);
+    return 16;
   }
-  if (text.empty()) return 10;
-  unsigned base = 10;
-  switch (text.front()) {
-    case '$': case 'x': case 'X': base = 16; break;
-    case '&': base = 8; break;
-    case '%': base = 2; break;
-    default: return 10;
-  }
-  text.remove_prefix(1);
+  const unsigned base = text.empty() ? 10 : BaseOfMarker(text.front());
+  if (base != 10) text.remove_prefix(1);
   return base;
 }
 

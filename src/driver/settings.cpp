@@ -31,7 +31,8 @@ bool SettingsFileExists(const std::string& settingsPath) { return PathExists(set
 
 std::string ColourText(std::int32_t colour) {
   char text[16];
-  std::snprintf(text, sizeof text, "$%06X", static_cast<unsigned>(static_cast<std::uint32_t>(colour)));
+  std::snprintf(text, sizeof text, "$%06X",
+                static_cast<unsigned>(static_cast<std::uint32_t>(colour)));
   return text;
 }
 

@@ -53,14 +53,15 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"only ASCII letters fold", "[m\xC3\x84in]\nk=a\n", "m\xC3\xA4in", "k", Default},
         LookupCase{"blanks around key, = and value", "[main]\n  font \t=  a b  \n", "main", "font",
                    "a b"},
-        LookupCase{"control bytes trimmed", "[main]\n\x01" "font\x1F=\x7F\x02" "a\x01\n", "main",
-                   "font", "\x7F\x02" "a"},
+        LookupCase{"control bytes trimmed", "[main]\n\001font\037=\177\002a\001\n", "main",
+                   "font", "\177\002a"},
         LookupCase{"bytes above 127 are not blanks", "[main]\nfont=\xA0x\xA0\n", "main", "font",
                    "\xA0x\xA0"},
         LookupCase{"header with blanks around", "  [main]\t\nfont=a\n", "main", "font", "a"},
         LookupCase{"name inside brackets not trimmed", "[ main ]\nfont=a\n", "main", "font",
                    Default},
-        LookupCase{"name with blanks found as written", "[ main ]\nfont=a\n", " main ", "font", "a"},
+        LookupCase{"name with blanks found as written", "[ main ]\nfont=a\n", " main ", "font",
+                   "a"},
         LookupCase{"double quotes removed", "[main]\nfont=\"a b\"\n", "main", "font", "a b"},
         LookupCase{"single quotes removed", "[main]\nfont='a'\n", "main", "font", "a"},
         LookupCase{"blanks inside quotes kept", "[main]\nfont=\" a \"\n", "main", "font", " a "},
@@ -209,7 +210,8 @@ TEST(IniFileTest, FailsToCreateAFileWhereADirectoryIs) {
 }
 
 TEST(IniFileTest, ReportsAShortWrite) {
-  const VelmoraError error = RaisedBy([] { WriteIniFile("/dev/full", ParseIniText("[a]\nk=v\n")); });
+  const VelmoraError error =
+      RaisedBy([] { WriteIniFile("/dev/full", ParseIniText("[a]\nk=v\n")); });
   EXPECT_EQ(error.Kind(), ErrorKind::Write);
   EXPECT_EQ(error.Message(), "Stream write error");
 }

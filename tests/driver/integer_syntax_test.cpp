@@ -19,7 +19,8 @@ void PrintTo(const IntegerCase& c, std::ostream* out) {
   if (c.Text.size() <= Shown) {
     *out << ::testing::PrintToString(c.Text);
   } else {
-    *out << c.Text.size() << " bytes ending " << ::testing::PrintToString(c.Text.substr(c.Text.size() - Shown));
+    *out << c.Text.size() << " bytes ending "
+         << ::testing::PrintToString(c.Text.substr(c.Text.size() - Shown));
   }
 }
 
@@ -47,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
     BasesAndSigns, IntegerSyntaxTest,
     ::testing::Values(
         IntegerCase{"&777", 0777}, IntegerCase{"&8", NotANumber}, IntegerCase{"%1011", 11},
-        IntegerCase{"%102", NotANumber}, IntegerCase{"$aBcD", 0xABCD}, IntegerCase{"$G", NotANumber},
+        IntegerCase{"%102", NotANumber}, IntegerCase{"$aBcD", 0xABCD},
+        IntegerCase{"$G", NotANumber},
         IntegerCase{"12a", NotANumber}, IntegerCase{"0", 0}, IntegerCase{"0007", 7},
         IntegerCase{"$000000FF", 255}, IntegerCase{"+5", 5}, IntegerCase{"-5", -5},
         IntegerCase{"-$10", -16}, IntegerCase{"+%11", 3}, IntegerCase{"-0x10", -16},
@@ -82,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
         IntegerCase{"$FFFFFFFF", -1}, IntegerCase{"$80000000", -2147483647 - 1},
         IntegerCase{"$100000000", NotANumber}, IntegerCase{"$0000000100000000", NotANumber},
         IntegerCase{"&37777777777", -1}, IntegerCase{"&40000000000", NotANumber},
-        IntegerCase{"%" + std::string(32, '1'), -1}, IntegerCase{"%1" + std::string(32, '0'), NotANumber},
+        IntegerCase{"%" + std::string(32, '1'), -1},
+        IntegerCase{"%1" + std::string(32, '0'), NotANumber},
         // The sign applies to those bits.
         IntegerCase{"-$FFFFFFFF", 1}, IntegerCase{"-$80000000", -2147483647 - 1},
         IntegerCase{"-$7FFFFFFF", -2147483647}));

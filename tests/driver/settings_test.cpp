@@ -174,16 +174,19 @@ TEST(SettingsTest, EmptyFileGivesTheDefaults) {
   EXPECT_TRUE(SettingsFileExists(path));
 }
 
-TEST(SettingsTest, SizeThatIsNotANumberBecomes48) {
+TEST(SettingsTest, SizeIsReadByTheIntegerSyntaxAndOtherwiseBecomes48) {
   const ScratchDir dir;
   const std::string path = dir / "s.ini";
-  for (const std::string size : {"abc", "12px", "", "\"\"", "99999999999"}) {
-    WriteBytes(path, "[main]\nsize=" + size + "\n");
-    EXPECT_EQ(LoadSettings(path).Size, 48) << size;
-  }
-  for (const std::string size : {"$40", "0x40", "'64'", "-3"}) {
-    WriteBytes(path, "[main]\nsize=" + size + "\n");
-    EXPECT_NE(LoadSettings(path).Size, 48) << size;
+  const struct {
+    std::string Value;
+    std::int32_t Size;
+  } cases[] = {
+      {"abc", 48}, {"12px", 48}, {"", 48}, {"\"\"", 48}, {"99999999999", 48},
+      {"$40", 64}, {"0x40", 64}, {"'64'", 64}, {"-3", -3}, {"0", 0},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(path, "[main]\nsize=" + c.Value + "\n");
+    EXPECT_EQ(LoadSettings(path).Size, c.Size) << c.Value;
   }
 }
 
