@@ -5,15 +5,16 @@
 
 #include <string>
 
-#include "driver/scratch_files.h"
+#include "support/child_process.h"
+#include "support/raised_error.h"
 
 namespace velmora {
 namespace {
 
 using testing::RaisedBy;
-using testing::ReadBytes;
-using testing::ScratchDir;
-using testing::WriteBytes;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
 
 constexpr char Default[] = "<default>";
 
@@ -146,13 +147,13 @@ TEST(IniFileTest, SetReplacesTheFirstMatchAndAddsWhatIsMissing) {
 }
 
 TEST(IniFileTest, ReadsNoSectionsFromAMissingPathOrADirectory) {
-  const ScratchDir dir;
+  const TempDir dir;
   EXPECT_TRUE(ReadIniFile(dir / "missing.ini").Sections.empty());
   EXPECT_TRUE(ReadIniFile(dir / "").Sections.empty());
 }
 
 TEST(IniFileTest, ReadsWhatItWrote) {
-  const ScratchDir dir;
+  const TempDir dir;
   IniFile file;
   SetIniValue(file, "main", "font", "a b");
   WriteIniFile(dir / "s.ini", file);
@@ -160,12 +161,12 @@ TEST(IniFileTest, ReadsWhatItWrote) {
 }
 
 TEST(IniFileTest, EmptiesALongerFileBeforeWriting) {
-  const ScratchDir dir;
-  WriteBytes(dir / "s.ini", std::string(500, 'x'));
+  const TempDir dir;
+  WriteFile(dir / "s.ini", std::string(500, 'x'));
   IniFile file;
   SetIniValue(file, "a", "k", "v");
   WriteIniFile(dir / "s.ini", file);
-  EXPECT_EQ(ReadBytes(dir / "s.ini"), "[a]\nk=v\n");
+  EXPECT_EQ(ReadFile(dir / "s.ini"), "[a]\nk=v\n");
 }
 
 // Sets the umask for the test's life.
@@ -185,25 +186,25 @@ mode_t ModeOf(const std::string& path) {
 }
 
 TEST_F(MaskedTest, CreatesEveryMissingDirectoryLevelAndTheFileLessTheUmask) {
-  const ScratchDir dir;
+  const TempDir dir;
   const std::string path = dir / "a/b//c/s.ini";
   WriteIniFile(path, ParseIniText("[a]\nk=v\n"));
-  EXPECT_EQ(ReadBytes(path), "[a]\nk=v\n");
+  EXPECT_EQ(ReadFile(path), "[a]\nk=v\n");
   EXPECT_EQ(ModeOf(dir / "a"), 0750u);
   EXPECT_EQ(ModeOf(dir / "a/b/c"), 0750u);
   EXPECT_EQ(ModeOf(path), 0640u);
 }
 
 TEST(IniFileTest, FailsWhenADirectoryLevelIsAFile) {
-  const ScratchDir dir;
-  WriteBytes(dir / "plain", "x");
+  const TempDir dir;
+  WriteFile(dir / "plain", "x");
   const VelmoraError error = RaisedBy([&] { WriteIniFile(dir / "plain/sub/s.ini", IniFile{}); });
   EXPECT_EQ(error.Kind(), ErrorKind::InputOutput);
   EXPECT_EQ(error.Message(), "Could not create directory \"" + (dir / "plain/sub/") + "\"");
 }
 
 TEST(IniFileTest, FailsToCreateAFileWhereADirectoryIs) {
-  const ScratchDir dir;
+  const TempDir dir;
   const VelmoraError error = RaisedBy([&] { WriteIniFile(dir / "", IniFile{}); });
   EXPECT_EQ(error.Kind(), ErrorKind::FileCreation);
   EXPECT_EQ(error.Message(), "Unable to create file \"" + (dir / "") + "\": Is a directory");

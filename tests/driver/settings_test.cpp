@@ -1,26 +1,25 @@
 #include "driver/settings.h"
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <pwd.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <functional>
 #include <string>
 
-#include "driver/scratch_files.h"
+#include "support/child_process.h"
+#include "support/raised_error.h"
 
 namespace velmora {
 namespace {
 
+using testing::ErrorMessageOf;
+using testing::HeldLock;
 using testing::RaisedBy;
-using testing::ReadBytes;
-using testing::ScratchDir;
-using testing::WriteBytes;
+using testing::ReadFile;
+using testing::RunInChild;
+using testing::TempDir;
+using testing::WriteFile;
 
 constexpr char DefaultFile[] =
     "[main]\n"
@@ -42,73 +41,10 @@ void ExpectSettings(const Settings& actual, const Settings& expected) {
   EXPECT_EQ(actual.Text, expected.Text);
 }
 
-// Runs body in a forked child as the user nobody and returns the message of
-// the error it raised ("no error" when none, "child failed" when the child
-// could not run).
+// The message of the error that body raises in a child running as nobody.
 std::string MessageAsNobody(const std::function<void()>& body) {
-  int channel[2];
-  if (::pipe(channel) != 0) return "pipe failed";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(channel[0]);
-    const passwd* nobody = ::getpwnam("nobody");
-    if (nobody == nullptr || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) {
-      std::_Exit(3);
-    }
-    std::string message = "no error";
-    try {
-      body();
-    } catch (const VelmoraError& error) {
-      message = error.Message();
-    }
-    const bool sent = ::write(channel[1], message.data(), message.size()) ==
-                      static_cast<ssize_t>(message.size());
-    std::_Exit(sent ? 0 : 4);
-  }
-  ::close(channel[1]);
-  std::string message;
-  char chunk[256];
-  ssize_t count;
-  while ((count = ::read(channel[0], chunk, sizeof chunk)) > 0) {
-    message.append(chunk, static_cast<std::size_t>(count));
-  }
-  ::close(channel[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? message : "child failed";
+  return RunInChild([&] { return ErrorMessageOf(body); }, true);
 }
-
-// A forked child holding a flock of the given kind on the file until
-// destroyed.
-class HeldLock {
- public:
-  HeldLock(const std::string& path, int operation) {
-    int ready[2];
-    if (::pipe(ready) != 0) throw std::runtime_error("pipe failed");
-    child_ = ::fork();
-    if (child_ == 0) {
-      const int fd = ::open(path.c_str(), O_RDONLY);
-      const char locked = fd >= 0 && ::flock(fd, operation | LOCK_NB) == 0 ? 'y' : 'n';
-      (void)!::write(ready[1], &locked, 1);
-      ::pause();
-      std::_Exit(0);
-    }
-    ::close(ready[1]);
-    char locked = 'n';
-    const bool answered = ::read(ready[0], &locked, 1) == 1;
-    ::close(ready[0]);
-    if (!answered || locked != 'y') throw std::runtime_error("lock not taken: " + path);
-  }
-  HeldLock(const HeldLock&) = delete;
-  HeldLock& operator=(const HeldLock&) = delete;
-  ~HeldLock() {
-    ::kill(child_, SIGKILL);
-    ::waitpid(child_, nullptr, 0);
-  }
-
- private:
-  pid_t child_ = -1;
-};
 
 TEST(SettingsTest, NamesTheFileAfterTheProgram) {
   EXPECT_EQ(SettingsFileName("/opt/velmora/velmora2"), "/opt/velmora/velmora2.ini");
@@ -125,14 +61,14 @@ TEST(SettingsTest, ColourTextHasAtLeastSixUpperCaseDigits) {
 }
 
 TEST(SettingsTest, MissingFileGivesTheDefaultsAndSavingThemWritesTheNineLines) {
-  const ScratchDir dir;
+  const TempDir dir;
   const std::string path = dir / "velmora2.ini";
   const Settings loaded = LoadSettings(path);
   ExpectSettings(loaded, Settings{});
   EXPECT_FALSE(SettingsFileExists(path));
 
   SaveSettings(path, loaded);
-  const std::string written = ReadBytes(path);
+  const std::string written = ReadFile(path);
   EXPECT_EQ(written, DefaultFile);
   EXPECT_EQ(written.size(), 129u);
   EXPECT_TRUE(SettingsFileExists(path));
@@ -140,42 +76,42 @@ TEST(SettingsTest, MissingFileGivesTheDefaultsAndSavingThemWritesTheNineLines) {
 }
 
 TEST(SettingsTest, SavesOtherValuesInTheirTextForms) {
-  const ScratchDir dir;
+  const TempDir dir;
   const std::string path = dir / "s.ini";
   const Settings settings{"my font.ttf", -7, 0x1000000, -1, 0, 0x0000FF};
   SaveSettings(path, settings);
-  EXPECT_EQ(ReadBytes(path),
+  EXPECT_EQ(ReadFile(path),
             "[main]\nfont=my font.ttf\nsize=-7\n\n[colors]\nlightsquare=$1000000\n"
             "darksquare=$FFFFFFFF\nbackground=$000000\ntext=$0000FF\n");
   ExpectSettings(LoadSettings(path), settings);
 }
 
 TEST(SettingsTest, ExistingFileIsReadAndLeftAlone) {
-  const ScratchDir dir;
+  const TempDir dir;
   const std::string path = dir / "s.ini";
   const std::string text =
       "\xEF\xBB\xBF; mine\r\n[MAIN]\r\n Size = $40 \r\nFont=\"a b.ttf\"\r\n[main]\r\nsize=1\r\n"
       "[Colors]\r\nBACKGROUND=16777215\r\nunused=x\r\n";
-  WriteBytes(path, text);
+  WriteFile(path, text);
   Settings expected;
   expected.Font = "a b.ttf";
   expected.Size = 64;
   expected.Background = 0xFFFFFF;
   ExpectSettings(LoadSettings(path), expected);
   EXPECT_TRUE(SettingsFileExists(path));
-  EXPECT_EQ(ReadBytes(path), text);
+  EXPECT_EQ(ReadFile(path), text);
 }
 
 TEST(SettingsTest, EmptyFileGivesTheDefaults) {
-  const ScratchDir dir;
+  const TempDir dir;
   const std::string path = dir / "s.ini";
-  WriteBytes(path, "");
+  WriteFile(path, "");
   ExpectSettings(LoadSettings(path), Settings{});
   EXPECT_TRUE(SettingsFileExists(path));
 }
 
 TEST(SettingsTest, SizeIsReadByTheIntegerSyntaxAndOtherwiseBecomes48) {
-  const ScratchDir dir;
+  const TempDir dir;
   const std::string path = dir / "s.ini";
   const struct {
     std::string Value;
@@ -185,13 +121,13 @@ TEST(SettingsTest, SizeIsReadByTheIntegerSyntaxAndOtherwiseBecomes48) {
       {"$40", 64}, {"0x40", 64}, {"'64'", 64}, {"-3", -3}, {"0", 0},
   };
   for (const auto& c : cases) {
-    WriteBytes(path, "[main]\nsize=" + c.Value + "\n");
+    WriteFile(path, "[main]\nsize=" + c.Value + "\n");
     EXPECT_EQ(LoadSettings(path).Size, c.Size) << c.Value;
   }
 }
 
 TEST(SettingsTest, ColourThatIsNotANumberStopsLoading) {
-  const ScratchDir dir;
+  const TempDir dir;
   const std::string path = dir / "s.ini";
   const struct {
     std::string Line;
@@ -204,7 +140,7 @@ TEST(SettingsTest, ColourThatIsNotANumberStopsLoading) {
       {"text=$625750 ;", "\"$625750 ;\" is an invalid integer"},
   };
   for (const auto& c : cases) {
-    WriteBytes(path, "[colors]\n" + c.Line + "\n");
+    WriteFile(path, "[colors]\n" + c.Line + "\n");
     const VelmoraError error = RaisedBy([&] { LoadSettings(path); });
     EXPECT_EQ(error.Kind(), ErrorKind::Conversion) << c.Line;
     EXPECT_EQ(error.Message(), c.Message);
@@ -212,18 +148,18 @@ TEST(SettingsTest, ColourThatIsNotANumberStopsLoading) {
 }
 
 TEST(SettingsTest, UnreadableFileFailsToOpen) {
-  const ScratchDir dir;
+  const TempDir dir;
   const std::string path = dir / "s.ini";
-  WriteBytes(path, DefaultFile);
+  WriteFile(path, DefaultFile);
   ASSERT_EQ(::chmod(path.c_str(), 0200), 0);
   EXPECT_EQ(MessageAsNobody([&] { LoadSettings(path); }),
             "Unable to open file \"" + path + "\": Permission denied");
 }
 
 TEST(SettingsTest, FileLockedByAnotherProcessFailsAtOnce) {
-  const ScratchDir dir;
+  const TempDir dir;
   const std::string path = dir / "s.ini";
-  WriteBytes(path, "[main]\nsize=1\n");
+  WriteFile(path, "[main]\nsize=1\n");
   {
     const HeldLock lock(path, LOCK_EX);
     const VelmoraError error = RaisedBy([&] { LoadSettings(path); });
@@ -240,11 +176,11 @@ TEST(SettingsTest, FileLockedByAnotherProcessFailsAtOnce) {
     EXPECT_EQ(error.Message(),
               "Unable to create file \"" + path + "\": Resource temporarily unavailable");
   }
-  EXPECT_EQ(ReadBytes(path), "[main]\nsize=1\n");
+  EXPECT_EQ(ReadFile(path), "[main]\nsize=1\n");
 }
 
 TEST(SettingsTest, DirectoryAsSettingsPathIsMissingAndCannotBeCreated) {
-  const ScratchDir dir;
+  const TempDir dir;
   const std::string path = dir / "velmora2.ini";
   ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
   EXPECT_FALSE(SettingsFileExists(path));
@@ -255,7 +191,7 @@ TEST(SettingsTest, DirectoryAsSettingsPathIsMissingAndCannotBeCreated) {
 }
 
 TEST(SettingsTest, DirectoryThatCannotBeCreatedStopsSaving) {
-  const ScratchDir dir;
+  const TempDir dir;
   const std::string locked = dir / "locked";
   ASSERT_EQ(::mkdir(locked.c_str(), 0755), 0);
   EXPECT_EQ(MessageAsNobody([&] { SaveSettings(locked + "/new/s.ini", Settings{}); }),
@@ -263,10 +199,10 @@ TEST(SettingsTest, DirectoryThatCannotBeCreatedStopsSaving) {
 }
 
 TEST(SettingsTest, SavingCreatesTheMissingDirectories) {
-  const ScratchDir dir;
+  const TempDir dir;
   const std::string path = dir / "x/y/s.ini";
   SaveSettings(path, Settings{});
-  EXPECT_EQ(ReadBytes(path), DefaultFile);
+  EXPECT_EQ(ReadFile(path), DefaultFile);
 }
 
 }  // namespace
