@@ -211,8 +211,9 @@ TEST(IniFileTest, FailsToCreateAFileWhereADirectoryIs) {
 }
 
 TEST(IniFileTest, ReportsAShortWrite) {
-  const VelmoraError error =
-      RaisedBy([] { WriteIniFile("/dev/full", ParseIniText("[a]\nk=v\n")); });
+  const TempDir dir;
+  const std::string full = testing::FullDevice(dir);
+  const VelmoraError error = RaisedBy([&] { WriteIniFile(full, ParseIniText("[a]\nk=v\n")); });
   EXPECT_EQ(error.Kind(), ErrorKind::Write);
   EXPECT_EQ(error.Message(), "Stream write error");
 }

@@ -56,7 +56,7 @@ class Installation {
 };
 
 // Runs program with arguments in directory cwd, stdin from /dev/null.
-Outcome Run(const std::string& program, const std::vector<std::string>& arguments,
+Outcome RunProgram(const std::string& program, const std::vector<std::string>& arguments,
             const std::string& cwd, bool unprivileged = false) {
   testing::TempDir capture;
   const std::string outPath = capture / "out";
@@ -102,7 +102,7 @@ std::string FontLine(bool exists, const std::string& path) {
 
 TEST(ProgramRun, FirstAndSecondRunWithoutArguments) {
   Installation installed;
-  const Outcome first = Run(installed.Program(), {}, installed.Dir());
+  const Outcome first = RunProgram(installed.Program(), {}, installed.Dir());
   EXPECT_EQ(first.status, 0) << first.err;
   EXPECT_EQ(first.out, "");
   EXPECT_EQ(first.err, "");
@@ -114,7 +114,7 @@ TEST(ProgramRun, FirstAndSecondRunWithoutArguments) {
   EXPECT_EQ(ReadFile(installed.Companion(".ini")).size(), 129u);
   EXPECT_EQ(PngWidth(installed.Companion(".png")), 480u);
 
-  const Outcome second = Run(installed.Program(), {}, installed.Dir());
+  const Outcome second = RunProgram(installed.Program(), {}, installed.Dir());
   EXPECT_EQ(second.status, 0) << second.err;
   EXPECT_EQ(installed.LogLines(), (std::vector<std::string>{lines[0], lines[2]}));
 }
@@ -142,7 +142,7 @@ TEST(ProgramRun, ArgumentsChooseThePositionAndThePicture) {
   };
   for (const auto& c : cases) {
     Installation installed;
-    const Outcome outcome = Run(installed.Program(), c.arguments, installed.Dir());
+    const Outcome outcome = RunProgram(installed.Program(), c.arguments, installed.Dir());
     const std::string label = c.arguments.size() > 1 ? c.arguments[1] : "<" + std::to_string(c.arguments.size()) + ">";
     EXPECT_EQ(outcome.status, 0) << label << outcome.err;
     EXPECT_EQ(outcome.out, "") << label;
@@ -159,7 +159,7 @@ TEST(ProgramRun, ArgumentsChooseThePositionAndThePicture) {
 TEST(ProgramRun, FontIsLookedUpOnceMoreNextToTheProgram) {
   Installation installed;
   testing::TempDir elsewhere;
-  const Outcome outcome = Run(installed.Program(), {}, elsewhere.Path());
+  const Outcome outcome = RunProgram(installed.Program(), {}, elsewhere.Path());
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   const auto lines = installed.LogLines();
   ASSERT_EQ(lines.size(), 4u);
@@ -172,7 +172,7 @@ TEST(ProgramRun, MissingFontsAreLoggedAndTheRunGoesOn) {
   for (const std::string font : {"/nonexistent/font.ttf", ""}) {
     Installation installed;
     installed.WriteSettings("[main]\nfont=" + font + "\n");
-    const Outcome outcome = Run(installed.Program(), {}, installed.Dir());
+    const Outcome outcome = RunProgram(installed.Program(), {}, installed.Dir());
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     const auto lines = installed.LogLines();
     ASSERT_EQ(lines.size(), 4u) << font;
@@ -188,7 +188,7 @@ TEST(ProgramRun, CompanionsFollowTheLinkTarget) {
   testing::TempDir elsewhere;
   const std::string link = elsewhere / "diagram";
   fs::create_symlink(installed.Program(), link);
-  const Outcome outcome = Run(link, {}, elsewhere.Path());
+  const Outcome outcome = RunProgram(link, {}, elsewhere.Path());
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(installed.LogLines().size(), 4u);
   EXPECT_EQ(ReadFile(installed.Companion(".ini")).size(), 129u);
@@ -210,7 +210,7 @@ std::string ReportMessage(const std::string& report) {
 TEST(ProgramRun, AnUnwritableProgramDirectoryStopsTheRunAtOnce) {
   Installation installed;
   ::chmod(installed.Dir().c_str(), 0555);
-  const Outcome outcome = Run(installed.Program(), {}, installed.Dir(), true);
+  const Outcome outcome = RunProgram(installed.Program(), {}, installed.Dir(), true);
   ::chmod(installed.Dir().c_str(), 0755);
   EXPECT_EQ(outcome.status, 217);
   EXPECT_EQ(outcome.out, "");
@@ -236,7 +236,7 @@ TEST(ProgramRun, FailuresEndWithTheReportAndKeepTheLog) {
   for (const auto& c : cases) {
     Installation installed;
     installed.WriteSettings(c.settings);
-    const Outcome outcome = Run(installed.Program(), c.arguments, installed.Dir());
+    const Outcome outcome = RunProgram(installed.Program(), c.arguments, installed.Dir());
     EXPECT_EQ(outcome.status, 217) << c.message;
     EXPECT_EQ(outcome.out, "");
     EXPECT_TRUE(std::regex_match(outcome.err, ReportShape)) << outcome.err;

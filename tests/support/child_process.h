@@ -42,6 +42,10 @@ class TempDir {
   std::string path_;
 };
 
+// A "disk full" device of the test's own inside dir (a node like /dev/full),
+// so that parallel tests do not contend for the lock of the shared one.
+std::string FullDevice(const TempDir& dir);
+
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 
