@@ -1,15 +1,69 @@
 #include "driver/run.h"
 
+#include "diagram/velmora.h"
 #include "driver/build_stamp.h"
 #include "driver/path_rules.h"
+#include "driver/settings.h"
 
 namespace velmora {
 
-int RunVelmora(RunLog& log, const std::string& executablePath,
-               const std::vector<std::string>& /*arguments*/) {
-  OpenLog(log, ReplaceExtension(executablePath, ".log"));
-  WriteText(log, std::string("Velmora 2 ") + BuildStamp);
+namespace {
+
+constexpr const char* ExistsText[] = {"does not exist", "exists"};
+
+void WriteLine(RunLog& log, const std::string& text) {
+  WriteText(log, text);
   EndLine(log);
+}
+
+void WriteFontLine(RunLog& log, bool exists, const std::string& fontPath) {
+  WriteLine(log, std::string("Font file ") + ExistsText[exists] + ": [" + fontPath + "]");
+}
+
+// The font path as found: as given (against the current directory), else
+// once prefixed with the program's directory, which is kept either way.
+std::string LocateFont(RunLog& log, const std::string& executablePath, std::string fontPath) {
+  bool exists = PathExists(fontPath);
+  WriteFontLine(log, exists, fontPath);
+  if (exists) return fontPath;
+  fontPath = DirectoryOf(executablePath) + fontPath;
+  exists = PathExists(fontPath);
+  WriteFontLine(log, exists, fontPath);
+  if (!exists) WriteLine(log, "Font file not found");
+  return fontPath;
+}
+
+}  // namespace
+
+int RunVelmora(RunLog& log, const std::string& executablePath,
+               const std::vector<std::string>& arguments) {
+  const std::string settingsPath = SettingsFileName(executablePath);
+  OpenLog(log, ReplaceExtension(executablePath, ".log"));
+  WriteLine(log, std::string("Velmora 2 ") + BuildStamp);
+
+  const Settings settings = LoadSettings(settingsPath);
+  if (!SettingsFileExists(settingsPath)) {
+    WriteLine(log, "Create settings file: [" + settingsPath + "]");
+    SaveSettings(settingsPath, settings);
+  }
+  const std::string fontPath = LocateFont(log, executablePath, settings.Font);
+
+  std::string fen = DefaultFen;
+  std::string outputPath = ReplaceExtension(executablePath, ".png");
+  if (!arguments.empty()) {
+    fen = arguments[0];
+    WriteLine(log, "FEN: [" + fen + "]");
+  }
+  if (arguments.size() >= 2 && AsciiLowerCase(ExtensionOf(arguments[1])) == ".png") {
+    outputPath = arguments[1];
+    WriteLine(log, "PNG file name: [" + outputPath + "]");
+  }
+
+  {
+    TVelmora diagram(fen, fontPath, settings.Size, outputPath, settings.Background, settings.Text);
+    diagram.Draw(log);
+    diagram.SavePng();
+  }
   CloseLog(log);
   return 0;
 }

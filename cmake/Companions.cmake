@@ -1,0 +1,16 @@
+# The program finds its fonts next to its own file: copy them beside the built
+# program, and install program and fonts together in lib/velmora2 with a link
+# from bin. The program writes its log and settings next to its file, so the
+# installed directory must be writable by the user who runs it.
+file(GLOB_RECURSE VELMORA_FONT_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fonts/*)
+add_custom_target(velmora_fonts ALL
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/fonts $<TARGET_FILE_DIR:velmora2>/fonts
+  DEPENDS ${VELMORA_FONT_FILES}
+  COMMENT "Copying fonts next to velmora2")
+
+install(TARGETS velmora2 RUNTIME DESTINATION lib/velmora2)
+install(DIRECTORY fonts DESTINATION lib/velmora2)
+install(CODE [[
+  file(MAKE_DIRECTORY "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/bin")
+  file(CREATE_LINK ../lib/velmora2/velmora2 "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/bin/velmora2" SYMBOLIC)
+]])

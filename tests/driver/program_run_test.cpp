@@ -1,0 +1,251 @@
+// End-to-end runs of the real program, copied with its default font into a
+// fresh directory for every case.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+
+#include "support/child_process.h"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFile;
+using testing::WriteFile;
+
+constexpr char Fen[] = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
+constexpr char DefaultFont[] = "fonts/tolvendi/tolvfont.ttf";
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A copy of the program with its default font, in a directory of its own.
+class Installation {
+ public:
+  Installation() : dir_(fs::canonical(temp_.Path()).string()) {
+    fs::copy_file(VELMORA_BINARY, Program());
+    fs::create_directories(dir_ + "/fonts/tolvendi");
+    fs::copy_file(std::string(VELMORA_SOURCE_DIR) + "/" + DefaultFont, dir_ + "/" + DefaultFont);
+  }
+  const std::string& Dir() const { return dir_; }
+  std::string Program() const { return dir_ + "/velmora2"; }
+  std::string Companion(const std::string& extension) const { return dir_ + "/velmora2" + extension; }
+  std::vector<std::string> LogLines() const { return LinesOf(ReadFile(Companion(".log"))); }
+  void WriteSettings(const std::string& text) const { WriteFile(Companion(".ini"), text); }
+
+ private:
+  testing::TempDir temp_;
+  std::string dir_;
+};
+
+// Runs program with arguments in directory cwd, stdin from /dev/null.
+Outcome Run(const std::string& program, const std::vector<std::string>& arguments,
+            const std::string& cwd, bool unprivileged = false) {
+  testing::TempDir capture;
+  const std::string outPath = capture / "out";
+  const std::string errPath = capture / "err";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT, 0666);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT, 0666);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    if (unprivileged) {
+      const passwd* nobody = ::getpwnam("nobody");
+      if (nobody == nullptr || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) _exit(126);
+    }
+    if (::chdir(cwd.c_str()) != 0) _exit(126);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(outPath), ReadFile(errPath)};
+}
+
+std::uint32_t PngWidth(const std::string& path) {
+  const std::string png = ReadFile(path);
+  if (png.size() < 24 || png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return 0;
+  std::uint32_t width = 0;
+  for (int i = 16; i < 20; ++i) width = width << 8 | static_cast<std::uint8_t>(png[i]);
+  return width;
+}
+
+const std::regex BannerShape(
+    "Velmora 2 \\S+ \\S+ [0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} Linux-x86_64");
+
+std::string FontLine(bool exists, const std::string& path) {
+  return std::string("Font file ") + (exists ? "exists" : "does not exist") + ": [" + path + "]";
+}
+
+TEST(ProgramRun, FirstAndSecondRunWithoutArguments) {
+  Installation installed;
+  const Outcome first = Run(installed.Program(), {}, installed.Dir());
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.out, "");
+  EXPECT_EQ(first.err, "");
+  const auto lines = installed.LogLines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_TRUE(std::regex_match(lines[0], BannerShape)) << lines[0];
+  EXPECT_EQ(lines[1], "Create settings file: [" + installed.Companion(".ini") + "]");
+  EXPECT_EQ(lines[2], FontLine(true, DefaultFont));
+  EXPECT_EQ(ReadFile(installed.Companion(".ini")).size(), 129u);
+  EXPECT_EQ(PngWidth(installed.Companion(".png")), 480u);
+
+  const Outcome second = Run(installed.Program(), {}, installed.Dir());
+  EXPECT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(installed.LogLines(), (std::vector<std::string>{lines[0], lines[2]}));
+}
+
+struct ArgumentCase {
+  std::vector<std::string> arguments;
+  std::vector<std::string> lines;  // after banner, creation and font lines
+  std::string picture;             // relative to the program's directory
+};
+
+TEST(ProgramRun, ArgumentsChooseThePositionAndThePicture) {
+  const std::string fenLine = std::string("FEN: [") + Fen + "]";
+  const ArgumentCase cases[] = {
+      {{}, {}, "velmora2.png"},
+      {{""}, {"FEN: []"}, "velmora2.png"},
+      {{Fen}, {fenLine}, "velmora2.png"},
+      {{Fen, "OUT.PNG"}, {fenLine, "PNG file name: [OUT.PNG]"}, "OUT.PNG"},
+      {{Fen, "x.PnG"}, {fenLine, "PNG file name: [x.PnG]"}, "x.PnG"},
+      {{Fen, "out.png.bak"}, {fenLine}, "velmora2.png"},
+      {{Fen, "out.png "}, {fenLine}, "velmora2.png"},
+      {{Fen, "a.png/"}, {fenLine}, "velmora2.png"},
+      {{Fen, ".png"}, {fenLine}, "velmora2.png"},
+      {{Fen, "dir/.png"}, {fenLine}, "velmora2.png"},
+      {{Fen, "b.png", "third.png"}, {fenLine, "PNG file name: [b.png]"}, "b.png"},
+  };
+  for (const auto& c : cases) {
+    Installation installed;
+    const Outcome outcome = Run(installed.Program(), c.arguments, installed.Dir());
+    const std::string label = c.arguments.size() > 1 ? c.arguments[1] : "<" + std::to_string(c.arguments.size()) + ">";
+    EXPECT_EQ(outcome.status, 0) << label << outcome.err;
+    EXPECT_EQ(outcome.out, "") << label;
+    auto lines = installed.LogLines();
+    ASSERT_GE(lines.size(), 3u) << label;
+    lines.erase(lines.begin(), lines.begin() + 3);
+    EXPECT_EQ(lines, c.lines) << label;
+    EXPECT_EQ(PngWidth(installed.Dir() + "/" + c.picture), 480u) << label;
+    const auto entries = std::distance(fs::directory_iterator(installed.Dir()), fs::directory_iterator());
+    EXPECT_EQ(entries, 5) << label << ": program, fonts, log, settings and one picture";
+  }
+}
+
+TEST(ProgramRun, FontIsLookedUpOnceMoreNextToTheProgram) {
+  Installation installed;
+  testing::TempDir elsewhere;
+  const Outcome outcome = Run(installed.Program(), {}, elsewhere.Path());
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  const auto lines = installed.LogLines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[2], FontLine(false, DefaultFont));
+  EXPECT_EQ(lines[3], FontLine(true, installed.Dir() + "/" + DefaultFont));
+}
+
+TEST(ProgramRun, MissingFontsAreLoggedAndTheRunGoesOn) {
+  // The program's directory is put in front even of an absolute path.
+  for (const std::string font : {"/nonexistent/font.ttf", ""}) {
+    Installation installed;
+    installed.WriteSettings("[main]\nfont=" + font + "\n");
+    const Outcome outcome = Run(installed.Program(), {}, installed.Dir());
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    const auto lines = installed.LogLines();
+    ASSERT_EQ(lines.size(), 4u) << font;
+    EXPECT_EQ(lines[1], FontLine(false, font));
+    EXPECT_EQ(lines[2], FontLine(false, installed.Dir() + "/" + font));
+    EXPECT_EQ(lines[3], "Font file not found");
+    EXPECT_EQ(PngWidth(installed.Companion(".png")), 480u);
+  }
+}
+
+TEST(ProgramRun, CompanionsFollowTheLinkTarget) {
+  Installation installed;
+  testing::TempDir elsewhere;
+  const std::string link = elsewhere / "diagram";
+  fs::create_symlink(installed.Program(), link);
+  const Outcome outcome = Run(link, {}, elsewhere.Path());
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(installed.LogLines().size(), 4u);
+  EXPECT_EQ(ReadFile(installed.Companion(".ini")).size(), 129u);
+  EXPECT_EQ(PngWidth(installed.Companion(".png")), 480u);
+  EXPECT_FALSE(fs::exists(elsewhere / "diagram.log"));
+}
+
+const std::regex ReportShape(
+    "An unhandled exception occurred at \\$[0-9A-F]{16}:\n"
+    "[A-Za-z]+: [^\n]*\n"
+    "(  \\$[0-9A-F]{16}\n)+"
+    "\n");
+
+std::string ReportMessage(const std::string& report) {
+  const auto lines = LinesOf(report);
+  return lines.size() > 1 ? lines[1] : "";
+}
+
+TEST(ProgramRun, AnUnwritableProgramDirectoryStopsTheRunAtOnce) {
+  Installation installed;
+  ::chmod(installed.Dir().c_str(), 0555);
+  const Outcome outcome = Run(installed.Program(), {}, installed.Dir(), true);
+  ::chmod(installed.Dir().c_str(), 0755);
+  EXPECT_EQ(outcome.status, 217);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_TRUE(std::regex_match(outcome.err, ReportShape)) << outcome.err;
+  EXPECT_EQ(ReportMessage(outcome.err), "InputOutputError: Access denied");
+  EXPECT_FALSE(fs::exists(installed.Companion(".ini")));
+  EXPECT_FALSE(fs::exists(installed.Companion(".png")));
+}
+
+TEST(ProgramRun, FailuresEndWithTheReportAndKeepTheLog) {
+  struct FailureCase {
+    std::string settings;
+    std::vector<std::string> arguments;
+    std::string message;
+    std::size_t logLines;
+  };
+  const FailureCase cases[] = {
+      {"[colors]\nlightsquare=red\n", {}, "ConversionError: \"red\" is an invalid integer", 1},
+      {"[main]\nsize=0\n", {}, "RangeError: Square size 0 is out of range 1 to 3276", 2},
+      {"", {Fen, "missing/out.png"},
+       "FileCreationError: Unable to create file \"missing/out.png\": No such file or directory", 4},
+  };
+  for (const auto& c : cases) {
+    Installation installed;
+    installed.WriteSettings(c.settings);
+    const Outcome outcome = Run(installed.Program(), c.arguments, installed.Dir());
+    EXPECT_EQ(outcome.status, 217) << c.message;
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_TRUE(std::regex_match(outcome.err, ReportShape)) << outcome.err;
+    EXPECT_EQ(ReportMessage(outcome.err), c.message);
+    EXPECT_EQ(installed.LogLines().size(), c.logLines) << c.message;
+    EXPECT_FALSE(fs::exists(installed.Companion(".png"))) << c.message;
+    EXPECT_EQ(ReadFile(installed.Companion(".ini")), c.settings) << "never rewritten";
+  }
+}
+
+}  // namespace
+}  // namespace velmora
