@@ -44,7 +44,7 @@ def hatch_polygons():
     for k in range(-UPEM // HATCH_PERIOD - 1, UPEM // HATCH_PERIOD + 2):
         low, high = k * HATCH_PERIOD - half, k * HATCH_PERIOD + half
         bands.append([(low - far, -far), (high - far, -far), (high + far, far), (low + far, far)])
-    return outline.clip(bands, [SQUARE[::-1]], pyclipper.CT_INTERSECTION)
+    return outline.clip(bands, [SQUARE], pyclipper.CT_INTERSECTION)
 
 
 class SourceGlyphs:
@@ -79,12 +79,7 @@ class SourceGlyphs:
 
 
 def _draw_rectangles(pen, rectangles):
-    for x0, y0, x1, y1 in rectangles:
-        points = rectangle(x0, y0, x1, y1)
-        pen.moveTo(points[0])
-        for point in points[1:]:
-            pen.lineTo(point)
-        pen.closePath()
+    outline.draw_contours(pen, [rectangle(*corners) for corners in rectangles])
 
 
 def _glyph(*drawings):
@@ -92,6 +87,10 @@ def _glyph(*drawings):
     for draw in drawings:
         draw(pen)
     return pen.glyph()
+
+
+PIECE_GLYPH_NAMES = {code: f"{piece}.{colour}.{'dark' if on_dark else 'light'}"
+                     for code, colour, piece, on_dark in codes.piece_codes()}
 
 
 def piece_glyphs(pieces):
@@ -113,13 +112,8 @@ def piece_glyphs(pieces):
             cut_hatch = [polygon for polygon in outline.difference(hatch, keep_out)
                          if abs(outline.area([polygon])) >= SPECK_AREA]
             drawings.insert(0, lambda pen, polygons=cut_hatch: outline.draw_polygons(pen, polygons))
-        glyphs[piece_glyph_name(code)] = _glyph(*drawings)
+        glyphs[PIECE_GLYPH_NAMES[code]] = _glyph(*drawings)
     return glyphs
-
-
-def piece_glyph_name(code):
-    _, colour, piece, on_dark = next(p for p in codes.piece_codes() if p[0] == code)
-    return f"{piece}.{colour}.{'dark' if on_dark else 'light'}"
 
 
 # The frame line's part in each frame cell: it runs along the cell edges that
@@ -144,7 +138,7 @@ FRAME_NAMES = {
 }
 
 
-def _label_drawings(labels, texts, line_code, free_area):
+def _labelled_frame_glyphs(labels, texts, line_code, free_area):
     """Frame cells with a coordinate: the line of line_code and the label
     centred in free_area (x0, y0, x1, y1), the part of the cell beside the
     line. The labels of a set share one baseline, so the set as a whole is
@@ -168,9 +162,9 @@ def _label_drawings(labels, texts, line_code, free_area):
 def frame_glyphs(labels):
     glyphs = {FRAME_NAMES[code]: _glyph(lambda pen, r=line: _draw_rectangles(pen, [r]))
               for code, line in FRAME_LINES.items()}
-    glyphs.update(_label_drawings(labels, codes.RANK_LABELS, codes.FRAME_LEFT,
+    glyphs.update(_labelled_frame_glyphs(labels, codes.RANK_LABELS, codes.FRAME_LEFT,
                                   (0, 0, UPEM - BORDER, UPEM)))
-    glyphs.update(_label_drawings(labels, codes.FILE_LABELS, codes.FRAME_BOTTOM,
+    glyphs.update(_labelled_frame_glyphs(labels, codes.FILE_LABELS, codes.FRAME_BOTTOM,
                                   (0, 0, UPEM, UPEM - BORDER)))
     return glyphs
 
@@ -192,7 +186,7 @@ def glyph_map():
         codes.LIGHT_SQUARE: "square.light",
         codes.DARK_SQUARE: "square.dark",
         **FRAME_NAMES,
-        **{code: piece_glyph_name(code) for code in codes.PIECE_CODES},
+        **PIECE_GLYPH_NAMES,
     }
 
 
@@ -200,11 +194,10 @@ def _names(family, pieces, labels):
     def credit(source, part):
         return f"{part} from {source.name(1)}: {source.name(0)}"
 
-    sources = [(pieces, "Chess pieces")]
-    if labels.name(1) != pieces.name(1):
-        sources.append((labels, "Coordinate digits and letters"))
-    else:
+    if labels.name(1) == pieces.name(1):
         sources = [(pieces, "Chess pieces and coordinates")]
+    else:
+        sources = [(pieces, "Chess pieces"), (labels, "Coordinate digits and letters")]
     compact = family.replace(" ", "")
     return {
         "copyright": " ".join(credit(source, part) for source, part in sources),

@@ -26,8 +26,8 @@ NOTO_SYMBOLS = "/usr/share/fonts/truetype/noto/NotoSansSymbols2-Regular.ttf"
 # the pieces. The coordinates always come from DejaVu Sans.
 FONTS = (
     ("fonts/tolvendi/tolvfont.ttf", "Tolvendi", NOTO_SYMBOLS),
-    ("fonts/tolvendi-serif/tolvserif.ttf", "Tolvendi Serif", FREE_SERIF),
-    ("fonts/tolvendi-sans/tolvsans.ttf", "Tolvendi Sans", DEJAVU_SANS),
+    ("fonts/tolvendi-serif/tolvfont-serif.ttf", "Tolvendi Serif", FREE_SERIF),
+    ("fonts/tolvendi-sans/tolvfont-sans.ttf", "Tolvendi Sans", DEJAVU_SANS),
 )
 FIXTURE_DIRECTORY = "tests/fixtures"
 

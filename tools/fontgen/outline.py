@@ -126,15 +126,19 @@ def difference(polygons, clip_polygons):
     return result
 
 
-def draw_polygons(pen, polygons):
-    """Draws polygons into a segment pen in TrueType orientation.
-
-    pyclipper and booleanOperations give filled areas counter-clockwise and
-    holes clockwise; TrueType wants the reverse, so every polygon is reversed.
-    """
+def draw_contours(pen, polygons):
+    """Draws polygons into a segment pen as closed contours, points as given."""
     for polygon in polygons:
-        reversed_polygon = polygon[::-1]
-        pen.moveTo(reversed_polygon[0])
-        for point in reversed_polygon[1:]:
+        pen.moveTo(polygon[0])
+        for point in polygon[1:]:
             pen.lineTo(point)
         pen.closePath()
+
+
+def draw_polygons(pen, polygons):
+    """Draws polygons from pyclipper or booleanOperations in TrueType orientation.
+
+    Those give filled areas counter-clockwise and holes clockwise; TrueType
+    wants the reverse, so every polygon is reversed.
+    """
+    draw_contours(pen, [polygon[::-1] for polygon in polygons])

@@ -10,6 +10,8 @@ from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.ttLib import newTable
 from fontTools.ttLib.tables._c_m_a_p import CmapSubtable
 
+from outline import draw_contours
+
 # 2025-01-01 00:00:00 UTC in seconds since 1904-01-01, the epoch of 'head'.
 FIXED_TIMESTAMP = 3818448000
 
@@ -24,11 +26,7 @@ def polygon_glyph(*polygons):
     TrueType convention.
     """
     pen = TTGlyphPen(None)
-    for points in polygons:
-        pen.moveTo(points[0])
-        for point in points[1:]:
-            pen.lineTo(point)
-        pen.closePath()
+    draw_contours(pen, polygons)
     return pen.glyph()
 
 
