@@ -163,9 +163,9 @@ def frame_glyphs(labels):
     glyphs = {FRAME_NAMES[code]: _glyph(lambda pen, r=line: _draw_rectangles(pen, [r]))
               for code, line in FRAME_LINES.items()}
     glyphs.update(_labelled_frame_glyphs(labels, codes.RANK_LABELS, codes.FRAME_LEFT,
-                                  (0, 0, UPEM - BORDER, UPEM)))
+                                         (0, 0, UPEM - BORDER, UPEM)))
     glyphs.update(_labelled_frame_glyphs(labels, codes.FILE_LABELS, codes.FRAME_BOTTOM,
-                                  (0, 0, UPEM, UPEM - BORDER)))
+                                         (0, 0, UPEM, UPEM - BORDER)))
     return glyphs
 
 
