@@ -1,9 +1,10 @@
 # Debian packages the project needs, shared by the set-up scripts.
 # shellcheck shell=bash
 BUILD_PACKAGES=(cmake g++ make pkg-config libagg-dev libfreetype-dev zlib1g-dev)
-TEST_PACKAGES=(libgtest-dev libbenchmark-dev python3 python3-fonttools
-  python3-booleanoperations python3-pyclipper
+# The font generator (tools/fontgen) and the source fonts it reads.
+FONT_PACKAGES=(python3 python3-fonttools python3-booleanoperations python3-pyclipper
   fonts-dejavu-core fonts-freefont-ttf fonts-noto-core)
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev "${FONT_PACKAGES[@]}")
 
 # Installs the missing ones of the given packages with apt-get as root, or
 # prints the apt-get line to run and fails otherwise. Quiet when all are there.

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Regenerates every committed font, fonts/ and the fixture fonts in
+# tests/fixtures/, from the Debian source fonts, with their licence files.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+
+install_packages "${FONT_PACKAGES[@]}"
+/usr/bin/python3 -B tools/fontgen/fontgen.py all .

@@ -1,0 +1,222 @@
+"""The committed diagram fonts: codes, geometry, frame, names."""
+
+import collections
+import filecmp
+import os
+import unittest
+
+import pyclipper
+
+import fontshapes as shapes
+import outline
+from chessfont import HATCH_MARGIN
+from fontgen import DEJAVU_SANS, FONTS
+from licences import licence_file_name, source_package
+from fontTools.ttLib import TTFont
+
+DEFAULT_FONT = "fonts/tolvendi/tolvfont.ttf"
+
+# The codes the diagram draws, as its layout writes them.
+TOP_ROW = b"1222222223"
+BOTTOM_ROW = bytes([0x37, *range(0xC8, 0xD0), 0x39])
+LEFT_COLUMN = bytes(range(0xC0, 0xC8))  # rows 1 to 8
+RIGHT_COLUMN = b"5" * 8
+LIGHT_PIECES = b"pnbrqkomvtwl"  # white pawn..king, black pawn..king
+DARK_PIECES = LIGHT_PIECES.upper()
+DRAWABLE = set(TOP_ROW + BOTTOM_ROW + LEFT_COLUMN + RIGHT_COLUMN + b"*+48" + LIGHT_PIECES + DARK_PIECES)
+
+
+def frame_cells():
+    """(code, column, row) of the 36 frame cells."""
+    cells = [(code, column, 9) for column, code in enumerate(TOP_ROW)]
+    cells += [(code, column, 0) for column, code in enumerate(BOTTOM_ROW)]
+    cells += [(code, 0, row + 1) for row, code in enumerate(LEFT_COLUMN)]
+    cells += [(code, 9, row + 1) for row, code in enumerate(RIGHT_COLUMN)]
+    return cells
+
+
+class DiagramFontTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.fonts = {path: shapes.load(path) for path, _, _ in FONTS}
+
+    def test_default_font_is_one_of_the_generated(self):
+        self.assertIn(DEFAULT_FONT, self.fonts)
+
+    def test_every_drawable_code_is_mapped_alike_in_apple_roman_and_unicode(self):
+        for path, font in self.fonts.items():
+            with self.subTest(font=path):
+                apple = font["cmap"].getcmap(1, 0).cmap
+                unicode = font["cmap"].getcmap(3, 1).cmap
+                for code in sorted(DRAWABLE):
+                    self.assertIn(code, apple, hex(code))
+                    self.assertNotEqual(apple[code], ".notdef", hex(code))
+                    self.assertEqual(unicode.get(code), apple[code], hex(code))
+                pieces = {apple[code] for code in LIGHT_PIECES + DARK_PIECES}
+                self.assertEqual(len(pieces), 24, "each piece code has a glyph of its own")
+                self.assertEqual(shapes.contours(font, apple[ord("*")]), [], "light square is empty")
+
+    def test_every_glyph_lies_inside_its_em(self):
+        for path, font in self.fonts.items():
+            with self.subTest(font=path):
+                upem = font["head"].unitsPerEm
+                for name in font.getGlyphOrder():
+                    advance, left_side_bearing = font["hmtx"][name]
+                    self.assertEqual(advance, upem, name)
+                    points = [point for contour in shapes.contours(font, name) for point, _ in contour]
+                    if not points:
+                        continue
+                    x_min, y_min = min(x for x, _ in points), min(y for _, y in points)
+                    x_max, y_max = max(x for x, _ in points), max(y for _, y in points)
+                    self.assertEqual(left_side_bearing, x_min, name)
+                    self.assertTrue(0 <= x_min and 0 <= y_min and x_max <= upem and y_max <= upem,
+                                    f"{name} reaches {x_min},{y_min}..{x_max},{y_max}")
+
+    def test_pieces_on_dark_squares_clear_the_hatching_by_the_margin(self):
+        for path, font in self.fonts.items():
+            with self.subTest(font=path):
+                upem = font["head"].unitsPerEm
+                square_hatch = shapes.polygons(font, shapes.glyph_name(font, ord("+")))
+                for light_code, dark_code in zip(LIGHT_PIECES, DARK_PIECES):
+                    light = shapes.glyph_name(font, light_code)
+                    dark = shapes.glyph_name(font, dark_code)
+                    piece_contours = collections.Counter(shapes.contours(font, light))
+                    dark_contours = collections.Counter(shapes.contours(font, dark))
+                    self.assertEqual(piece_contours - dark_contours, collections.Counter(),
+                                     f"{dark} holds the piece of {light}")
+                    hatch = shapes.straight_polygons(list((dark_contours - piece_contours).elements()))
+                    piece = outline.silhouette(shapes.polygons(font, light))
+                    # One unit less than the margin allows for rounding to whole units.
+                    self.assertLess(shapes.intersection_area(hatch, outline.grow(piece, HATCH_MARGIN - 1)), 1,
+                                    f"hatching within the margin of {dark}")
+                    self.assertLess(shapes.difference_area(hatch, square_hatch), upem / 16,
+                                    f"{dark} hatched like the dark square")
+                    far_from_piece = outline.clip(square_hatch, outline.grow(piece, 2 * HATCH_MARGIN),
+                                                  pyclipper.CT_DIFFERENCE)
+                    self.assertLess(shapes.difference_area(far_from_piece, hatch), upem / 16,
+                                    f"{dark} hatched round the piece")
+
+    def test_white_pieces_are_hollow_black_pieces_solid_all_centred_alike(self):
+        for path, font in self.fonts.items():
+            with self.subTest(font=path):
+                upem = font["head"].unitsPerEm
+                extents = []
+                for index, code in enumerate(LIGHT_PIECES):
+                    glyph = shapes.polygons(font, shapes.glyph_name(font, code))
+                    ink = shapes.filled_area(glyph) / abs(outline.area(outline.silhouette(glyph)))
+                    if index < 6:
+                        self.assertLess(ink, 0.72, f"white piece {chr(code)} is hollow")
+                    else:
+                        self.assertGreater(ink, 0.75, f"black piece {chr(code)} is solid")
+                    x0, y0, x1, y1 = shapes.bounds(glyph)
+                    self.assertAlmostEqual((x0 + x1) / 2, upem / 2, delta=2, msg=chr(code))
+                    self.assertAlmostEqual((y0 + y1) / 2, upem / 2, delta=2, msg=chr(code))
+                    extents.append(max(x1 - x0, y1 - y0))
+                self.assertGreater(max(extents), 0.75 * upem, "pieces fill their squares")
+
+    def test_hatching_is_even_and_joins_the_neighbouring_squares(self):
+        for path, font in self.fonts.items():
+            with self.subTest(font=path):
+                upem = font["head"].unitsPerEm
+                hatch = shapes.polygons(font, shapes.glyph_name(font, ord("+")))
+
+                def crossings(x0, y0, x1, y1, axis):
+                    """Intervals along axis where the hatch crosses a strip one unit wide."""
+                    parts = outline.clip(hatch, [shapes.rectangle(x0, y0, x1, y1)], pyclipper.CT_INTERSECTION)
+                    return sorted((min(p[axis] for p in part), max(p[axis] for p in part)) for part in parts)
+
+                left, right = crossings(0, 0, 1, upem, 1), crossings(upem - 1, 0, upem, upem, 1)
+                bottom, top = crossings(0, 0, upem, 1, 0), crossings(0, upem - 1, upem, upem, 0)
+                for first, second in ((left, right), (bottom, top)):
+                    self.assertEqual(len(first), len(second))
+                    for (a0, a1), (b0, b1) in zip(first, second):
+                        self.assertAlmostEqual(a0, b0, delta=1.01)
+                        self.assertAlmostEqual(a1, b1, delta=1.01)
+                # Along an edge, lines cut by the corners join their other halves
+                # at the opposite corner: every line has the same width and spacing.
+                if left[0][0] <= 1 and left[-1][1] >= upem - 1:
+                    joined = left[-1][1] - left[-1][0] + left[0][1] - left[0][0]
+                    left = left[1:-1] + [(left[-1][0], left[-1][0] + joined)]
+                widths = [end - start for start, end in left]
+                spacings = [b[0] - a[0] for a, b in zip(left, left[1:])]
+                self.assertLess(max(widths) - min(widths), 2.1)
+                self.assertLess(max(spacings) - min(spacings), 2.1)
+                period = upem / len(left)
+                self.assertAlmostEqual(period, spacings[0], delta=2)
+                # At 24 px per square the lines repeat every whole number of
+                # pixels, at least 3, so every pixel row is its neighbour shifted.
+                self.assertEqual(period * 24 % upem, 0)
+                self.assertGreaterEqual(period * 24 / upem, 3)
+
+    def test_frame_line_closes_round_the_board_without_overlaps(self):
+        for path, font in self.fonts.items():
+            with self.subTest(font=path):
+                upem = font["head"].unitsPerEm
+                placed = [shapes.polygons(font, shapes.glyph_name(font, code), (column * upem, row * upem))
+                          for code, column, row in frame_cells()]
+                union = pyclipper.Pyclipper()
+                for glyph in placed:
+                    union.AddPaths(pyclipper.scale_to_clipper(glyph, outline.CLIPPER_SCALE), pyclipper.PT_SUBJECT, True)
+                tree = union.Execute2(pyclipper.CT_UNION, pyclipper.PFT_NONZERO, pyclipper.PFT_NONZERO)
+                board = (upem, upem, 9 * upem, 9 * upem)
+                rings = [node for node in tree.Childs
+                         if any(shapes.bounds(pyclipper.scale_from_clipper([hole.Contour], outline.CLIPPER_SCALE)) == board
+                                for hole in node.Childs)]
+                self.assertEqual(len(rings), 1, "one closed band round the board")
+                ring = pyclipper.scale_from_clipper([rings[0].Contour], outline.CLIPPER_SCALE)
+                x0, y0, x1, y1 = shapes.bounds(ring)
+                border = upem - x0
+                self.assertEqual((x0, y0, x1, y1), (upem - border, upem - border, 9 * upem + border, 9 * upem + border))
+                self.assertEqual(abs(outline.area(ring)), (x1 - x0) ** 2, "the band's outside is a square")
+                self.assertEqual(len(rings[0].Childs), 1)
+                self.assertGreaterEqual(border, upem / 24, "at least a pixel wide at 24 px")
+                total = sum(shapes.filled_area(glyph) for glyph in placed)
+                self.assertAlmostEqual(shapes.filled_area([p for glyph in placed for p in glyph]), total, delta=1,
+                                       msg="frame cells overlap")
+
+    def test_coordinates_are_legible_and_centred_beside_the_line(self):
+        for path, font in self.fonts.items():
+            with self.subTest(font=path):
+                upem = font["head"].unitsPerEm
+                for plain, labelled, axis in ((ord("4"), LEFT_COLUMN, 0), (ord("8"), BOTTOM_ROW[1:9], 1)):
+                    line = shapes.contours(font, shapes.glyph_name(font, plain))
+                    line_polygons = shapes.straight_polygons(line)
+                    lx0, ly0, lx1, ly1 = shapes.bounds(line_polygons)
+                    free = [0, 0, upem, upem]
+                    free[2 + axis] = (lx0, ly0)[axis]  # the part of the cell before the line
+                    label_bounds = []
+                    for code in labelled:
+                        name = shapes.glyph_name(font, code)
+                        label = collections.Counter(shapes.contours(font, name)) - collections.Counter(line)
+                        self.assertEqual(len(shapes.contours(font, name)) - sum(label.values()), len(line),
+                                         f"{name} holds the line of {chr(plain)}")
+                        label_bounds.append(shapes.bounds([[p for p, _ in c] for c in label.elements()]))
+                    for x0, y0, x1, y1 in label_bounds:
+                        self.assertTrue(free[0] < x0 and free[1] < y0 and x1 < free[2] and y1 < free[3])
+                        self.assertAlmostEqual((x0 + x1) / 2, (free[0] + free[2]) / 2, delta=upem / 48)
+                        self.assertGreaterEqual(y1 - y0, upem / 4, "6 px high at 24 px per square")
+                    set_bottom = min(b[1] for b in label_bounds)
+                    set_top = max(b[3] for b in label_bounds)
+                    self.assertAlmostEqual((set_bottom + set_top) / 2, (free[1] + free[3]) / 2, delta=upem / 48)
+
+    def test_names_credit_the_sources_and_their_licence_files_lie_beside(self):
+        labels = TTFont(DEJAVU_SANS)["name"]
+        for path, family, piece_source in FONTS:
+            with self.subTest(font=path):
+                names = self.fonts[path]["name"]
+                pieces = TTFont(piece_source)["name"]
+                self.assertEqual(names.getDebugName(1), family)
+                for name_id in (1, 3, 4, 6):
+                    self.assertNotRegex(names.getDebugName(name_id), "Bitstream|Vera")
+                for source in {piece_source, DEJAVU_SANS}:
+                    credited = pieces if source == piece_source else labels
+                    self.assertIn(credited.getDebugName(0), names.getDebugName(0))
+                    self.assertIn(credited.getDebugName(13), names.getDebugName(13))
+                    package = source_package(source)
+                    beside = os.path.join(shapes.SOURCE_DIR, os.path.dirname(path), licence_file_name(package))
+                    self.assertTrue(filecmp.cmp(beside, f"/usr/share/doc/{package}/copyright", shallow=False))
+        self.assertEqual(self.fonts[DEFAULT_FONT]["name"].getDebugName(1), "Tolvendi")
+
+
+if __name__ == "__main__":
+    unittest.main()

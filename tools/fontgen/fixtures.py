@@ -1,0 +1,83 @@
+"""Fixture fonts for exact rendering tests.
+
+Each glyph is a rectangle whose edges fall on whole or half pixels at small
+sizes (1024 units per em: 128 units are one pixel at 8 px per em), so the
+coverage a renderer must produce is known exactly. tests/fixtures/README.md
+lists the glyphs of each fixture.
+"""
+
+import os
+
+from glyphcodes import DRAWABLE_CODES, LIGHT_SQUARE, DARK_SQUARE, RANK_LABELS, FILE_LABELS
+from ttfbuild import APPLE_ROMAN, WINDOWS_UNICODE, build_font, empty_glyph, polygon_glyph, rectangle, save_font
+
+UPEM = 1024
+FULL = rectangle(0, 0, UPEM, UPEM)
+
+# Geometry fixture: code -> glyph name; every other byte is the empty glyph.
+GEOMETRY_CODES = {
+    LIGHT_SQUARE: "full",
+    DARK_SQUARE: "halfcolumn",
+    ord("o"): "oversize",
+    ord("O"): "full",
+    **{code: "full" for code in (*RANK_LABELS, *FILE_LABELS)},
+}
+
+
+def _names(style):
+    return {"familyName": "Tolvendi Fixture", "styleName": style,
+            "fullName": f"Tolvendi Fixture {style}", "psName": f"TolvendiFixture-{style}",
+            "version": "Version 1.000"}
+
+
+def _all_bytes(codes, default="empty"):
+    return {code: codes.get(code, default) for code in range(256)}
+
+
+def geometry_glyphs():
+    return {
+        ".notdef": polygon_glyph(rectangle(0, 0, UPEM // 2, UPEM)),
+        "empty": empty_glyph(),
+        "full": polygon_glyph(FULL),
+        "halfcolumn": polygon_glyph(rectangle(0, 0, UPEM // 16, UPEM)),
+        "oversize": polygon_glyph(rectangle(-UPEM // 2, -UPEM // 2, UPEM * 3 // 2, UPEM * 3 // 2)),
+    }
+
+
+def geometry_font():
+    mapping = _all_bytes(GEOMETRY_CODES)
+    return build_font(UPEM, geometry_glyphs(),
+                      [(APPLE_ROMAN, mapping), (WINDOWS_UNICODE, mapping)], _names("Geometry"))
+
+
+def unicode_only_font():
+    return build_font(UPEM, geometry_glyphs(),
+                      [(WINDOWS_UNICODE, _all_bytes(GEOMETRY_CODES))], _names("UnicodeOnly"))
+
+
+def dualmap_font():
+    glyphs = {".notdef": empty_glyph(), "empty": empty_glyph(), "full": polygon_glyph(FULL)}
+    return build_font(UPEM, glyphs,
+                      [(APPLE_ROMAN, _all_bytes({LIGHT_SQUARE: "full"})),
+                       (WINDOWS_UNICODE, _all_bytes({}))], _names("DualMap"))
+
+
+def partial_font():
+    glyphs = {".notdef": polygon_glyph(rectangle(0, 0, UPEM, UPEM // 2)), "full": polygon_glyph(FULL)}
+    return build_font(UPEM, glyphs, [(APPLE_ROMAN, {LIGHT_SQUARE: "full"})], _names("Partial"))
+
+
+FIXTURES = {
+    "geometry.ttf": geometry_font,
+    "unicode_only.ttf": unicode_only_font,
+    "dualmap.ttf": dualmap_font,
+    "partial.ttf": partial_font,
+}
+
+assert set(GEOMETRY_CODES) <= set(DRAWABLE_CODES)
+
+
+def write_fixtures(directory):
+    os.makedirs(directory, exist_ok=True)
+    for file_name, make in FIXTURES.items():
+        save_font(make(), os.path.join(directory, file_name))

@@ -1,0 +1,71 @@
+#!/usr/bin/python3
+"""Generates the diagram fonts and the fixture fonts.
+
+  fontgen.py all ROOT          every committed font (FONTS and the fixtures) under ROOT
+  fontgen.py font --family NAME --pieces SOURCE.ttf OUT.ttf
+                               one diagram font; its sources' licence files beside it
+  fontgen.py fixtures DIR      the fixture fonts for the rendering tests
+"""
+
+import argparse
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import chessfont  # noqa: E402
+import fixtures  # noqa: E402
+import licences  # noqa: E402
+from ttfbuild import save_font  # noqa: E402
+
+DEJAVU_SANS = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+FREE_SERIF = "/usr/share/fonts/truetype/freefont/FreeSerif.ttf"
+NOTO_SYMBOLS = "/usr/share/fonts/truetype/noto/NotoSansSymbols2-Regular.ttf"
+
+# The committed diagram fonts: path in the project, family name, source of
+# the pieces. The coordinates always come from DejaVu Sans.
+FONTS = (
+    ("fonts/tolvendi/tolvfont.ttf", "Tolvendi", NOTO_SYMBOLS),
+    ("fonts/tolvendi-serif/tolvfont-serif.ttf", "Tolvendi Serif", FREE_SERIF),
+    ("fonts/tolvendi-sans/tolvfont-sans.ttf", "Tolvendi Sans", DEJAVU_SANS),
+)
+FIXTURE_DIRECTORY = "tests/fixtures"
+
+
+def write_chess_font(path, family, piece_source, label_source=DEJAVU_SANS):
+    directory = os.path.dirname(os.path.abspath(path))
+    os.makedirs(directory, exist_ok=True)
+    save_font(chessfont.build_chess_font(piece_source, label_source, family), path)
+    licences.copy_licences([piece_source, label_source], directory)
+
+
+def write_all(root):
+    for path, family, piece_source in FONTS:
+        write_chess_font(os.path.join(root, path), family, piece_source)
+    fixtures.write_fixtures(os.path.join(root, FIXTURE_DIRECTORY))
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    commands = parser.add_subparsers(dest="command", required=True)
+    all_command = commands.add_parser("all", help="write every committed font under ROOT")
+    all_command.add_argument("root")
+    font_command = commands.add_parser("font", help="write one diagram font")
+    font_command.add_argument("--family", required=True)
+    font_command.add_argument("--pieces", required=True, help="font with the chess symbols U+2654..U+265F")
+    font_command.add_argument("--labels", default=DEJAVU_SANS, help="sans font for the coordinates")
+    font_command.add_argument("output")
+    fixture_command = commands.add_parser("fixtures", help="write the fixture fonts into DIR")
+    fixture_command.add_argument("directory")
+    args = parser.parse_args(argv)
+    if args.command == "all":
+        write_all(args.root)
+    elif args.command == "font":
+        write_chess_font(args.output, args.family, args.pieces, args.labels)
+    else:
+        fixtures.write_fixtures(args.directory)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

@@ -1,0 +1,144 @@
+"""Outline helpers between fontTools pens, pyclipper and booleanOperations.
+
+Polygons are lists of (x, y) in font units. pyclipper works on integers, so
+polygons are scaled by CLIPPER_SCALE on the way in and back on the way out.
+"""
+
+import pyclipper
+from booleanOperations import BooleanOperationManager
+from fontTools.pens.basePen import BasePen
+from fontTools.pens.recordingPen import RecordingPointPen
+from fontTools.pens.transformPen import TransformPen
+
+CLIPPER_SCALE = 16
+CURVE_STEPS = 16  # straight pieces per curve segment when flattening
+
+
+class _FlattenPen(BasePen):
+    """Collects an outline as polygons, curves cut into CURVE_STEPS lines."""
+
+    def __init__(self):
+        super().__init__(None)
+        self.polygons = []
+
+    def _moveTo(self, point):
+        self.polygons.append([point])
+
+    def _lineTo(self, point):
+        self.polygons[-1].append(point)
+
+    def _qCurveToOne(self, control, end):
+        (x0, y0), (x1, y1), (x2, y2) = self._getCurrentPoint(), control, end
+        for i in range(1, CURVE_STEPS + 1):
+            t = i / CURVE_STEPS
+            a, b, c = (1 - t) ** 2, 2 * t * (1 - t), t * t
+            self.polygons[-1].append((a * x0 + b * x1 + c * x2, a * y0 + b * y1 + c * y2))
+
+    def _curveToOne(self, control1, control2, end):
+        (x0, y0), (x1, y1), (x2, y2), (x3, y3) = self._getCurrentPoint(), control1, control2, end
+        for i in range(1, CURVE_STEPS + 1):
+            t = i / CURVE_STEPS
+            a, b, c, d = (1 - t) ** 3, 3 * t * (1 - t) ** 2, 3 * t * t * (1 - t), t ** 3
+            self.polygons[-1].append((a * x0 + b * x1 + c * x2 + d * x3,
+                                      a * y0 + b * y1 + c * y2 + d * y3))
+
+    def _closePath(self):
+        polygon = self.polygons[-1]
+        if len(polygon) > 1 and polygon[-1] == polygon[0]:
+            polygon.pop()
+
+
+def flatten(draw, transform=(1, 0, 0, 1, 0, 0)):
+    """Polygons of the outline that draw(pen) draws, after the affine transform."""
+    pen = _FlattenPen()
+    draw(TransformPen(pen, transform))
+    return pen.polygons
+
+
+def _to_clipper(polygons):
+    return pyclipper.scale_to_clipper(polygons, CLIPPER_SCALE)
+
+
+def _from_clipper(paths):
+    return [[(x, y) for x, y in path] for path in pyclipper.scale_from_clipper(paths, CLIPPER_SCALE)]
+
+
+def silhouette(polygons):
+    """The filled area of an outline (non-zero rule) with all its holes filled:
+    the outer contours of the union."""
+    clipper = pyclipper.Pyclipper()
+    clipper.AddPaths(_to_clipper(polygons), pyclipper.PT_SUBJECT, True)
+    tree = clipper.Execute2(pyclipper.CT_UNION, pyclipper.PFT_NONZERO, pyclipper.PFT_NONZERO)
+    return _from_clipper([node.Contour for node in tree.Childs])
+
+
+def grow(polygons, distance):
+    """The area within distance of the polygons' area, with round corners."""
+    offset = pyclipper.PyclipperOffset(arc_tolerance=0.25 * CLIPPER_SCALE)
+    offset.AddPaths(_to_clipper(polygons), pyclipper.JT_ROUND, pyclipper.ET_CLOSEDPOLYGON)
+    return _from_clipper(offset.Execute(distance * CLIPPER_SCALE))
+
+
+def clip(polygons, clip_polygons, operation):
+    """A pyclipper boolean operation on two sets of polygons, non-zero rule."""
+    clipper = pyclipper.Pyclipper()
+    clipper.AddPaths(_to_clipper(polygons), pyclipper.PT_SUBJECT, True)
+    clipper.AddPaths(_to_clipper(clip_polygons), pyclipper.PT_CLIP, True)
+    return _from_clipper(clipper.Execute(operation, pyclipper.PFT_NONZERO, pyclipper.PFT_NONZERO))
+
+
+def area(polygons):
+    """Signed area; positive for counter-clockwise polygons."""
+    total = 0.0
+    for polygon in polygons:
+        for (x0, y0), (x1, y1) in zip(polygon, polygon[1:] + polygon[:1]):
+            total += x0 * y1 - x1 * y0
+    return total / 2
+
+
+class _PolygonContour:
+    """A straight-edged contour in the form booleanOperations reads."""
+
+    def __init__(self, points):
+        self.points = points
+
+    def __len__(self):
+        return len(self.points)
+
+    def drawPoints(self, point_pen):
+        point_pen.beginPath()
+        for point in self.points:
+            point_pen.addPoint(point, "line")
+        point_pen.endPath()
+
+
+def difference(polygons, clip_polygons):
+    """polygons minus clip_polygons, both straight-edged, as polygons."""
+    recording = RecordingPointPen()
+    BooleanOperationManager.difference([_PolygonContour(p) for p in polygons],
+                                       [_PolygonContour(p) for p in clip_polygons], recording)
+    result = []
+    for operator, args, _ in recording.value:
+        if operator == "beginPath":
+            result.append([])
+        elif operator == "addPoint":
+            result[-1].append(args[0])
+    return result
+
+
+def draw_contours(pen, polygons):
+    """Draws polygons into a segment pen as closed contours, points as given."""
+    for polygon in polygons:
+        pen.moveTo(polygon[0])
+        for point in polygon[1:]:
+            pen.lineTo(point)
+        pen.closePath()
+
+
+def draw_polygons(pen, polygons):
+    """Draws polygons from pyclipper or booleanOperations in TrueType orientation.
+
+    Those give filled areas counter-clockwise and holes clockwise; TrueType
+    wants the reverse, so every polygon is reversed.
+    """
+    draw_contours(pen, [polygon[::-1] for polygon in polygons])
