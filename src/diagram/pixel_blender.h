@@ -49,9 +49,9 @@ struct DiagramBlender {
 
   static void blend_pix(value_type* p, value_type cr, value_type cg, value_type cb,
                         value_type alpha, agg::cover_type cover) {
-    const BgraPixel blended = BlendPixel(
-        {p[order_type::B], p[order_type::G], p[order_type::R], p[order_type::A]},
-        {cr, cg, cb, alpha}, cover);
+    const BgraPixel blended =
+        BlendPixel({p[order_type::B], p[order_type::G], p[order_type::R], p[order_type::A]},
+                   {cr, cg, cb, alpha}, cover);
     p[order_type::B] = blended.B;
     p[order_type::G] = blended.G;
     p[order_type::R] = blended.R;

@@ -87,7 +87,7 @@ TEST(DrawingObject, TextAlignmentShiftsByTheAdvanceAndTheEm) {
   struct Alignment {
     TextAlignX x;
     TextAlignY y;
-    int left;    // of the drawn em square
+    int left;  // of the drawn em square
     int bottom;
   };
   for (const Alignment a : {Alignment{TextAlignX::Left, TextAlignY::Bottom, 8, 8},
@@ -104,6 +104,22 @@ TEST(DrawingObject, TextAlignmentShiftsByTheAdvanceAndTheEm) {
     if (a.left > 0) {
       EXPECT_EQ(picture.At(a.left - 1, a.bottom), BackgroundPixel) << a.left;
     }
+  }
+}
+
+// Where a placement of very many squares puts its cells: partly (8388608 is
+// 2^31 / 256, the rasterizer's integer limit) or wholly beyond 32-bit
+// subpixel coordinates.
+TEST(DrawingObject, GlyphsFarOutsideTheBufferDrawNothing) {
+  Picture picture(24);
+  picture.Drawing().noLine();
+  picture.Drawing().font(GeometryFont, EightPixelEm);
+  for (const double far : {8388604.0, -8388604.0, 1.0e10}) {
+    picture.Drawing().text(far, 8, 'o');
+    picture.Drawing().text(8, far, 'o');
+  }
+  for (int y = 0; y < 24; ++y) {
+    for (int x = 0; x < 24; ++x) ASSERT_EQ(picture.At(x, y), BackgroundPixel) << x << ", " << y;
   }
 }
 

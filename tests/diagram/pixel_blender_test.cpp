@@ -16,7 +16,9 @@ struct BlendCase {
   BgraPixel expected;
 };
 
-// Expected bytes worked out by hand from the blending rule.
+// Expected bytes worked out by hand from the blending rule. Pixels are
+// written B, G, R, A as they lie in the buffer; colours r, g, b, a.
+// clang-format off
 const BlendCase BlendCases[] = {
     {"half cover of the text colour over the background", {0xE4, 0xE2, 0xE0, 0xFF},
      {0x62, 0x57, 0x50, 0xFF}, 128, {0x9A, 0x9C, 0xA1, 0xFF}},
@@ -37,6 +39,7 @@ const BlendCase BlendCases[] = {
     {"a transparent colour leaves the pixel as it was", {0xE4, 0xE2, 0xE0, 0x80},
      {0x62, 0x57, 0x50, 0x00}, 255, {0xE4, 0xE2, 0xE0, 0x80}},
 };
+// clang-format on
 
 TEST(BlendPixel, GivesTheBytesOfTheBlendingRule) {
   for (const BlendCase& c : BlendCases) {
@@ -80,10 +83,13 @@ TEST(DiagramPixelFormat, EverySpanKindBlendsLikeBlendPixel) {
         return BgraPixel{p[0], p[1], p[2], p[3]};
       };
       for (unsigned x = 0; x < Width; ++x) {
-        EXPECT_EQ(pixelAt(x, 0), expected) << "hline, alpha " << int(color.a) << ", cover " << int(cover);
-        EXPECT_EQ(pixelAt(x, 1), expected) << "hspan, alpha " << int(color.a) << ", cover " << int(cover);
+        EXPECT_EQ(pixelAt(x, 0), expected)
+            << "hline, alpha " << int(color.a) << ", cover " << int(cover);
+        EXPECT_EQ(pixelAt(x, 1), expected)
+            << "hspan, alpha " << int(color.a) << ", cover " << int(cover);
       }
-      EXPECT_EQ(pixelAt(0, 2), expected) << "pixel, alpha " << int(color.a) << ", cover " << int(cover);
+      EXPECT_EQ(pixelAt(0, 2), expected)
+          << "pixel, alpha " << int(color.a) << ", cover " << int(cover);
     }
   }
 }

@@ -69,15 +69,17 @@ TEST(CheckSquareSize, AcceptsOneTo3276AndRefusesOthersByValue) {
     EXPECT_EQ(ErrorMessageOf([size] { CheckSquareSize(size); }), "no error") << size;
   }
   for (const std::int32_t size : {0, -1, 3277}) {
-    const std::string message = "Square size " + std::to_string(size) + " is out of range 1 to 3276";
-    EXPECT_EQ(ErrorMessageOf([size] { CheckSquareSize(size); }), message);
-    EXPECT_EQ(ErrorMessageOf([size] { TVelmora(StartingFen, GeometryFont, size, "x.png", 0, 0); }),
-              message);
+    const std::string message =
+        "Square size " + std::to_string(size) + " is out of range 1 to 3276";
     try {
       CheckSquareSize(size);
+      ADD_FAILURE() << size << " accepted";
     } catch (const VelmoraError& error) {
       EXPECT_EQ(error.Kind(), ErrorKind::Range);
+      EXPECT_EQ(error.Message(), message);
     }
+    EXPECT_EQ(ErrorMessageOf([size] { TVelmora(StartingFen, GeometryFont, size, "x.png", 0, 0); }),
+              message);
   }
 }
 
@@ -125,9 +127,11 @@ TEST(TVelmoraDraw, FullyHalfAndUncoveredPixelsHoldTheBytesOfTheBlendingRule) {
     BgraPixel textPixel;
     BgraPixel halfPixel;
   };
-  for (const Colors c : {Colors{BackColor, TextColor, BackgroundPixel, TextPixel, {0x9A, 0x9C, 0xA1, 0xFF}},
-                         Colors{0x000000, 0xFFFFFF, {0, 0, 0, 0xFF}, {0xFF, 0xFF, 0xFF, 0xFF},
-                                {0x7F, 0x7F, 0x7F, 0xFF}}}) {
+  const Colors pairs[] = {
+      {BackColor, TextColor, BackgroundPixel, TextPixel, {0x9A, 0x9C, 0xA1, 0xFF}},
+      {0x000000, 0xFFFFFF, {0, 0, 0, 0xFF}, {0xFF, 0xFF, 0xFF, 0xFF}, {0x7F, 0x7F, 0x7F, 0xFF}},
+  };
+  for (const Colors& c : pairs) {
     const Diagram diagram(EmptyBoard, GeometryFont, 8, c.back, c.text);
     for (int dy = 0; dy < 8; ++dy) {
       EXPECT_EQ(diagram.InCell(1, 1, 0, dy), c.halfPixel) << dy;
@@ -148,7 +152,8 @@ TEST(TVelmoraDraw, BufferRowsRunBottomUpWithBlueGreenRedAlphaBytes) {
   const std::vector<std::uint8_t> text = {0x50, 0x57, 0x62, 0xFF};
   const std::vector<std::uint8_t> back = {0xE4, 0xE2, 0xE0, 0xFF};
   const auto pixelBytes = [&](int x, int row) {
-    return std::vector<std::uint8_t>(bytes + rowBytes * row + 4 * x, bytes + rowBytes * row + 4 * x + 4);
+    return std::vector<std::uint8_t>(bytes + rowBytes * row + 4 * x,
+                                     bytes + rowBytes * row + 4 * x + 4);
   };
   // Row 9, the top of the picture, is buffer rows 72 to 79.
   EXPECT_EQ(pixelBytes(44, 72), text);
@@ -220,7 +225,8 @@ TEST(TVelmoraDraw, OnlyTheFensFirstWordEntersThePicture) {
 }
 
 TEST(TVelmoraDraw, AFontThatCannotBeLoadedLeavesEveryPixelBackground) {
-  for (const std::string& font : {std::string(), Fixtures + "missing.ttf", Fixtures + "README.md"}) {
+  for (const std::string& font :
+       {std::string(), Fixtures + "missing.ttf", Fixtures + "README.md"}) {
     const Diagram diagram(StartingFen, font);
     std::vector<std::uint8_t> background;
     for (int i = 0; i < 80 * 80; ++i) background.insert(background.end(), {0xE4, 0xE2, 0xE0, 0xFF});
