@@ -44,8 +44,6 @@ struct DiagramBlender {
   using color_type = agg::rgba8;
   using order_type = agg::order_bgra;
   using value_type = color_type::value_type;
-  using calc_type = color_type::calc_type;
-  using long_type = color_type::long_type;
 
   static void blend_pix(value_type* p, value_type cr, value_type cg, value_type cb,
                         value_type alpha, agg::cover_type cover) {
