@@ -32,6 +32,15 @@ void CheckSquareSize(std::int32_t size);
 // 0xRRGGBB to an opaque rgba8; bits 24 to 31 are ignored.
 agg::rgba8 ColorToRgba8(std::int32_t color);
 
+struct PixelBufferDeleter {
+  void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+};
+using PixelBuffer = std::unique_ptr<std::uint8_t[], PixelBufferDeleter>;
+
+// byteCount bytes, all zero. Raises the out-of-memory error when they cannot
+// be had.
+PixelBuffer AllocatePixelBuffer(std::uint64_t byteCount);
+
 class TVelmora {
  public:
   // Create: FPlacement is the FEN's first word. Raises on a square size out
@@ -54,14 +63,10 @@ class TVelmora {
   std::int32_t SquareSize() const { return FSize; }
 
  private:
-  struct FreeDeleter {
-    void operator()(std::uint8_t* bytes) const { std::free(bytes); }
-  };
-
   void DrawBoard(DrawingObject& drawing, RunLog& log);
 
   std::string FFileName;
-  std::unique_ptr<std::uint8_t[], FreeDeleter> FBuffer;
+  PixelBuffer FBuffer;
   std::string FPlacement;
   std::string FFontName;
   std::int32_t FSize;
