@@ -1,0 +1,87 @@
+#include "diagram/png_image_data.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <limits>
+#include <new>
+
+namespace velmora {
+
+namespace {
+
+constexpr int CompressionLevel = 6;
+constexpr int WindowBits = 15;
+constexpr int MemoryLevel = 8;
+// A diagram compresses well; the stream starts small and doubles as needed.
+constexpr std::size_t InitialStreamSize = 64 * 1024;
+
+// Owns the deflate state for one stream.
+struct Deflater {
+  z_stream Stream{};
+
+  Deflater() {
+    // With these fixed settings the only possible failure is memory.
+    if (deflateInit2(&Stream, CompressionLevel, Z_DEFLATED, WindowBits, MemoryLevel,
+                     Z_DEFAULT_STRATEGY) != Z_OK) {
+      throw std::bad_alloc();
+    }
+  }
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+  ~Deflater() { deflateEnd(&Stream); }
+};
+
+// Points the stream's output at the free end of out, doubling out when full.
+void MakeRoom(z_stream& stream, std::vector<std::uint8_t>& out) {
+  const std::size_t used = static_cast<std::size_t>(stream.next_out - out.data());
+  if (used == out.size()) out.resize(2 * used);
+  stream.next_out = out.data() + used;
+  stream.avail_out = static_cast<uInt>(
+      std::min<std::size_t>(out.size() - used, std::numeric_limits<uInt>::max()));
+}
+
+// Runs deflate until the pending input is taken or, with Z_FINISH, until the
+// stream is complete.
+void Deflate(Deflater& deflater, std::vector<std::uint8_t>& out, int flush) {
+  z_stream& stream = deflater.Stream;
+  while (true) {
+    if (stream.avail_out == 0) MakeRoom(stream, out);
+    const int result = deflate(&stream, flush);
+    if (result == Z_STREAM_END || (flush == Z_NO_FLUSH && stream.avail_in == 0)) return;
+  }
+}
+
+}  // namespace
+
+void ConvertScanline(const std::uint8_t* buffer, std::int64_t width, std::int64_t y,
+                     std::uint8_t* scanline) {
+  const std::size_t rowBytes = 4 * static_cast<std::size_t>(width);
+  const std::uint8_t* pixel = buffer + static_cast<std::size_t>(width - 1 - y) * rowBytes;
+  const std::uint8_t* const end = pixel + rowBytes;
+  *scanline++ = 0;
+  for (; pixel != end; pixel += 4, scanline += 4) {
+    scanline[0] = pixel[2];
+    scanline[1] = pixel[1];
+    scanline[2] = pixel[0];
+    scanline[3] = pixel[3];
+  }
+}
+
+std::vector<std::uint8_t> DeflateImageData(const std::uint8_t* buffer, std::int64_t width) {
+  std::vector<std::uint8_t> scanline(ScanlineSize(width));
+  std::vector<std::uint8_t> out(InitialStreamSize);
+  Deflater deflater;
+  deflater.Stream.next_out = out.data();
+  for (std::int64_t y = 0; y < width; ++y) {
+    ConvertScanline(buffer, width, y, scanline.data());
+    deflater.Stream.next_in = scanline.data();
+    deflater.Stream.avail_in = static_cast<uInt>(scanline.size());
+    Deflate(deflater, out, Z_NO_FLUSH);
+  }
+  Deflate(deflater, out, Z_FINISH);
+  out.resize(deflater.Stream.total_out);
+  return out;
+}
+
+}  // namespace velmora
