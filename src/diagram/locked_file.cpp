@@ -21,11 +21,11 @@ namespace {
 
 [[noreturn]] void RaiseWriteError() { throw VelmoraError(ErrorKind::Write, "Stream write error"); }
 
-// Only a regular file has a length to drop; a device such as /dev/full is
-// written as it is.
-bool IsRegularFile(int fd) {
+// Only a regular file has bytes to drop; a device such as /dev/full is
+// written as it is, and a new file is empty already.
+bool HasBytesToDrop(int fd) {
   struct stat status {};
-  return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
 }
 
 }  // namespace
@@ -38,7 +38,7 @@ void CreateLockedFile(LockedFile& file, const std::string& path) {
   file.Fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (file.Fd < 0) RaiseCreationError(path, errno);
   if (::flock(file.Fd, LOCK_EX | LOCK_NB) != 0) RaiseCreationError(path, errno);
-  if (IsRegularFile(file.Fd) && ::ftruncate(file.Fd, 0) != 0) RaiseCreationError(path, errno);
+  if (HasBytesToDrop(file.Fd) && ::ftruncate(file.Fd, 0) != 0) RaiseCreationError(path, errno);
 }
 
 void WriteBytes(LockedFile& file, const std::uint8_t* bytes, std::size_t count) {

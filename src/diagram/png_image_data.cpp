@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -56,15 +57,15 @@ void Deflate(Deflater& deflater, std::vector<std::uint8_t>& out, int flush) {
 
 void ConvertScanline(const std::uint8_t* buffer, std::int64_t width, std::int64_t y,
                      std::uint8_t* scanline) {
-  const std::size_t rowBytes = 4 * static_cast<std::size_t>(width);
-  const std::uint8_t* pixel = buffer + static_cast<std::size_t>(width - 1 - y) * rowBytes;
-  const std::uint8_t* const end = pixel + rowBytes;
-  *scanline++ = 0;
-  for (; pixel != end; pixel += 4, scanline += 4) {
-    scanline[0] = pixel[2];
-    scanline[1] = pixel[1];
-    scanline[2] = pixel[0];
-    scanline[3] = pixel[3];
+  const std::size_t pixels = static_cast<std::size_t>(width);
+  const std::uint8_t* row = buffer + static_cast<std::size_t>(width - 1 - y) * 4 * pixels;
+  scanline[0] = 0;
+  for (std::size_t x = 0; x < pixels; ++x) {
+    // Little-endian B, G, R, A to R, G, B, A: swap the outer colour bytes.
+    std::uint32_t pixel;
+    std::memcpy(&pixel, row + 4 * x, 4);
+    pixel = (pixel & 0xFF00FF00u) | (pixel >> 16 & 0xFFu) | (pixel & 0xFFu) << 16;
+    std::memcpy(scanline + 1 + 4 * x, &pixel, 4);
   }
 }
 
