@@ -1,67 +1,37 @@
 #include "diagram/png_export.h"
 
 #include <gtest/gtest.h>
-#include <pwd.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/sysmacros.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iterator>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "diagram/png_reader.h"
 #include "driver/error.h"
+#include "support/child_process.h"
+#include "support/raised_error.h"
 
 namespace velmora::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh temporary directory that any user may enter, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "velmora-png-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-    fs::permissions(path_, fs::perms::all);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
 Bytes ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
+  const std::string content = ReadFile(path);
+  return Bytes(content.begin(), content.end());
 }
 
 // What is at path: missing, a directory, or a file and its content.
 std::string Snapshot(const std::string& path) {
   if (!fs::exists(path)) return "missing";
   if (fs::is_directory(path)) return "directory";
-  const Bytes content = ReadBytes(path);
-  return "file: " + std::string(content.begin(), content.end());
+  return "file: " + ReadFile(path);
 }
 
 std::size_t OpenDescriptorCount() {
@@ -69,78 +39,18 @@ std::size_t OpenDescriptorCount() {
   return static_cast<std::size_t>(std::distance(fs::begin(entries), fs::end(entries)));
 }
 
-// "<kind>: <message>" of the error body raises, or "no error".
+// A "disk full" device node of the test's own in dir, so that tests running
+// in parallel do not contend for the lock on the shared /dev/full.
+std::string FullDevice(const TempDir& dir) {
+  const std::string path = dir / "full";
+  return ::mknod(path.c_str(), S_IFCHR | 0666, ::makedev(1, 7)) == 0 ? path : "/dev/full";
+}
+
+// "<kind>: <message>" of the error body raises.
 std::string ErrorOf(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const VelmoraError& error) {
-    return std::string(ErrorKindName(error.Kind())) + ": " + error.Message();
-  }
-  return "no error";
+  const VelmoraError error = RaisedBy(body);
+  return std::string(ErrorKindName(error.Kind())) + ": " + error.Message();
 }
-
-// Runs body in a forked child that has dropped root to nobody, and returns
-// what it returned. A non-root test run keeps its own user, which is
-// unprivileged already.
-std::string RunUnprivileged(const std::function<std::string()>& body) {
-  int channel[2];
-  if (::pipe(channel) != 0) throw std::runtime_error("pipe failed");
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(channel[0]);
-    const passwd* nobody = ::getpwnam("nobody");
-    if (::geteuid() == 0 &&
-        (nobody == nullptr || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)) {
-      std::_Exit(3);
-    }
-    const std::string result = body();
-    const bool sent =
-        ::write(channel[1], result.data(), result.size()) == static_cast<ssize_t>(result.size());
-    std::_Exit(sent ? 0 : 4);
-  }
-  ::close(channel[1]);
-  std::string result;
-  char part[256];
-  ssize_t count;
-  while ((count = ::read(channel[0], part, sizeof part)) > 0) {
-    result.append(part, static_cast<std::size_t>(count));
-  }
-  ::close(channel[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? result : "child failed";
-}
-
-// A forked child holding an exclusive flock on path until destroyed.
-class HeldLock {
- public:
-  explicit HeldLock(const std::string& path) {
-    int ready[2];
-    if (::pipe(ready) != 0) throw std::runtime_error("pipe failed");
-    child_ = ::fork();
-    if (child_ == 0) {
-      const int fd = ::open(path.c_str(), O_RDONLY);
-      const char locked = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
-      (void)::write(ready[1], &locked, 1);
-      ::pause();
-      std::_Exit(0);
-    }
-    ::close(ready[1]);
-    char locked = 'n';
-    const bool answered = ::read(ready[0], &locked, 1) == 1;
-    ::close(ready[0]);
-    if (!answered || locked != 'y') throw std::runtime_error("lock not taken: " + path);
-  }
-  HeldLock(const HeldLock&) = delete;
-  HeldLock& operator=(const HeldLock&) = delete;
-  ~HeldLock() {
-    ::kill(child_, SIGKILL);
-    ::waitpid(child_, nullptr, 0);
-  }
-
- private:
-  pid_t child_ = -1;
-};
 
 // A buffer whose bytes differ from their neighbours in row, column and
 // channel, so that any misplaced sample shows.
@@ -249,9 +159,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PngPicture,
                          });
 
 TEST(WritePng, ReplacesALongerFileWhole) {
-  TempDir dir;
+  const TempDir dir;
   const std::string path = dir / "old.png";
-  WriteText(path, std::string(100000, 'x'));
+  WriteFile(path, std::string(100000, 'x'));
   const Bytes buffer = HashedBuffer(1);
   WritePng(path, buffer.data(), 1);
 
@@ -264,7 +174,7 @@ TEST(WritePng, ReplacesALongerFileWhole) {
 }
 
 TEST(WritePng, NewFileTakesMode0666LessTheUmask) {
-  TempDir dir;
+  const TempDir dir;
   const std::string path = dir / "new.png";
   const Bytes buffer = HashedBuffer(1);
   const mode_t previous = ::umask(002);
@@ -294,7 +204,7 @@ const CreationFailure CreationFailures[] = {
      false, false},
     {"read-only file", "Permission denied",
      [](const TempDir& dir) {
-       WriteText(dir / "out.png", "earlier content");
+       WriteFile(dir / "out.png", "earlier content");
        fs::permissions(dir / "out.png", fs::perms::owner_read | fs::perms::group_read |
                                             fs::perms::others_read);
        return dir / "out.png";
@@ -302,7 +212,7 @@ const CreationFailure CreationFailures[] = {
      true, false},
     {"file locked by another process", "Resource temporarily unavailable",
      [](const TempDir& dir) {
-       WriteText(dir / "out.png", "earlier content");
+       WriteFile(dir / "out.png", "earlier content");
        return dir / "out.png";
      },
      false, true},
@@ -312,7 +222,7 @@ TEST(WritePng, CreationFailureLeavesThePathAsItWas) {
   const Bytes buffer = HashedBuffer(1);
   for (const CreationFailure& failure : CreationFailures) {
     SCOPED_TRACE(failure.Name);
-    TempDir dir;
+    const TempDir dir;
     const std::string path = failure.Prepare(dir);
     const std::string before = Snapshot(path);
     const std::size_t descriptors = OpenDescriptorCount();
@@ -320,9 +230,9 @@ TEST(WritePng, CreationFailureLeavesThePathAsItWas) {
 
     std::string error;
     if (failure.Unprivileged) {
-      error = RunUnprivileged(write);
+      error = RunInChild(write, true);
     } else if (failure.LockedElsewhere) {
-      const HeldLock lock(path);
+      const HeldLock lock(path, LOCK_EX);
       error = write();
     } else {
       error = write();
@@ -336,9 +246,11 @@ TEST(WritePng, CreationFailureLeavesThePathAsItWas) {
 }
 
 TEST(WritePng, FullDeviceIsAStreamWriteError) {
+  const TempDir dir;
+  const std::string device = FullDevice(dir);
   const Bytes buffer = HashedBuffer(1);
   const std::size_t descriptors = OpenDescriptorCount();
-  EXPECT_EQ(ErrorOf([&] { WritePng("/dev/full", buffer.data(), 1); }),
+  EXPECT_EQ(ErrorOf([&] { WritePng(device, buffer.data(), 1); }),
             "WriteError: Stream write error");
   EXPECT_EQ(OpenDescriptorCount(), descriptors);
 }
