@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -37,13 +36,6 @@ std::string Snapshot(const std::string& path) {
 std::size_t OpenDescriptorCount() {
   const fs::directory_iterator entries("/proc/self/fd");
   return static_cast<std::size_t>(std::distance(fs::begin(entries), fs::end(entries)));
-}
-
-// A "disk full" device node of the test's own in dir, so that tests running
-// in parallel do not contend for the lock on the shared /dev/full.
-std::string FullDevice(const TempDir& dir) {
-  const std::string path = dir / "full";
-  return ::mknod(path.c_str(), S_IFCHR | 0666, ::makedev(1, 7)) == 0 ? path : "/dev/full";
 }
 
 // "<kind>: <message>" of the error body raises.
