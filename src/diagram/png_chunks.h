@@ -1,0 +1,33 @@
+// PNG chunk framing: a chunk is the 4-byte big-endian length of its data, its
+// 4-letter type, the data and the CRC-32 (zlib's crc32) over type and data.
+// The functions are pure and append to a byte vector; a large chunk's data
+// can stay where it is, framed by AppendChunkHead before and AppendChunkCrc
+// after it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace velmora {
+
+using ChunkType = std::array<std::uint8_t, 4>;
+
+inline constexpr ChunkType HeaderChunk = {'I', 'H', 'D', 'R'};
+inline constexpr ChunkType DataChunk = {'I', 'D', 'A', 'T'};
+inline constexpr ChunkType EndChunk = {'I', 'E', 'N', 'D'};
+
+void AppendBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t value);
+
+// Length and type.
+void AppendChunkHead(std::vector<std::uint8_t>& out, const ChunkType& type, std::uint32_t length);
+
+void AppendChunkCrc(std::vector<std::uint8_t>& out, const ChunkType& type,
+                    const std::uint8_t* data, std::size_t size);
+
+// The whole chunk: head, data and CRC.
+void AppendChunk(std::vector<std::uint8_t>& out, const ChunkType& type,
+                 const std::vector<std::uint8_t>& data);
+
+}  // namespace velmora

@@ -1,0 +1,88 @@
+#include "diagram/png_image_data.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace velmora {
+
+namespace {
+
+constexpr int CompressionLevel = 6;
+constexpr int WindowBits = 15;
+constexpr int MemoryLevel = 8;
+// A diagram compresses well; the stream starts small and doubles as needed.
+constexpr std::size_t InitialStreamSize = 64 * 1024;
+
+// Owns the deflate state for one stream.
+struct Deflater {
+  z_stream Stream{};
+
+  Deflater() {
+    // With these fixed settings the only possible failure is memory.
+    if (deflateInit2(&Stream, CompressionLevel, Z_DEFLATED, WindowBits, MemoryLevel,
+                     Z_DEFAULT_STRATEGY) != Z_OK) {
+      throw std::bad_alloc();
+    }
+  }
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+  ~Deflater() { deflateEnd(&Stream); }
+};
+
+// Points the stream's output at the free end of out, doubling out when full.
+void MakeRoom(z_stream& stream, std::vector<std::uint8_t>& out) {
+  const std::size_t used = static_cast<std::size_t>(stream.next_out - out.data());
+  if (used == out.size()) out.resize(2 * used);
+  stream.next_out = out.data() + used;
+  stream.avail_out = static_cast<uInt>(
+      std::min<std::size_t>(out.size() - used, std::numeric_limits<uInt>::max()));
+}
+
+// Runs deflate until the pending input is taken or, with Z_FINISH, until the
+// stream is complete.
+void Deflate(Deflater& deflater, std::vector<std::uint8_t>& out, int flush) {
+  z_stream& stream = deflater.Stream;
+  while (true) {
+    if (stream.avail_out == 0) MakeRoom(stream, out);
+    const int result = deflate(&stream, flush);
+    if (result == Z_STREAM_END || (flush == Z_NO_FLUSH && stream.avail_in == 0)) return;
+  }
+}
+
+}  // namespace
+
+void ConvertScanline(const std::uint8_t* buffer, std::int64_t width, std::int64_t y,
+                     std::uint8_t* scanline) {
+  const std::size_t pixels = static_cast<std::size_t>(width);
+  const std::uint8_t* row = buffer + static_cast<std::size_t>(width - 1 - y) * 4 * pixels;
+  scanline[0] = 0;
+  for (std::size_t x = 0; x < pixels; ++x) {
+    // Little-endian B, G, R, A to R, G, B, A: swap the outer colour bytes.
+    std::uint32_t pixel;
+    std::memcpy(&pixel, row + 4 * x, 4);
+    pixel = (pixel & 0xFF00FF00u) | (pixel >> 16 & 0xFFu) | (pixel & 0xFFu) << 16;
+    std::memcpy(scanline + 1 + 4 * x, &pixel, 4);
+  }
+}
+
+std::vector<std::uint8_t> DeflateImageData(const std::uint8_t* buffer, std::int64_t width) {
+  std::vector<std::uint8_t> scanline(ScanlineSize(width));
+  std::vector<std::uint8_t> out(InitialStreamSize);
+  Deflater deflater;
+  deflater.Stream.next_out = out.data();
+  for (std::int64_t y = 0; y < width; ++y) {
+    ConvertScanline(buffer, width, y, scanline.data());
+    deflater.Stream.next_in = scanline.data();
+    deflater.Stream.avail_in = static_cast<uInt>(scanline.size());
+    Deflate(deflater, out, Z_NO_FLUSH);
+  }
+  Deflate(deflater, out, Z_FINISH);
+  out.resize(deflater.Stream.total_out);
+  return out;
+}
+
+}  // namespace velmora

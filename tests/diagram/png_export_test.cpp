@@ -1,0 +1,251 @@
+#include "diagram/png_export.h"
+
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "diagram/png_reader.h"
+#include "driver/error.h"
+#include "support/child_process.h"
+#include "support/raised_error.h"
+
+namespace velmora::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+Bytes ReadBytes(const std::string& path) {
+  const std::string content = ReadFile(path);
+  return Bytes(content.begin(), content.end());
+}
+
+// What is at path: missing, a directory, or a file and its content.
+std::string Snapshot(const std::string& path) {
+  if (!fs::exists(path)) return "missing";
+  if (fs::is_directory(path)) return "directory";
+  return "file: " + ReadFile(path);
+}
+
+std::size_t OpenDescriptorCount() {
+  const fs::directory_iterator entries("/proc/self/fd");
+  return static_cast<std::size_t>(std::distance(fs::begin(entries), fs::end(entries)));
+}
+
+// "<kind>: <message>" of the error body raises.
+std::string ErrorOf(const std::function<void()>& body) {
+  const VelmoraError error = RaisedBy(body);
+  return std::string(ErrorKindName(error.Kind())) + ": " + error.Message();
+}
+
+// A buffer whose bytes differ from their neighbours in row, column and
+// channel, so that any misplaced sample shows.
+Bytes HashedBuffer(std::int32_t squareSize) {
+  const std::size_t width = 10 * static_cast<std::size_t>(squareSize);
+  Bytes buffer(4 * width * width);
+  for (std::size_t i = 0; i < buffer.size(); ++i) {
+    const std::uint32_t hash = static_cast<std::uint32_t>(i + 1) * 2654435761u;
+    buffer[i] = static_cast<std::uint8_t>(hash >> 24);
+  }
+  return buffer;
+}
+
+Bytes BigEndian(std::uint32_t value) {
+  return {static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
+          static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
+}
+
+Bytes Slice(const Bytes& bytes, std::size_t offset, std::size_t count) {
+  return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+               bytes.begin() + static_cast<std::ptrdiff_t>(offset + count));
+}
+
+struct PictureCase {
+  std::int32_t SquareSize;
+  std::size_t InflatedSize;
+};
+
+void PrintTo(const PictureCase& picture, std::ostream* out) {
+  *out << "square size " << picture.SquareSize;
+}
+
+class PngPicture : public ::testing::TestWithParam<PictureCase> {
+ protected:
+  Bytes WriteAndRead() {
+    WritePng(path_, buffer_.data(), GetParam().SquareSize);
+    return ReadBytes(path_);
+  }
+
+  const std::uint32_t width_ = 10 * static_cast<std::uint32_t>(GetParam().SquareSize);
+  const Bytes buffer_ = HashedBuffer(GetParam().SquareSize);
+
+ private:
+  TempDir dir_;
+  const std::string path_ = dir_ / "picture.png";
+};
+
+TEST_P(PngPicture, FileHasTheExactLayout) {
+  const Bytes file = WriteAndRead();
+  ASSERT_GE(file.size(), 57u);
+  const std::size_t n = BigEndian32(file, 33);
+  EXPECT_EQ(file.size(), 57 + n);
+
+  EXPECT_EQ(Slice(file, 0, 8), (Bytes{0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A}));
+  EXPECT_EQ(Slice(file, 8, 4), BigEndian(13));
+  EXPECT_EQ(Slice(file, 12, 4), (Bytes{'I', 'H', 'D', 'R'}));
+  EXPECT_EQ(Slice(file, 16, 4), BigEndian(width_));
+  EXPECT_EQ(Slice(file, 20, 4), BigEndian(width_));
+  EXPECT_EQ(Slice(file, 24, 5), (Bytes{8, 6, 0, 0, 0}));
+  EXPECT_EQ(Slice(file, 37, 4), (Bytes{'I', 'D', 'A', 'T'}));
+  EXPECT_EQ(Slice(file, 41, 2), (Bytes{0x78, 0x9C}));
+  EXPECT_EQ(Slice(file, 45 + n, 12),
+            (Bytes{0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82}));
+
+  const PngFile png = ReadPng(file);
+  EXPECT_TRUE(png.SignatureMatches);
+  EXPECT_FALSE(png.Truncated);
+  ASSERT_EQ(png.Chunks.size(), 3u);
+  const std::vector<std::string> types = {"IHDR", "IDAT", "IEND"};
+  const std::vector<std::size_t> offsets = {8, 33, 45 + n};
+  for (std::size_t i = 0; i < png.Chunks.size(); ++i) {
+    EXPECT_EQ(png.Chunks[i].Type, types[i]);
+    EXPECT_EQ(png.Chunks[i].Offset, offsets[i]);
+    EXPECT_TRUE(png.Chunks[i].CrcMatches) << types[i];
+  }
+}
+
+TEST_P(PngPicture, ImageDataIsTheBufferTopRowFirstInRgbaOrder) {
+  const PngFile png = ReadPng(WriteAndRead());
+  ASSERT_EQ(png.Chunks.size(), 3u);
+  const Inflated image = Inflate(png.Chunks[1].Data);
+  EXPECT_TRUE(image.Complete);
+  ASSERT_EQ(image.Data.size(), GetParam().InflatedSize);
+
+  const std::size_t rowBytes = 4 * std::size_t{width_};
+  const std::size_t bufferChannel[4] = {2, 1, 0, 3};  // R, G, B, A
+  std::size_t mismatches = 0;
+  for (std::size_t y = 0; y < width_; ++y) {
+    const std::uint8_t* scanline = image.Data.data() + y * (1 + rowBytes);
+    const std::uint8_t* bufferRow = buffer_.data() + (width_ - 1 - y) * rowBytes;
+    EXPECT_EQ(scanline[0], 0) << "filter type of row " << y;
+    for (std::size_t x = 0; x < width_; ++x) {
+      for (std::size_t k = 0; k < 4; ++k) {
+        mismatches += scanline[1 + 4 * x + k] != bufferRow[4 * x + bufferChannel[k]];
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PngPicture,
+                         ::testing::Values(PictureCase{1, 410}, PictureCase{3, 3630},
+                                           PictureCase{48, 922080}),
+                         [](const ::testing::TestParamInfo<PictureCase>& picture) {
+                           return "SquareSize" + std::to_string(picture.param.SquareSize);
+                         });
+
+TEST(WritePng, ReplacesALongerFileWhole) {
+  const TempDir dir;
+  const std::string path = dir / "old.png";
+  WriteFile(path, std::string(100000, 'x'));
+  const Bytes buffer = HashedBuffer(1);
+  WritePng(path, buffer.data(), 1);
+
+  const Bytes file = ReadBytes(path);
+  ASSERT_GE(file.size(), 57u);
+  EXPECT_EQ(file.size(), 57 + BigEndian32(file, 33));
+  const PngFile png = ReadPng(file);
+  EXPECT_FALSE(png.Truncated);
+  EXPECT_EQ(png.Chunks.size(), 3u);
+}
+
+TEST(WritePng, NewFileTakesMode0666LessTheUmask) {
+  const TempDir dir;
+  const std::string path = dir / "new.png";
+  const Bytes buffer = HashedBuffer(1);
+  const mode_t previous = ::umask(002);
+  WritePng(path, buffer.data(), 1);
+  ::umask(previous);
+  struct stat status {};
+  ASSERT_EQ(::stat(path.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0664u);
+}
+
+struct CreationFailure {
+  const char* Name;
+  const char* Reason;
+  std::string (*Prepare)(const TempDir& dir);  // sets the case up, returns the output path
+  bool Unprivileged;
+  bool LockedElsewhere;
+};
+
+const CreationFailure CreationFailures[] = {
+    {"missing directory", "No such file or directory",
+     [](const TempDir& dir) { return dir / "missing/out.png"; }, false, false},
+    {"directory", "Is a directory",
+     [](const TempDir& dir) {
+       fs::create_directory(dir / "out.png");
+       return dir / "out.png";
+     },
+     false, false},
+    {"read-only file", "Permission denied",
+     [](const TempDir& dir) {
+       WriteFile(dir / "out.png", "earlier content");
+       fs::permissions(dir / "out.png", fs::perms::owner_read | fs::perms::group_read |
+                                            fs::perms::others_read);
+       return dir / "out.png";
+     },
+     true, false},
+    {"file locked by another process", "Resource temporarily unavailable",
+     [](const TempDir& dir) {
+       WriteFile(dir / "out.png", "earlier content");
+       return dir / "out.png";
+     },
+     false, true},
+};
+
+TEST(WritePng, CreationFailureLeavesThePathAsItWas) {
+  const Bytes buffer = HashedBuffer(1);
+  for (const CreationFailure& failure : CreationFailures) {
+    SCOPED_TRACE(failure.Name);
+    const TempDir dir;
+    const std::string path = failure.Prepare(dir);
+    const std::string before = Snapshot(path);
+    const std::size_t descriptors = OpenDescriptorCount();
+    const auto write = [&] { return ErrorOf([&] { WritePng(path, buffer.data(), 1); }); };
+
+    std::string error;
+    if (failure.Unprivileged) {
+      error = RunInChild(write, true);
+    } else if (failure.LockedElsewhere) {
+      const HeldLock lock(path, LOCK_EX);
+      error = write();
+    } else {
+      error = write();
+    }
+
+    EXPECT_EQ(error, std::string("FileCreationError: Unable to create file \"") + path +
+                         "\": " + failure.Reason);
+    EXPECT_EQ(Snapshot(path), before);
+    EXPECT_EQ(OpenDescriptorCount(), descriptors);
+  }
+}
+
+TEST(WritePng, FullDeviceIsAStreamWriteError) {
+  const TempDir dir;
+  const std::string device = FullDevice(dir);
+  const Bytes buffer = HashedBuffer(1);
+  const std::size_t descriptors = OpenDescriptorCount();
+  EXPECT_EQ(ErrorOf([&] { WritePng(device, buffer.data(), 1); }),
+            "WriteError: Stream write error");
+  EXPECT_EQ(OpenDescriptorCount(), descriptors);
+}
+
+}  // namespace
+}  // namespace velmora::testing
