@@ -5,6 +5,13 @@ BUILD_PACKAGES=(cmake g++ make pkg-config libagg-dev libfreetype-dev zlib1g-dev)
 FONT_PACKAGES=(python3 python3-fonttools python3-booleanoperations python3-pyclipper
   fonts-dejavu-core fonts-freefont-ttf fonts-noto-core)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev "${FONT_PACKAGES[@]}")
+# clang and its libFuzzer runtime for the fuzz targets (scripts/fuzz.sh).
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# The memory check of the Release program (scripts/memcheck.sh).
+MEMCHECK_PACKAGES=(valgrind)
+# The whole-program benchmark (bench/run.sh); python3 takes the image data out
+# of a PNG and writes the result table.
+BENCH_PACKAGES=(libbenchmark-dev hyperfine time python3)
 
 # Installs the missing ones of the given packages with apt-get as root, or
 # prints the apt-get line to run and fails otherwise. Quiet when all are there.

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of fuzz/ with clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-fuzz/ and runs each for FUZZ_SECONDS
+# (default 60) on a copy of its seed corpus fuzz/corpus/<target>/ in a
+# temporary directory, so the committed corpus stays as it is. Any crash,
+# sanitizer report, leak, time-out or broken invariant fails the script; the
+# input that caused it is kept in build-fuzz/findings/<target>/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+
+install_packages "${BUILD_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
+seconds="${FUZZ_SECONDS:-60}"
+CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON \
+  -DVELMORA_WERROR=ON >/dev/null
+cmake --build build-fuzz --target velmora_fuzz --parallel "$(nproc)" -- --quiet
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+failed=()
+for source in fuzz/*_fuzz.cpp; do
+  target="$(basename "$source" .cpp)"
+  [ -d "fuzz/corpus/$target" ] || { echo "$target: no seed corpus in fuzz/corpus/$target" >&2; exit 1; }
+  cp -r "fuzz/corpus/$target" "$work/$target"
+  findings="build-fuzz/findings/$target"
+  rm -rf "$findings"
+  mkdir -p "$findings"
+  log="$work/$target.log"
+  # The target's own temporary files go to the work directory too.
+  if TMPDIR="$work" "build-fuzz/fuzz/$target" -max_total_time="$seconds" -timeout=60 \
+      -print_final_stats=1 -artifact_prefix="$findings/" "$work/$target" >"$log" 2>&1 \
+    && ! grep -qE 'ERROR: [A-Za-z]+Sanitizer|runtime error:|Broken invariant' "$log"; then
+    echo "$target: $(grep -E '^stat::number_of_executed_units' "$log" | awk '{print $2}') runs clean in ${seconds}s"
+  else
+    tail -n 60 "$log" >&2
+    echo "$target: FAILED; the input is in $findings/" >&2
+    failed+=("$target")
+  fi
+done
+[ ${#failed[@]} -eq 0 ] || { echo "Fuzzing failed: ${failed[*]}" >&2; exit 1; }
