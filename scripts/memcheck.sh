@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Runs the Release program (built in build/ as scripts/setup.sh builds it)
+# under valgrind's memcheck, each run in a fresh temporary directory with the
+# program and its fonts copied beside it: a normal run that creates the
+# settings file and draws the starting position, a run with a FEN whose
+# placement holds an unexpected byte and an output path, and a failing run
+# with a bad colour in the settings file. Fails on any memory error, any
+# definite leak or an exit status other than the run's own (0, 0, 217).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+
+install_packages "${MEMCHECK_PACKAGES[@]}"
+scripts/setup.sh
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+memcheck_errors=1
+
+# memcheck NAME EXPECTED_STATUS [ARGUMENT...]: runs the program prepared in
+# $work/NAME and checks its exit status and the memcheck report.
+memcheck() {
+  local name="$1" expected="$2"
+  shift 2
+  local dir="$work/$name" status=0
+  (cd "$dir" && valgrind --error-exitcode="$memcheck_errors" --leak-check=full \
+    --errors-for-leak-kinds=definite --log-file="$dir/memcheck.txt" ./velmora2 "$@" \
+    2>"$dir/stderr.txt") || status=$?
+  if [ "$status" -ne "$expected" ]; then
+    cat "$dir/memcheck.txt" "$dir/stderr.txt" >&2
+    echo "memcheck $name: exit status $status, expected $expected" >&2
+    return 1
+  fi
+  echo "memcheck $name: clean, exit status $status;" \
+    "$(grep -E 'in use at exit|definitely lost|ERROR SUMMARY' "$dir/memcheck.txt" \
+       | sed 's/^==[0-9]*== *//' | paste -sd ';')"
+}
+
+prepare() {
+  mkdir -p "$work/$1"
+  cp -r build/velmora2 build/fonts "$work/$1/"
+}
+
+prepare normal
+memcheck normal 0
+[ -s "$work/normal/velmora2.png" ] && [ -s "$work/normal/velmora2.ini" ]
+
+prepare unexpected_byte
+memcheck unexpected_byte 0 "rnbqkbnr/pppppppp/8/8/4x3/8/PPPPPPPP/RNBQKBNR w - - 0 1" out.png
+grep -q "ERROR Unexpected character: #120" "$work/unexpected_byte/velmora2.log"
+[ -s "$work/unexpected_byte/out.png" ]
+
+prepare bad_colour
+printf '[main]\nsize=48\n\n[colors]\nbackground=red\n' >"$work/bad_colour/velmora2.ini"
+memcheck bad_colour 217
+grep -q '"red" is an invalid integer' "$work/bad_colour/stderr.txt"
