@@ -15,7 +15,6 @@ scripts/setup.sh
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-memcheck_errors=1
 
 # memcheck NAME EXPECTED_STATUS [ARGUMENT...]: runs the program prepared in
 # $work/NAME and checks its exit status and the memcheck report.
@@ -23,7 +22,7 @@ memcheck() {
   local name="$1" expected="$2"
   shift 2
   local dir="$work/$name" status=0
-  (cd "$dir" && valgrind --error-exitcode="$memcheck_errors" --leak-check=full \
+  (cd "$dir" && valgrind --error-exitcode=1 --leak-check=full \
     --errors-for-leak-kinds=definite --log-file="$dir/memcheck.txt" ./velmora2 "$@" \
     2>"$dir/stderr.txt") || status=$?
   if [ "$status" -ne "$expected" ]; then
@@ -36,21 +35,32 @@ memcheck() {
        | sed 's/^==[0-9]*== *//' | paste -sd ';')"
 }
 
+# A fresh directory holding a copy of the program and its fonts.
 prepare() {
   mkdir -p "$work/$1"
   cp -r build/velmora2 build/fonts "$work/$1/"
 }
 
+# require WHAT COMMAND...: fails, saying what was expected, unless the command succeeds.
+require() {
+  local what="$1"
+  shift
+  "$@" || { echo "memcheck: expected $what" >&2; exit 1; }
+}
+
 prepare normal
 memcheck normal 0
-[ -s "$work/normal/velmora2.png" ] && [ -s "$work/normal/velmora2.ini" ]
+require "the picture of the normal run" test -s "$work/normal/velmora2.png"
+require "the settings file it created" test -s "$work/normal/velmora2.ini"
 
 prepare unexpected_byte
 memcheck unexpected_byte 0 "rnbqkbnr/pppppppp/8/8/4x3/8/PPPPPPPP/RNBQKBNR w - - 0 1" out.png
-grep -q "ERROR Unexpected character: #120" "$work/unexpected_byte/velmora2.log"
-[ -s "$work/unexpected_byte/out.png" ]
+require "the log line of the unexpected byte" \
+  grep -q "ERROR Unexpected character: #120" "$work/unexpected_byte/velmora2.log"
+require "the picture at the given path" test -s "$work/unexpected_byte/out.png"
 
 prepare bad_colour
 printf '[main]\nsize=48\n\n[colors]\nbackground=red\n' >"$work/bad_colour/velmora2.ini"
 memcheck bad_colour 217
-grep -q '"red" is an invalid integer' "$work/bad_colour/stderr.txt"
+require "the report of the bad colour" \
+  grep -q '"red" is an invalid integer' "$work/bad_colour/stderr.txt"
