@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "diagram/locked_file.h"
+#include "driver/locked_file.h"
 #include "diagram/png_chunks.h"
 #include "diagram/png_image_data.h"
 #include "driver/error.h"
