@@ -1,16 +1,13 @@
 #include "driver/ini_file.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 
 #include "driver/error.h"
+#include "driver/locked_file.h"
 #include "driver/path_rules.h"
 
 namespace velmora {
@@ -133,31 +130,6 @@ bool IsQuoted(std::string_view value) {
          value.back() == value.front();
 }
 
-// Closes the descriptor when the operation ends, also when it fails.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int Get() const { return fd_; }
-  // Hands the descriptor back for a checked close.
-  int Release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
-};
-
-[[noreturn]] void RaiseFileError(ErrorKind kind, const char* what, const std::string& path) {
-  throw VelmoraError(kind, std::string(what) + " \"" + path + "\": " + std::strerror(errno));
-}
-
 bool IsDirectory(const std::string& path) {
   struct stat status;
   return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
@@ -179,24 +151,6 @@ void CreateDirectories(const std::string& directory) {
     CreateDirectory(directory.substr(0, end + 1), directory);
   }
   if (!directory.empty()) CreateDirectory(directory, directory);
-}
-
-// Only regular files can be emptied; devices and pipes take the bytes as
-// they come.
-bool EmptyFile(int fd) {
-  struct stat status;
-  if (::fstat(fd, &status) != 0) return false;
-  return !S_ISREG(status.st_mode) || ::ftruncate(fd, 0) == 0;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
 }
 
 }  // namespace
@@ -251,34 +205,15 @@ std::string RenderIniText(const IniFile& file) {
 }
 
 IniFile ReadIniFile(const std::string& path) {
-  if (!PathExists(path)) return {};
-  constexpr char What[] = "Unable to open file";
-  const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.Get() < 0 || ::flock(fd.Get(), LOCK_SH | LOCK_NB) != 0) {
-    RaiseFileError(ErrorKind::FileOpen, What, path);
-  }
-  std::string bytes;
-  char chunk[4096];
-  for (;;) {
-    const ssize_t count = ::read(fd.Get(), chunk, sizeof chunk);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) RaiseFileError(ErrorKind::FileOpen, What, path);
-    if (count == 0) break;
-    bytes.append(chunk, static_cast<std::size_t>(count));
-  }
-  return ParseIniText(bytes);
+  return PathExists(path) ? ParseIniText(ReadLockedFile(path)) : IniFile{};
 }
 
 void WriteIniFile(const std::string& path, const IniFile& file) {
   CreateDirectories(DirectoryOf(path));
-  FileDescriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
-  if (fd.Get() < 0 || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0 || !EmptyFile(fd.Get())) {
-    RaiseFileError(ErrorKind::FileCreation, "Unable to create file", path);
-  }
-  const bool written = WriteAll(fd.Get(), RenderIniText(file));
-  if (::close(fd.Release()) != 0 || !written) {
-    throw VelmoraError(ErrorKind::Write, "Stream write error");
-  }
+  LockedFile written;
+  CreateLockedFile(written, path);
+  WriteBytes(written, RenderIniText(file));
+  CloseLockedFile(written);
 }
 
 }  // namespace velmora

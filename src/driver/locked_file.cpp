@@ -1,4 +1,4 @@
-#include "diagram/locked_file.h"
+#include "driver/locked_file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -14,9 +14,17 @@ namespace velmora {
 
 namespace {
 
+[[noreturn]] void RaiseFileError(ErrorKind kind, const char* what, const std::string& path,
+                                 int error) {
+  throw VelmoraError(kind, std::string(what) + " \"" + path + "\": " + std::strerror(error));
+}
+
 [[noreturn]] void RaiseCreationError(const std::string& path, int error) {
-  throw VelmoraError(ErrorKind::FileCreation,
-                     "Unable to create file \"" + path + "\": " + std::strerror(error));
+  RaiseFileError(ErrorKind::FileCreation, "Unable to create file", path, error);
+}
+
+[[noreturn]] void RaiseOpenError(const std::string& path, int error) {
+  RaiseFileError(ErrorKind::FileOpen, "Unable to open file", path, error);
 }
 
 [[noreturn]] void RaiseWriteError() { throw VelmoraError(ErrorKind::Write, "Stream write error"); }
@@ -48,6 +56,25 @@ void WriteBytes(LockedFile& file, const std::uint8_t* bytes, std::size_t count) 
     if (written <= 0) RaiseWriteError();
     bytes += written;
     count -= static_cast<std::size_t>(written);
+  }
+}
+
+void WriteBytes(LockedFile& file, std::string_view bytes) {
+  WriteBytes(file, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+std::string ReadLockedFile(const std::string& path) {
+  LockedFile file;
+  file.Fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file.Fd < 0 || ::flock(file.Fd, LOCK_SH | LOCK_NB) != 0) RaiseOpenError(path, errno);
+  std::string bytes;
+  char chunk[4096];
+  for (;;) {
+    const ssize_t count = ::read(file.Fd, chunk, sizeof chunk);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) RaiseOpenError(path, errno);
+    if (count == 0) return bytes;
+    bytes.append(chunk, static_cast<std::size_t>(count));
   }
 }
 
