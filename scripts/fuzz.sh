@@ -22,7 +22,10 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 failed=()
 for source in fuzz/*_fuzz.cpp; do
   target="$(basename "$source" .cpp)"
-  [ -d "fuzz/corpus/$target" ] || { echo "$target: no seed corpus in fuzz/corpus/$target" >&2; exit 1; }
+  if [ ! -d "fuzz/corpus/$target" ]; then
+    echo "$target: no seed corpus in fuzz/corpus/$target" >&2
+    exit 1
+  fi
   cp -r "fuzz/corpus/$target" "$work/$target"
   findings="build-fuzz/findings/$target"
   rm -rf "$findings"
@@ -32,7 +35,8 @@ for source in fuzz/*_fuzz.cpp; do
   if TMPDIR="$work" "build-fuzz/fuzz/$target" -max_total_time="$seconds" -timeout=60 \
       -print_final_stats=1 -artifact_prefix="$findings/" "$work/$target" >"$log" 2>&1 \
     && ! grep -qE 'ERROR: [A-Za-z]+Sanitizer|runtime error:|Broken invariant' "$log"; then
-    echo "$target: $(grep -E '^stat::number_of_executed_units' "$log" | awk '{print $2}') runs clean in ${seconds}s"
+    runs="$(awk '/^stat::number_of_executed_units/ {print $2}' "$log")"
+    echo "$target: $runs runs clean in ${seconds}s"
   else
     tail -n 60 "$log" >&2
     echo "$target: FAILED; the input is in $findings/" >&2
