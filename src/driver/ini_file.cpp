@@ -96,15 +96,10 @@ IniEntry EntryOf(std::string_view line) {
           std::string(Trimmed(line.substr(equals + 1))), true};
 }
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
-
 // Empty names and names beginning with ";" match nothing.
-bool NamesMatch(std::string_view held, std::string_view wanted) {
+bool NamesMatch(const std::string& held, std::string_view wanted) {
   if (held.empty() || held.front() == ';' || held.size() != wanted.size()) return false;
-  for (std::size_t i = 0; i < held.size(); ++i) {
-    if (AsciiLower(held[i]) != AsciiLower(wanted[i])) return false;
-  }
-  return true;
+  return AsciiLowerCase(held) == AsciiLowerCase(std::string(wanted));
 }
 
 template <typename Items, typename Matches>

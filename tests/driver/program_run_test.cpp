@@ -2,7 +2,6 @@
 // fresh directory for every case.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +10,7 @@
 #include <regex>
 #include <sstream>
 
+#include "diagram/png_reader.h"
 #include "support/child_process.h"
 
 namespace velmora {
@@ -69,10 +69,7 @@ Outcome RunProgram(const std::string& program, const std::vector<std::string>& a
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
-    if (unprivileged) {
-      const passwd* nobody = ::getpwnam("nobody");
-      if (nobody == nullptr || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) _exit(126);
-    }
+    if (unprivileged && !testing::BecomeNobody()) _exit(126);
     if (::chdir(cwd.c_str()) != 0) _exit(126);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -85,12 +82,13 @@ Outcome RunProgram(const std::string& program, const std::vector<std::string>& a
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(outPath), ReadFile(errPath)};
 }
 
+// The width in the IHDR chunk of a well-formed PNG file; 0 for anything else.
 std::uint32_t PngWidth(const std::string& path) {
-  const std::string png = ReadFile(path);
-  if (png.size() < 24 || png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return 0;
-  std::uint32_t width = 0;
-  for (int i = 16; i < 20; ++i) width = width << 8 | static_cast<std::uint8_t>(png[i]);
-  return width;
+  const std::string content = ReadFile(path);
+  const auto png = testing::ReadPng(testing::Bytes(content.begin(), content.end()));
+  const bool wellFormed = png.SignatureMatches && !png.Truncated && !png.Chunks.empty() &&
+                          png.Chunks.front().Type == "IHDR" && png.Chunks.front().CrcMatches;
+  return wellFormed ? testing::BigEndian32(png.Chunks.front().Data, 0) : 0;
 }
 
 const std::regex BannerShape(

@@ -21,13 +21,6 @@ namespace velmora::testing {
 
 namespace {
 
-void BecomeNobody() {
-  const passwd* nobody = ::getpwnam("nobody");
-  if (nobody == nullptr || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) {
-    std::_Exit(3);
-  }
-}
-
 std::string ReadAll(int fd) {
   std::string text;
   char chunk[512];
@@ -38,13 +31,18 @@ std::string ReadAll(int fd) {
 
 }  // namespace
 
+bool BecomeNobody() {
+  const passwd* nobody = ::getpwnam("nobody");
+  return nobody != nullptr && ::setgid(nobody->pw_gid) == 0 && ::setuid(nobody->pw_uid) == 0;
+}
+
 std::string RunInChild(const std::function<std::string()>& body, bool unprivileged) {
   int channel[2];
   if (::pipe(channel) != 0) throw std::runtime_error("pipe failed");
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(channel[0]);
-    if (unprivileged) BecomeNobody();
+    if (unprivileged && !BecomeNobody()) std::_Exit(3);
     const std::string result = body();
     const bool sent = ::write(channel[1], result.data(), result.size()) ==
                       static_cast<ssize_t>(result.size());

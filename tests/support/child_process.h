@@ -7,6 +7,10 @@
 
 namespace velmora::testing {
 
+// Switches the calling (child) process to the user nobody; false when that
+// is not possible.
+bool BecomeNobody();
+
 // Runs body in a child process (as nobody when unprivileged is true) and
 // returns what it returned. A child that dies returns "child failed".
 std::string RunInChild(const std::function<std::string()>& body, bool unprivileged);
