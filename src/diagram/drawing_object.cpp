@@ -8,11 +8,10 @@ namespace velmora {
 
 namespace {
 
-constexpr int MaxAttachedSide = 32767;
 constexpr double LineWidth = 1.0;
 constexpr double PixelsPerPoint = 96.0 / 72.0;
 
-bool AttachableSide(int side) { return side >= 1 && side <= MaxAttachedSide; }
+bool AttachableSide(int side) { return side >= 1 && side <= MaxDrawingSide; }
 
 }  // namespace
 

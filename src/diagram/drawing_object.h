@@ -23,6 +23,10 @@
 
 namespace velmora {
 
+// The widest and tallest buffer the object draws into: AGG's scanline
+// keeps span positions and lengths in 16 bits.
+inline constexpr int MaxDrawingSide = 32767;
+
 enum class TextAlignX { Left = 0, Right = 1, Center = 2 };
 enum class TextAlignY { Bottom = 0, Top = 1, Center = 2 };
 
@@ -37,7 +41,7 @@ class DrawingObject {
   // Binds width x height pixels, row r at buffer + r x stride, and resets the
   // drawing state: clipping to the buffer, line colour opaque black, fill
   // colour opaque white, alignment left and bottom. Writes no pixel. A width
-  // or height outside 1 to 32767 attaches nothing, and nothing is drawn.
+  // or height outside 1 to MaxDrawingSide attaches nothing, and nothing is drawn.
   void attach(std::uint8_t* buffer, int width, int height, int stride);
 
   // Every pixel's four bytes := the colour.

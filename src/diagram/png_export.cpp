@@ -2,12 +2,12 @@
 
 #include <array>
 #include <limits>
-#include <vector>
 
+#include "base/error.h"
+#include "base/locked_file.h"
+#include "base/messages.h"
 #include "diagram/png_chunks.h"
 #include "diagram/png_image_data.h"
-#include "driver/error.h"
-#include "driver/locked_file.h"
 
 namespace velmora {
 
@@ -16,52 +16,53 @@ namespace {
 constexpr std::array<std::uint8_t, 8> PngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr std::uint8_t BitDepth = 8;
 constexpr std::uint8_t TruecolourWithAlpha = 6;
+// Where the IDAT length field sits: after the signature and the 25-byte IHDR.
+constexpr std::size_t DataLengthOffset = PngSignature.size() + 25;
 
-std::vector<std::uint8_t> HeaderData(std::int64_t width) {
+std::vector<std::uint8_t> HeaderData(std::int64_t width, std::int64_t height) {
   std::vector<std::uint8_t> data;
   AppendBigEndian32(data, static_cast<std::uint32_t>(width));
-  AppendBigEndian32(data, static_cast<std::uint32_t>(width));
+  AppendBigEndian32(data, static_cast<std::uint32_t>(height));
   // Compression, filter and interlace methods are all 0.
   data.insert(data.end(), {BitDepth, TruecolourWithAlpha, 0, 0, 0});
   return data;
 }
 
-// Everything before the zlib stream: signature, IHDR and the IDAT head.
-std::vector<std::uint8_t> FileHead(std::int64_t width, std::uint32_t streamSize) {
-  std::vector<std::uint8_t> head(PngSignature.begin(), PngSignature.end());
-  AppendChunk(head, HeaderChunk, HeaderData(width));
-  AppendChunkHead(head, DataChunk, streamSize);
-  return head;
-}
-
-// Everything after the zlib stream: the IDAT CRC and IEND.
-std::vector<std::uint8_t> FileTail(const std::vector<std::uint8_t>& stream) {
-  std::vector<std::uint8_t> tail;
-  AppendChunkCrc(tail, DataChunk, stream.data(), stream.size());
-  AppendChunk(tail, EndChunk, {});
-  return tail;
-}
-
-void Write(LockedFile& file, const std::vector<std::uint8_t>& bytes) {
-  WriteBytes(file, bytes.data(), bytes.size());
+void PatchBigEndian32(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t value) {
+  std::vector<std::uint8_t> field;
+  AppendBigEndian32(field, value);
+  std::copy(field.begin(), field.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
 }  // namespace
 
-void WritePng(const std::string& path, const std::uint8_t* buffer, std::int32_t squareSize) {
-  const std::int64_t width = 10 * static_cast<std::int64_t>(squareSize);
-  LockedFile file;
-  CreateLockedFile(file, path);
-  const std::vector<std::uint8_t> stream = DeflateImageData(buffer, width);
+std::vector<std::uint8_t> EncodePng(const std::uint8_t* buffer, std::int64_t width,
+                                    std::int64_t height) {
+  std::vector<std::uint8_t> file(PngSignature.begin(), PngSignature.end());
+  AppendChunk(file, HeaderChunk, HeaderData(width, height));
+  // The stream is deflated straight behind its chunk head, whose length is
+  // filled in once the stream is complete.
+  AppendChunkHead(file, DataChunk, 0);
+  const std::size_t streamStart = file.size();
+  AppendImageData(file, buffer, width, height);
+  const std::size_t streamSize = file.size() - streamStart;
   // A chunk's length field holds at most 2^31 - 1; a stream beyond it
   // cannot be written as the single IDAT chunk.
-  if (stream.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-    throw VelmoraError(ErrorKind::Write, "Stream write error");
+  if (streamSize > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+    throw VelmoraError(ErrorKind::Write, messages::StreamWrite);
   }
-  Write(file, FileHead(width, static_cast<std::uint32_t>(stream.size())));
-  Write(file, stream);
-  Write(file, FileTail(stream));
-  CloseLockedFile(file);
+  PatchBigEndian32(file, DataLengthOffset, static_cast<std::uint32_t>(streamSize));
+  AppendChunkCrc(file, DataChunk, file.data() + streamStart, streamSize);
+  AppendChunk(file, EndChunk, {});
+  return file;
+}
+
+void WritePng(const std::string& path, const std::uint8_t* buffer, std::int64_t width,
+              std::int64_t height) {
+  LockedFile file = LockedFile::Create(path);
+  const std::vector<std::uint8_t> bytes = EncodePng(buffer, width, height);
+  file.Write(bytes.data(), bytes.size());
+  file.Close();
 }
 
 }  // namespace velmora

@@ -6,8 +6,9 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "driver/error.h"
-#include "driver/locked_file.h"
+#include "base/error.h"
+#include "base/locked_file.h"
+#include "base/messages.h"
 #include "driver/path_rules.h"
 
 namespace velmora {
@@ -133,7 +134,8 @@ bool IsDirectory(const std::string& path) {
 void CreateDirectory(const std::string& level, const std::string& directory) {
   if (IsDirectory(level)) return;
   if (::mkdir(level.c_str(), 0777) != 0 && !(errno == EEXIST && IsDirectory(level))) {
-    throw VelmoraError(ErrorKind::InputOutput, "Could not create directory \"" + directory + "\"");
+    throw VelmoraError(ErrorKind::InputOutput,
+                       messages::PathMessage(messages::CouldNotCreateDirectory, directory));
   }
 }
 
@@ -205,10 +207,9 @@ IniFile ReadIniFile(const std::string& path) {
 
 void WriteIniFile(const std::string& path, const IniFile& file) {
   CreateDirectories(DirectoryOf(path));
-  LockedFile written;
-  CreateLockedFile(written, path);
-  WriteBytes(written, RenderIniText(file));
-  CloseLockedFile(written);
+  LockedFile written = LockedFile::Create(path);
+  written.Write(RenderIniText(file));
+  written.Close();
 }
 
 }  // namespace velmora

@@ -11,10 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "diagram/png_reader.h"
-#include "driver/error.h"
+#include "support/png_reader.h"
+#include "base/error.h"
 #include "support/child_process.h"
-#include "support/raised_error.h"
+#include "support/temp_dir.h"
+#include "support/error_assertions.h"
 
 namespace velmora::testing {
 namespace {
@@ -36,12 +37,6 @@ std::string Snapshot(const std::string& path) {
 std::size_t OpenDescriptorCount() {
   const fs::directory_iterator entries("/proc/self/fd");
   return static_cast<std::size_t>(std::distance(fs::begin(entries), fs::end(entries)));
-}
-
-// "<kind>: <message>" of the error body raises.
-std::string ErrorOf(const std::function<void()>& body) {
-  const VelmoraError error = RaisedBy(body);
-  return std::string(ErrorKindName(error.Kind())) + ": " + error.Message();
 }
 
 // A buffer whose bytes differ from their neighbours in row, column and
@@ -78,7 +73,7 @@ void PrintTo(const PictureCase& picture, std::ostream* out) {
 class PngPicture : public ::testing::TestWithParam<PictureCase> {
  protected:
   Bytes WriteAndRead() {
-    WritePng(path_, buffer_.data(), GetParam().SquareSize);
+    WritePng(path_, buffer_.data(), width_, width_);
     return ReadBytes(path_);
   }
 
@@ -150,12 +145,34 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PngPicture,
                            return "SquareSize" + std::to_string(picture.param.SquareSize);
                          });
 
+TEST(EncodePng, GivesTheBytesWritePngWrites) {
+  const TempDir dir;
+  const Bytes buffer = HashedBuffer(3);
+  WritePng(dir / "out.png", buffer.data(), 30, 30);
+  EXPECT_EQ(EncodePng(buffer.data(), 30, 30), ReadBytes(dir / "out.png"));
+}
+
+// A picture that is not square: rows are width pixels long, there are height
+// of them, and the top row is the buffer's last.
+TEST(EncodePng, TakesTheWidthAndHeightOfAnyPicture) {
+  const Bytes buffer = HashedBuffer(1);  // 400 bytes: 5 x 20 pixels
+  const PngFile png = ReadPng(EncodePng(buffer.data(), 5, 20));
+  ASSERT_EQ(png.Chunks.size(), 3u);
+  EXPECT_EQ(BigEndian32(png.Chunks[0].Data, 0), 5u);
+  EXPECT_EQ(BigEndian32(png.Chunks[0].Data, 4), 20u);
+  const Inflated rows = Inflate(png.Chunks[1].Data);
+  ASSERT_EQ(rows.Data.size(), 20u * 21u);
+  const std::size_t lastRow = 19 * 20;
+  EXPECT_EQ(Slice(rows.Data, 0, 5), (Bytes{0, buffer[lastRow + 2], buffer[lastRow + 1],
+                                           buffer[lastRow], buffer[lastRow + 3]}));
+}
+
 TEST(WritePng, ReplacesALongerFileWhole) {
   const TempDir dir;
   const std::string path = dir / "old.png";
   WriteFile(path, std::string(100000, 'x'));
   const Bytes buffer = HashedBuffer(1);
-  WritePng(path, buffer.data(), 1);
+  WritePng(path, buffer.data(), 10, 10);
 
   const Bytes file = ReadBytes(path);
   ASSERT_GE(file.size(), 57u);
@@ -170,7 +187,7 @@ TEST(WritePng, NewFileTakesMode0666LessTheUmask) {
   const std::string path = dir / "new.png";
   const Bytes buffer = HashedBuffer(1);
   const mode_t previous = ::umask(002);
-  WritePng(path, buffer.data(), 1);
+  WritePng(path, buffer.data(), 10, 10);
   ::umask(previous);
   struct stat status {};
   ASSERT_EQ(::stat(path.c_str(), &status), 0);
@@ -218,7 +235,7 @@ TEST(WritePng, CreationFailureLeavesThePathAsItWas) {
     const std::string path = failure.Prepare(dir);
     const std::string before = Snapshot(path);
     const std::size_t descriptors = OpenDescriptorCount();
-    const auto write = [&] { return ErrorOf([&] { WritePng(path, buffer.data(), 1); }); };
+    const auto write = [&] { return RaisedErrorText([&] { WritePng(path, buffer.data(), 10, 10); }); };
 
     std::string error;
     if (failure.Unprivileged) {
@@ -230,8 +247,8 @@ TEST(WritePng, CreationFailureLeavesThePathAsItWas) {
       error = write();
     }
 
-    EXPECT_EQ(error, std::string("FileCreationError: Unable to create file \"") + path +
-                         "\": " + failure.Reason);
+    EXPECT_EQ(error, ErrorText(ErrorKind::FileCreation,
+                               "Unable to create file \"" + path + "\": " + failure.Reason));
     EXPECT_EQ(Snapshot(path), before);
     EXPECT_EQ(OpenDescriptorCount(), descriptors);
   }
@@ -242,8 +259,8 @@ TEST(WritePng, FullDeviceIsAStreamWriteError) {
   const std::string device = FullDevice(dir);
   const Bytes buffer = HashedBuffer(1);
   const std::size_t descriptors = OpenDescriptorCount();
-  EXPECT_EQ(ErrorOf([&] { WritePng(device, buffer.data(), 1); }),
-            "WriteError: Stream write error");
+  EXPECT_VELMORA_ERROR(WritePng(device, buffer.data(), 10, 10), ErrorKind::Write,
+                       "Stream write error");
   EXPECT_EQ(OpenDescriptorCount(), descriptors);
 }
 

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "support/child_process.h"
-#include "support/raised_error.h"
+#include "support/temp_dir.h"
+#include "support/error_assertions.h"
 
 namespace velmora {
 namespace {
 
-using testing::RaisedBy;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
@@ -198,24 +198,21 @@ TEST_F(MaskedTest, CreatesEveryMissingDirectoryLevelAndTheFileLessTheUmask) {
 TEST(IniFileTest, FailsWhenADirectoryLevelIsAFile) {
   const TempDir dir;
   WriteFile(dir / "plain", "x");
-  const VelmoraError error = RaisedBy([&] { WriteIniFile(dir / "plain/sub/s.ini", IniFile{}); });
-  EXPECT_EQ(error.Kind(), ErrorKind::InputOutput);
-  EXPECT_EQ(error.Message(), "Could not create directory \"" + (dir / "plain/sub/") + "\"");
+  EXPECT_VELMORA_ERROR(WriteIniFile(dir / "plain/sub/s.ini", IniFile{}), ErrorKind::InputOutput,
+                       "Could not create directory \"" + (dir / "plain/sub/") + "\"");
 }
 
 TEST(IniFileTest, FailsToCreateAFileWhereADirectoryIs) {
   const TempDir dir;
-  const VelmoraError error = RaisedBy([&] { WriteIniFile(dir / "", IniFile{}); });
-  EXPECT_EQ(error.Kind(), ErrorKind::FileCreation);
-  EXPECT_EQ(error.Message(), "Unable to create file \"" + (dir / "") + "\": Is a directory");
+  EXPECT_VELMORA_ERROR(WriteIniFile(dir / "", IniFile{}), ErrorKind::FileCreation,
+                       "Unable to create file \"" + (dir / "") + "\": Is a directory");
 }
 
 TEST(IniFileTest, ReportsAShortWrite) {
   const TempDir dir;
   const std::string full = testing::FullDevice(dir);
-  const VelmoraError error = RaisedBy([&] { WriteIniFile(full, ParseIniText("[a]\nk=v\n")); });
-  EXPECT_EQ(error.Kind(), ErrorKind::Write);
-  EXPECT_EQ(error.Message(), "Stream write error");
+  EXPECT_VELMORA_ERROR(WriteIniFile(full, ParseIniText("[a]\nk=v\n")), ErrorKind::Write,
+                       "Stream write error");
 }
 
 }  // namespace

@@ -10,8 +10,9 @@
 #include <regex>
 #include <sstream>
 
-#include "diagram/png_reader.h"
+#include "support/png_reader.h"
 #include "support/child_process.h"
+#include "support/temp_dir.h"
 
 namespace velmora {
 namespace {
@@ -69,7 +70,7 @@ Outcome RunProgram(const std::string& program, const std::vector<std::string>& a
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
-    if (unprivileged && !testing::BecomeNobody()) _exit(126);
+    if (unprivileged && !testing::DropRootForPermissionTest()) _exit(126);
     if (::chdir(cwd.c_str()) != 0) _exit(126);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));

@@ -8,14 +8,13 @@
 #include <string>
 
 #include "support/child_process.h"
-#include "support/raised_error.h"
+#include "support/temp_dir.h"
+#include "support/error_assertions.h"
 
 namespace velmora {
 namespace {
 
-using testing::ErrorMessageOf;
 using testing::HeldLock;
-using testing::RaisedBy;
 using testing::ReadFile;
 using testing::RunInChild;
 using testing::TempDir;
@@ -41,9 +40,9 @@ void ExpectSettings(const Settings& actual, const Settings& expected) {
   EXPECT_EQ(actual.Text, expected.Text);
 }
 
-// The message of the error that body raises in a child running as nobody.
-std::string MessageAsNobody(const std::function<void()>& body) {
-  return RunInChild([&] { return ErrorMessageOf(body); }, true);
+// The error that body raises in a child for which mode bits count.
+std::string ErrorInUnprivilegedChild(const std::function<void()>& body) {
+  return RunInChild([&] { return testing::RaisedErrorText(body); }, true);
 }
 
 TEST(SettingsTest, NamesTheFileAfterTheProgram) {
@@ -141,9 +140,7 @@ TEST(SettingsTest, ColourThatIsNotANumberStopsLoading) {
   };
   for (const auto& c : cases) {
     WriteFile(path, "[colors]\n" + c.Line + "\n");
-    const VelmoraError error = RaisedBy([&] { LoadSettings(path); });
-    EXPECT_EQ(error.Kind(), ErrorKind::Conversion) << c.Line;
-    EXPECT_EQ(error.Message(), c.Message);
+    EXPECT_VELMORA_ERROR(LoadSettings(path), ErrorKind::Conversion, c.Message) << c.Line;
   }
 }
 
@@ -152,8 +149,9 @@ TEST(SettingsTest, UnreadableFileFailsToOpen) {
   const std::string path = dir / "s.ini";
   WriteFile(path, DefaultFile);
   ASSERT_EQ(::chmod(path.c_str(), 0200), 0);
-  EXPECT_EQ(MessageAsNobody([&] { LoadSettings(path); }),
-            "Unable to open file \"" + path + "\": Permission denied");
+  EXPECT_EQ(ErrorInUnprivilegedChild([&] { LoadSettings(path); }),
+            testing::ErrorText(ErrorKind::FileOpen,
+                               "Unable to open file \"" + path + "\": Permission denied"));
 }
 
 TEST(SettingsTest, FileLockedByAnotherProcessFailsAtOnce) {
@@ -162,19 +160,15 @@ TEST(SettingsTest, FileLockedByAnotherProcessFailsAtOnce) {
   WriteFile(path, "[main]\nsize=1\n");
   {
     const HeldLock lock(path, LOCK_EX);
-    const VelmoraError error = RaisedBy([&] { LoadSettings(path); });
-    EXPECT_EQ(error.Kind(), ErrorKind::FileOpen);
-    EXPECT_EQ(error.Message(),
-              "Unable to open file \"" + path + "\": Resource temporarily unavailable");
+    EXPECT_VELMORA_ERROR(LoadSettings(path), ErrorKind::FileOpen,
+                         "Unable to open file \"" + path + "\": Resource temporarily unavailable");
   }
   {
     // A reader's shared lock lets SaveSettings read but not rewrite, and the
     // file is left as it was.
     const HeldLock lock(path, LOCK_SH);
-    const VelmoraError error = RaisedBy([&] { SaveSettings(path, Settings{}); });
-    EXPECT_EQ(error.Kind(), ErrorKind::FileCreation);
-    EXPECT_EQ(error.Message(),
-              "Unable to create file \"" + path + "\": Resource temporarily unavailable");
+    EXPECT_VELMORA_ERROR(SaveSettings(path, Settings{}), ErrorKind::FileCreation,
+                         "Unable to create file \"" + path + "\": Resource temporarily unavailable");
   }
   EXPECT_EQ(ReadFile(path), "[main]\nsize=1\n");
 }
@@ -185,17 +179,17 @@ TEST(SettingsTest, DirectoryAsSettingsPathIsMissingAndCannotBeCreated) {
   ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
   EXPECT_FALSE(SettingsFileExists(path));
   ExpectSettings(LoadSettings(path), Settings{});
-  const VelmoraError error = RaisedBy([&] { SaveSettings(path, Settings{}); });
-  EXPECT_EQ(error.Kind(), ErrorKind::FileCreation);
-  EXPECT_EQ(error.Message(), "Unable to create file \"" + path + "\": Is a directory");
+  EXPECT_VELMORA_ERROR(SaveSettings(path, Settings{}), ErrorKind::FileCreation,
+                       "Unable to create file \"" + path + "\": Is a directory");
 }
 
 TEST(SettingsTest, DirectoryThatCannotBeCreatedStopsSaving) {
   const TempDir dir;
   const std::string locked = dir / "locked";
-  ASSERT_EQ(::mkdir(locked.c_str(), 0755), 0);
-  EXPECT_EQ(MessageAsNobody([&] { SaveSettings(locked + "/new/s.ini", Settings{}); }),
-            "Could not create directory \"" + locked + "/new/\"");
+  ASSERT_EQ(::mkdir(locked.c_str(), 0555), 0);
+  EXPECT_EQ(ErrorInUnprivilegedChild([&] { SaveSettings(locked + "/new/s.ini", Settings{}); }),
+            testing::ErrorText(ErrorKind::InputOutput,
+                               "Could not create directory \"" + locked + "/new/\""));
 }
 
 TEST(SettingsTest, SavingCreatesTheMissingDirectories) {

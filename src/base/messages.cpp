@@ -1,0 +1,19 @@
+#include "base/messages.h"
+
+#include <cstring>
+
+namespace velmora::messages {
+
+std::string FileMessage(const char* what, const std::string& path, int error) {
+  return PathMessage(what, path) + ": " + std::strerror(error);
+}
+
+std::string PathMessage(const char* what, const std::string& path) {
+  return std::string(what) + " \"" + path + '"';
+}
+
+std::string InvalidInteger(const std::string& text) {
+  return '"' + text + "\" is an invalid integer";
+}
+
+}  // namespace velmora::messages
