@@ -17,6 +17,8 @@ inline constexpr char TooManyOpenFiles[] = "Too many open files";
 inline constexpr char UnableToCreateFile[] = "Unable to create file";
 inline constexpr char UnableToOpenFile[] = "Unable to open file";
 inline constexpr char CouldNotCreateDirectory[] = "Could not create directory";
+inline constexpr char UnableToLoadFont[] = "Unable to load font";
+inline constexpr char UnableToWriteFile[] = "Unable to write file";
 
 // <what> "<path>": <the system's text for error>
 std::string FileMessage(const char* what, const std::string& path, int error);

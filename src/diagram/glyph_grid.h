@@ -6,6 +6,7 @@
 // placement may yield cells outside the grid.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +19,8 @@ namespace velmora {
 
 // Cells a side of the whole diagram.
 inline constexpr std::int32_t GridCells = 10;
+// The frame's cells, which come first in every layout.
+inline constexpr std::size_t FrameCellCount = 4 * (GridCells - 1);
 
 struct GlyphCell {
   std::uint8_t Glyph = 0;

@@ -23,6 +23,15 @@ void AppendChunkCrc(std::vector<std::uint8_t>& out, const ChunkType& type,
   AppendBigEndian32(out, static_cast<std::uint32_t>(crc));
 }
 
+void AppendHeaderChunk(std::vector<std::uint8_t>& out, std::int64_t width, std::int64_t height,
+                       std::uint8_t bitDepth, std::uint8_t colourType) {
+  std::vector<std::uint8_t> data;
+  AppendBigEndian32(data, static_cast<std::uint32_t>(width));
+  AppendBigEndian32(data, static_cast<std::uint32_t>(height));
+  data.insert(data.end(), {bitDepth, colourType, 0, 0, 0});
+  AppendChunk(out, HeaderChunk, data);
+}
+
 void AppendChunk(std::vector<std::uint8_t>& out, const ChunkType& type,
                  const std::vector<std::uint8_t>& data) {
   AppendChunkHead(out, type, static_cast<std::uint32_t>(data.size()));

@@ -14,6 +14,9 @@ namespace velmora {
 
 using ChunkType = std::array<std::uint8_t, 4>;
 
+inline constexpr std::array<std::uint8_t, 8> PngSignature = {0x89, 'P', 'N', 'G',
+                                                             '\r', '\n', 0x1A, '\n'};
+
 inline constexpr ChunkType HeaderChunk = {'I', 'H', 'D', 'R'};
 inline constexpr ChunkType DataChunk = {'I', 'D', 'A', 'T'};
 inline constexpr ChunkType EndChunk = {'I', 'E', 'N', 'D'};
@@ -25,6 +28,11 @@ void AppendChunkHead(std::vector<std::uint8_t>& out, const ChunkType& type, std:
 
 void AppendChunkCrc(std::vector<std::uint8_t>& out, const ChunkType& type,
                     const std::uint8_t* data, std::size_t size);
+
+// The IHDR chunk: width, height, bit depth, colour type; compression,
+// filter and interlace methods 0.
+void AppendHeaderChunk(std::vector<std::uint8_t>& out, std::int64_t width, std::int64_t height,
+                       std::uint8_t bitDepth, std::uint8_t colourType);
 
 // The whole chunk: head, data and CRC.
 void AppendChunk(std::vector<std::uint8_t>& out, const ChunkType& type,

@@ -13,20 +13,10 @@ namespace velmora {
 
 namespace {
 
-constexpr std::array<std::uint8_t, 8> PngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr std::uint8_t BitDepth = 8;
 constexpr std::uint8_t TruecolourWithAlpha = 6;
 // Where the IDAT length field sits: after the signature and the 25-byte IHDR.
 constexpr std::size_t DataLengthOffset = PngSignature.size() + 25;
-
-std::vector<std::uint8_t> HeaderData(std::int64_t width, std::int64_t height) {
-  std::vector<std::uint8_t> data;
-  AppendBigEndian32(data, static_cast<std::uint32_t>(width));
-  AppendBigEndian32(data, static_cast<std::uint32_t>(height));
-  // Compression, filter and interlace methods are all 0.
-  data.insert(data.end(), {BitDepth, TruecolourWithAlpha, 0, 0, 0});
-  return data;
-}
 
 void PatchBigEndian32(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t value) {
   std::vector<std::uint8_t> field;
@@ -39,7 +29,7 @@ void PatchBigEndian32(std::vector<std::uint8_t>& bytes, std::size_t offset, std:
 std::vector<std::uint8_t> EncodePng(const std::uint8_t* buffer, std::int64_t width,
                                     std::int64_t height) {
   std::vector<std::uint8_t> file(PngSignature.begin(), PngSignature.end());
-  AppendChunk(file, HeaderChunk, HeaderData(width, height));
+  AppendHeaderChunk(file, width, height, BitDepth, TruecolourWithAlpha);
   // The stream is deflated straight behind its chunk head, whose length is
   // filled in once the stream is complete.
   AppendChunkHead(file, DataChunk, 0);

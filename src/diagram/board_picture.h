@@ -1,0 +1,65 @@
+// A board picture with what people mark on diagrams: the layout of
+// board_layout.h, squares filled with a colour beneath their glyphs, arrows
+// over the pieces, a side-to-move mark in the right frame, and a transparent
+// background. The glyphs are drawn by DrawGlyphCells like the diagram
+// object's, so that with an opaque background, the default layout and
+// nothing marked the pixels are exactly TVelmora's for the same placement,
+// font, size and colours.
+//
+// With no background the picture starts transparent in the ink colour, so
+// the glyphs leave the ink colour in every pixel they touch and their
+// coverage in its alpha (straight alpha); marks are then composited beneath
+// the glyphs rather than drawn before them, and the picture laid over any
+// background gives what drawing on it gives, up to rounding. Marks, arrows
+// and the side-to-move mark are composited by CompositeOver.
+//
+// The picture owns its pixels (pixel_buffer.h layout); RenderBoard keeps no
+// state and may run on several threads at once.
+#pragma once
+
+#include <agg_color_rgba.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "diagram/board_layout.h"
+#include "diagram/pixel_buffer.h"
+
+namespace velmora {
+
+enum class SideToMove { None, White, Black };
+
+struct Arrow {
+  Square From;
+  Square To;
+};
+
+struct BoardStyle {
+  std::string FontPath;
+  std::int32_t SquareSize = 0;
+  agg::rgba8 Ink;
+  std::optional<agg::rgba8> Background;  // none: transparent
+  LayoutOptions Layout;
+  std::vector<Square> Marks;             // a square given twice is filled once
+  agg::rgba8 MarkColor;
+  std::vector<Arrow> Arrows;             // from the centre of a square to another's
+  agg::rgba8 ArrowColor;
+  // In the ink colour, beside rank 1 for white and rank 8 for black: a ring
+  // for white, a disc for black. Drawn only with the frame.
+  SideToMove SideMark = SideToMove::None;
+};
+
+struct BoardPicture {
+  PixelBuffer Pixels;
+  std::int32_t Width = 0;  // pixels a side
+  std::optional<std::uint8_t> UnexpectedChar;  // the byte that stopped the layout
+};
+
+// Raises the range error of CheckSquareSize and "Out of memory" when the
+// pixels cannot be had. A font that cannot be loaded draws no glyphs.
+BoardPicture RenderBoard(std::string_view placement, const BoardStyle& style);
+
+}  // namespace velmora

@@ -1,0 +1,30 @@
+// The compact PNG export of a pixel buffer (pixel_buffer.h layout: BGRA,
+// bottom row first). A picture of at most 256 distinct colours, which a
+// diagram in one ink over one background is, becomes an indexed-colour PNG
+// (colour type 3): a PLTE chunk, a tRNS chunk when some colour is not opaque
+// (the entries that are not come first, so that tRNS is short), the smallest
+// bit depth of 1, 2, 4 or 8 that holds the palette, and the smaller of two
+// filter choices (None on every row, or per row the filter with the least
+// sum of magnitudes) deflated at zlib's level 9. Every pixel decodes to
+// exactly the buffer's red, green, blue and alpha. A picture of more colours
+// is written as EncodePng writes it.
+//
+// Pure: reads the buffer, keeps no state, safe on several threads at once.
+// Beside the buffer it takes one byte a pixel for the filtered image data of
+// one candidate at a time, and the compressed streams.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace velmora {
+
+inline constexpr std::size_t MaxPaletteColours = 256;
+
+// The whole PNG file; width and height at least 1. Raises "Stream write
+// error" (write error) when the image data compresses beyond what one IDAT
+// chunk holds, and std::bad_alloc without memory.
+std::vector<std::uint8_t> EncodeCompactPng(const std::uint8_t* buffer, std::int64_t width,
+                                           std::int64_t height);
+
+}  // namespace velmora

@@ -1,0 +1,74 @@
+// Straight-alpha compositing for what the diagram draws besides its glyphs
+// (marked squares, arrows, the side-to-move mark): CompositeOver lays one
+// non-premultiplied pixel over another, so that a picture with a transparent
+// background, laid over any background, gives what drawing on that
+// background gives. Over an opaque pixel it is the usual rounded blend;
+// over a transparent one it is the top pixel itself. OverBlender hands it to
+// AGG's pixel format. Pure, integer arithmetic, no state.
+#pragma once
+
+#include <agg_basics.h>
+#include <agg_color_rgba.h>
+#include <agg_pixfmt_rgba.h>
+#include <agg_rendering_buffer.h>
+
+#include <cstdint>
+
+#include "diagram/pixel_blender.h"
+
+namespace velmora {
+
+namespace straight_alpha_detail {
+
+// num / den rounded to the nearest integer, halves away from zero; den > 0.
+inline std::int64_t RoundedQuotient(std::int64_t num, std::int64_t den) {
+  return num >= 0 ? (num + den / 2) / den : -((-num + den / 2) / den);
+}
+
+}  // namespace straight_alpha_detail
+
+// top over bottom. Alpha: At + Ab (255 - At) / 255; each colour byte moves
+// from the bottom's towards the top's by the top's share of that alpha, so
+// equal colours stay exactly as they are. Both rounded.
+inline BgraPixel CompositeOver(BgraPixel top, BgraPixel bottom) {
+  using straight_alpha_detail::RoundedQuotient;
+  if (top.A == 255 || bottom.A == 0) return top;
+  if (top.A == 0) return bottom;
+  const std::int64_t topWeight = 255 * top.A;
+  const std::int64_t bottomWeight = bottom.A * (255 - top.A);
+  const auto mix = [&](int b, int t) {
+    return static_cast<std::uint8_t>(b + RoundedQuotient((t - b) * topWeight, topWeight + bottomWeight));
+  };
+  return {mix(bottom.B, top.B), mix(bottom.G, top.G), mix(bottom.R, top.R),
+          static_cast<std::uint8_t>(top.A + RoundedQuotient(bottomWeight, 255))};
+}
+
+// The blender interface of pixfmt_alpha_blend_rgba, in BGRA byte order: the
+// colour with its alpha scaled by the coverage, composited over the pixel.
+struct OverBlender {
+  using color_type = agg::rgba8;
+  using order_type = agg::order_bgra;
+  using value_type = color_type::value_type;
+
+  static void blend_pix(value_type* p, value_type cr, value_type cg, value_type cb,
+                        value_type alpha, agg::cover_type cover) {
+    const auto topAlpha = static_cast<std::uint8_t>(
+        straight_alpha_detail::RoundedQuotient(alpha * cover, agg::cover_full));
+    const BgraPixel blended =
+        CompositeOver({cb, cg, cr, topAlpha},
+                      {p[order_type::B], p[order_type::G], p[order_type::R], p[order_type::A]});
+    p[order_type::B] = blended.B;
+    p[order_type::G] = blended.G;
+    p[order_type::R] = blended.R;
+    p[order_type::A] = blended.A;
+  }
+
+  static void blend_pix(value_type* p, value_type cr, value_type cg, value_type cb,
+                        value_type alpha) {
+    blend_pix(p, cr, cg, cb, alpha, agg::cover_full);
+  }
+};
+
+using OverPixelFormat = agg::pixfmt_alpha_blend_rgba<OverBlender, agg::rendering_buffer>;
+
+}  // namespace velmora

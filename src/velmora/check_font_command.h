@@ -1,0 +1,24 @@
+// `velmora check-font`: for people who bring their own diagram font. Loads
+// it as velmora2 does and prints, for every code of DiagramCodes, whether the
+// character map has it, whether its glyph fits the em square and whether its
+// advance is one em, then a summary line; optionally draws a specimen sheet.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace velmora {
+
+struct CheckFontRequest {
+  std::string FontPath;              // the file to load
+  std::optional<std::string> Sheet;  // where to write the specimen sheet
+  std::int32_t SheetSize = 0;        // pixels per glyph on the sheet
+};
+
+// The exit status: 0 when every code velmora2 draws is mapped, 1 otherwise.
+// Raises the loading error of FontFace and the errors of WritePng.
+int RunCheckFont(const CheckFontRequest& request, std::ostream& out);
+
+}  // namespace velmora

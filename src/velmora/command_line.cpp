@@ -1,0 +1,271 @@
+#include "velmora/command_line.h"
+
+#include <sys/stat.h>
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cerrno>
+#include <new>
+
+#include "base/error.h"
+#include "base/messages.h"
+#include "diagram/velmora.h"
+#include "driver/settings.h"
+#include "velmora/board_text.h"
+#include "velmora/check_font_command.h"
+#include "velmora/exit_status.h"
+#include "velmora/font_lookup.h"
+#include "velmora/render_command.h"
+#include "velmora/specimen_sheet.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr char Prefix[] = "velmora: ";
+constexpr char Version[] = "velmora 1.0.0";
+constexpr char NoBackground[] = "none";
+constexpr char DefaultOutput[] = "diagram.png";
+constexpr char DefaultMarkColour[] = "#FFD70080";
+constexpr char DefaultArrowColour[] = "#1E8C3CB0";
+constexpr char ColourForms[] = "#RRGGBB, RRGGBB, $RRGGBB or 0xRRGGBB";
+
+// A settings colour as the options write it.
+std::string ColourOption(std::int32_t colour) { return "#" + ColourText(colour).substr(1); }
+
+// What the render options hold as given, before the settings file and the
+// defaults fill in the rest.
+struct RenderOptions {
+  std::string Fen;
+  std::string Output = DefaultOutput;
+  std::int32_t Size = DefaultSize;
+  std::string Font = DefaultFontName;
+  std::string Ink = ColourOption(DefaultText);
+  std::string Background = ColourOption(DefaultBackground);
+  bool Flip = false;
+  bool NoCoordinates = false;
+  bool NoFrame = false;
+  std::vector<std::string> Marks;
+  std::string MarkColour = DefaultMarkColour;
+  std::vector<std::string> Arrows;
+  std::string ArrowColour = DefaultArrowColour;
+  bool SideToMove = false;
+  std::string Config;
+  bool Compact = false;
+  bool Lenient = false;
+};
+
+struct CheckFontOptions {
+  std::string Font;
+  std::string Sheet;
+  std::int32_t Size = DefaultSize;
+};
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+CLI::Validator ColourCheck(bool withAlpha) {
+  const std::string forms =
+      withAlpha ? std::string(ColourForms) + ", or #RRGGBBAA" : std::string(ColourForms);
+  return CLI::Validator(
+      [withAlpha, forms](std::string& text) {
+        return ParseColour(text, withAlpha) ? std::string() : Quoted(text) + " is not a colour: " + forms;
+      },
+      "");
+}
+
+CLI::Validator BackgroundCheck() {
+  return CLI::Validator(
+      [](std::string& text) {
+        return text == NoBackground || ParseColour(text, false)
+                   ? std::string()
+                   : Quoted(text) + " is not a colour: " + ColourForms + ", or none";
+      },
+      "");
+}
+
+CLI::Validator SquareCheck() {
+  return CLI::Validator(
+      [](std::string& text) {
+        return ParseSquare(text) ? std::string() : Quoted(text) + " is not a square such as e4";
+      },
+      "");
+}
+
+CLI::Validator MoveCheck() {
+  return CLI::Validator(
+      [](std::string& text) {
+        return ParseMove(text) ? std::string()
+                               : Quoted(text) + " is not a move between two squares such as e2e4";
+      },
+      "");
+}
+
+// The settings file of --config, which must exist: velmora2's reader takes a
+// missing file for one without settings.
+Settings ConfiguredSettings(const std::string& path) {
+  struct stat status {};
+  const int error = ::stat(path.c_str(), &status) != 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
+  if (error != 0) {
+    throw VelmoraError(ErrorKind::FileOpen,
+                       messages::FileMessage(messages::UnableToOpenFile, path, error));
+  }
+  try {
+    return LoadSettings(path);
+  } catch (const VelmoraError& failure) {
+    throw VelmoraError(failure.Kind(), "--config: " + failure.Message());
+  }
+}
+
+agg::rgba8 Colour(const std::string& text) { return *ParseColour(text, true); }
+
+RenderRequest RequestOf(const RenderOptions& options, const CLI::App& render,
+                        const std::string& programDirectory) {
+  Settings settings;
+  settings.Font = DefaultFontName;
+  if (!options.Config.empty()) settings = ConfiguredSettings(options.Config);
+  const auto given = [&render](const char* option) { return render.count(option) > 0; };
+
+  RenderRequest request;
+  request.Fen = options.Fen;
+  request.Output = options.Output;
+  request.Compact = options.Compact;
+  request.Lenient = options.Lenient;
+  request.SideToMove = options.SideToMove;
+  BoardStyle& style = request.Style;
+  style.FontPath = FontFileFor(given("--font") ? options.Font : settings.Font, programDirectory);
+  style.SquareSize = given("--size") ? options.Size : settings.Size;
+  CheckSquareSize(style.SquareSize);
+  style.Ink = given("--ink") ? Colour(options.Ink) : ColorToRgba8(settings.Text);
+  if (!given("--background")) {
+    style.Background = ColorToRgba8(settings.Background);
+  } else if (options.Background != NoBackground) {
+    style.Background = Colour(options.Background);
+  }
+  style.Layout = {options.Flip, !options.NoCoordinates, !options.NoFrame};
+  for (const std::string& mark : options.Marks) style.Marks.push_back(*ParseSquare(mark));
+  style.MarkColor = Colour(options.MarkColour);
+  for (const std::string& arrow : options.Arrows) style.Arrows.push_back(*ParseMove(arrow));
+  style.ArrowColor = Colour(options.ArrowColour);
+  return request;
+}
+
+CLI::App* AddRender(CLI::App& app, RenderOptions& options) {
+  CLI::App* render = app.add_subcommand("render", "Draw one diagram as a PNG");
+  render->add_option("FEN", options.Fen, "A whole FEN, or its placement alone")->required();
+  render->add_option("-o,--output", options.Output, "The PNG to write; - writes it to standard output")
+      ->type_name("FILE")
+      ->capture_default_str();
+  render->add_option("-s,--size", options.Size, "Pixels per square, 1 to 3276")
+      ->type_name("PX")
+      ->check(CLI::Range(MinSquareSize, MaxSquareSize).description(""))
+      ->capture_default_str();
+  render->add_option("-f,--font", options.Font,
+                     "A TrueType diagram font: a path, or tolvendi, tolvendi-serif, tolvendi-sans")
+      ->type_name("FONT")
+      ->capture_default_str();
+  render->add_option("--ink", options.Ink, "The colour of every glyph")
+      ->type_name("COLOR")
+      ->check(ColourCheck(false))
+      ->capture_default_str();
+  render->add_option("--background", options.Background, "Behind the glyphs; none is transparent")
+      ->type_name("COLOR|none")
+      ->check(BackgroundCheck())
+      ->capture_default_str();
+  render->add_flag("--flip", options.Flip, "Black at the bottom");
+  render->add_flag("--no-coordinates", options.NoCoordinates, "The frame without rank and file labels");
+  CLI::Option* noFrame = render->add_flag("--no-frame", options.NoFrame, "The 8 x 8 board alone");
+  render->add_option("--mark", options.Marks, "Squares to fill beneath their glyphs, such as e4,d5")
+      ->type_name("SQUARES")
+      ->delimiter(',')
+      ->allow_extra_args(false)
+      ->check(SquareCheck());
+  render->add_option("--mark-color", options.MarkColour, "The colour of marked squares")
+      ->type_name("COLOR")
+      ->check(ColourCheck(true))
+      ->capture_default_str();
+  render->add_option("--arrow", options.Arrows, "Arrows over the pieces, such as e2e4,g8f6")
+      ->type_name("MOVES")
+      ->delimiter(',')
+      ->allow_extra_args(false)
+      ->check(MoveCheck());
+  render->add_option("--arrow-color", options.ArrowColour, "The colour of arrows")
+      ->type_name("COLOR")
+      ->check(ColourCheck(true))
+      ->capture_default_str();
+  render->add_flag("--side-to-move", options.SideToMove,
+                   "A mark in the frame beside rank 1 (white to move) or rank 8 (black)")
+      ->excludes(noFrame);
+  render->add_option("--config", options.Config,
+                     "Read font, size, background and text from a velmora2 settings file")
+      ->type_name("FILE");
+  render->add_flag("--compact", options.Compact, "An indexed-colour PNG where the picture allows");
+  render->add_flag("--lenient", options.Lenient, "Draw the placement unchecked, as velmora2 does");
+  return render;
+}
+
+CLI::App* AddCheckFont(CLI::App& app, CheckFontOptions& options) {
+  CLI::App* check = app.add_subcommand("check-font", "Check a diagram font's glyphs");
+  check->add_option("FONT", options.Font, "A TrueType diagram font: a path or a shipped font's name")
+      ->required();
+  check->add_option("--sheet", options.Sheet, "Also draw every glyph into this PNG")->type_name("FILE");
+  check->add_option("--size", options.Size, "Pixels per glyph on the sheet, 8 to 1024")
+      ->type_name("PX")
+      ->check(CLI::Range(MinSheetSize, MaxSheetSize).description(""))
+      ->capture_default_str();
+  return check;
+}
+
+int UsageError(const CLI::ParseError& error, const CLI::App& app, std::ostream& err) {
+  if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+    // CLI11 lists them last first.
+    std::string extras;
+    bool options = false;
+    for (const std::string& argument : app.remaining(true)) {
+      extras += " " + argument;
+      options = options || (argument.size() > 1 && argument.front() == '-');
+    }
+    err << Prefix << "unexpected arguments:" << extras << '\n';
+    // Words that are no options are most likely the rest of an unquoted FEN.
+    if (!options) err << Prefix << "a FEN with blanks must be quoted, as in velmora render \"8/8/8/8/8/8/8/8 w - - 0 1\"\n";
+  } else {
+    err << Prefix << error.what() << '\n';
+  }
+  err << Prefix << "see velmora --help\n";
+  return UsageStatus;
+}
+
+}  // namespace
+
+int RunVelmoraCommand(const std::vector<std::string>& arguments,
+                      const std::string& programDirectory, std::ostream& out, std::ostream& err) {
+  CLI::App app("Chess diagrams from FEN, typeset with a TrueType chess font.", "velmora");
+  app.set_version_flag("--version", Version);
+  app.require_subcommand(1);
+  RenderOptions renderOptions;
+  CheckFontOptions checkOptions;
+  CLI::App* render = AddRender(app, renderOptions);
+  CLI::App* check = AddCheckFont(app, checkOptions);
+  try {
+    std::vector<const char*> argv = {"velmora"};
+    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+    app.parse(static_cast<int>(argv.size()), argv.data());
+  } catch (const CLI::ParseError& error) {
+    if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(error, out, err);
+    return UsageError(error, app, err);
+  }
+  try {
+    if (render->parsed()) return RunRender(RequestOf(renderOptions, *render, programDirectory), err);
+    CheckFontRequest request{FontFileFor(checkOptions.Font, programDirectory), std::nullopt,
+                             checkOptions.Size};
+    if (check->count("--sheet") > 0) request.Sheet = checkOptions.Sheet;
+    return RunCheckFont(request, out);
+  } catch (const VelmoraError& error) {
+    err << Prefix << error.Message() << '\n';
+    return ExitStatusOf(error.Kind());
+  } catch (const std::bad_alloc&) {
+    err << Prefix << messages::OutOfMemory << '\n';
+    return FailureStatus;
+  }
+}
+
+}  // namespace velmora

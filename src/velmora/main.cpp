@@ -1,0 +1,15 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "driver/path_rules.h"
+#include "driver/program_location.h"
+#include "velmora/command_line.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  // Through a link in bin/ this is still the installed program's directory,
+  // where its fonts are.
+  const std::string directory = velmora::DirectoryOf(velmora::ExecutablePath());
+  return velmora::RunVelmoraCommand(arguments, directory, std::cout, std::cerr);
+}

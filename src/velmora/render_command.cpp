@@ -1,0 +1,95 @@
+#include "velmora/render_command.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <vector>
+
+#include "base/error.h"
+#include "base/file_descriptor.h"
+#include "base/locked_file.h"
+#include "base/messages.h"
+#include "diagram/font_face.h"
+#include "diagram/glyph_grid.h"
+#include "diagram/indexed_png.h"
+#include "diagram/png_export.h"
+#include "velmora/exit_status.h"
+#include "velmora/fen_check.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr char Prefix[] = "velmora: ";
+
+// The side the FEN's second field gives, or the problem to report.
+std::optional<SideToMove> SideOf(const std::string& fen, std::ostream& err) {
+  const std::string side = FenWord(fen, 2);
+  if (side == "w") return SideToMove::White;
+  if (side == "b") return SideToMove::Black;
+  err << Prefix << "--side-to-move: "
+      << (side.empty() ? "the FEN gives no side to move"
+                       : "the FEN's side to move is '" + side + "', not w or b")
+      << '\n';
+  return std::nullopt;
+}
+
+void WriteToStandardOutput(const std::vector<std::uint8_t>& bytes) {
+  if (const int error = WriteAll(STDOUT_FILENO, bytes.data(), bytes.size()); error != 0) {
+    throw VelmoraError(ErrorKind::Write,
+                       std::string("Unable to write to standard output: ") + std::strerror(error));
+  }
+}
+
+// The compact file goes through the same locked file as WritePng's.
+void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  LockedFile file = LockedFile::Create(path);
+  file.Write(bytes.data(), bytes.size());
+  file.Close();
+}
+
+void WritePicture(const RenderRequest& request, const BoardPicture& picture) {
+  const std::uint8_t* pixels = picture.Pixels.get();
+  const std::int64_t side = picture.Width;
+  const auto encoded = [&] {
+    return request.Compact ? EncodeCompactPng(pixels, side, side) : EncodePng(pixels, side, side);
+  };
+  if (request.Output == StandardOutputName) return WriteToStandardOutput(encoded());
+  try {
+    if (request.Compact) return WriteFile(request.Output, encoded());
+    WritePng(request.Output, pixels, side, side);
+  } catch (const VelmoraError& error) {
+    // The locked file's write errors do not say which file.
+    if (error.Kind() != ErrorKind::Write) throw;
+    throw VelmoraError(ErrorKind::Write,
+                       messages::PathMessage(messages::UnableToWriteFile, request.Output) + ": " +
+                           error.Message());
+  }
+}
+
+}  // namespace
+
+int RunRender(RenderRequest request, std::ostream& err) {
+  if (!request.Lenient) {
+    if (const auto problem = CheckFen(request.Fen)) {
+      err << Prefix << FenProblemReport(request.Fen, *problem);
+      return UsageStatus;
+    }
+  }
+  if (request.SideToMove) {
+    const auto side = SideOf(request.Fen, err);
+    if (!side) return UsageStatus;
+    request.Style.SideMark = *side;
+  }
+  // Drawing would quietly leave out the glyphs of a font it cannot load.
+  { const FontFace face(request.Style.FontPath); }
+  const BoardPicture picture = RenderBoard(FenWord(request.Fen, 1), request.Style);
+  if (picture.UnexpectedChar) {
+    err << Prefix << "the placement stops at the unexpected character #"
+        << static_cast<unsigned>(*picture.UnexpectedChar) << "; the squares before it are drawn\n";
+  }
+  WritePicture(request, picture);
+  return SuccessStatus;
+}
+
+}  // namespace velmora

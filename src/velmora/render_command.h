@@ -1,0 +1,33 @@
+// `velmora render`: one FEN to one PNG, with the options of board_picture.h.
+// Failures of files and the font are raised as VelmoraError for the top of
+// the command to report; problems with what the user asked for (an invalid
+// FEN, a side to move the FEN does not give) are reported here on err and
+// give the usage status.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "diagram/board_picture.h"
+
+namespace velmora {
+
+inline constexpr char StandardOutputName[] = "-";
+
+struct RenderRequest {
+  std::string Fen;
+  std::string Output;  // a path, or StandardOutputName
+  BoardStyle Style;    // its FontPath the file to load; SideMark decided by the FEN
+  bool SideToMove = false;
+  bool Compact = false;  // indexed colour when the picture allows it
+  bool Lenient = false;  // draw the placement unchecked, as velmora2 does
+};
+
+// The exit status: 0 when the picture is written, 2 after a usage problem
+// reported on err. Raises "Unable to load font ..." (file-open error) for a
+// font that cannot be loaded, the errors of WritePng for the output file,
+// "Unable to write file "<path>": Stream write error" (write error) when a
+// write fails, and "Unable to write to standard output: <the system's text>".
+int RunRender(RenderRequest request, std::ostream& err);
+
+}  // namespace velmora
