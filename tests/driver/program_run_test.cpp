@@ -18,17 +18,13 @@ namespace velmora {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Outcome;
 using testing::ReadFile;
+using testing::RunProgram;
 using testing::WriteFile;
 
 constexpr char Fen[] = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
 constexpr char DefaultFont[] = "fonts/tolvendi/tolvfont.ttf";
-
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
 
 std::vector<std::string> LinesOf(const std::string& text) {
   std::vector<std::string> lines;
@@ -55,33 +51,6 @@ class Installation {
   testing::TempDir temp_;
   std::string dir_;
 };
-
-// Runs program with arguments in directory cwd, stdin from /dev/null.
-Outcome RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-            const std::string& cwd, bool unprivileged = false) {
-  testing::TempDir capture;
-  const std::string outPath = capture / "out";
-  const std::string errPath = capture / "err";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int in = ::open("/dev/null", O_RDONLY);
-    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT, 0666);
-    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT, 0666);
-    ::dup2(in, 0);
-    ::dup2(out, 1);
-    ::dup2(err, 2);
-    if (unprivileged && !testing::DropRootForPermissionTest()) _exit(126);
-    if (::chdir(cwd.c_str()) != 0) _exit(126);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(outPath), ReadFile(errPath)};
-}
 
 // The width in the IHDR chunk of a well-formed PNG file; 0 for anything else.
 std::uint32_t PngWidth(const std::string& path) {

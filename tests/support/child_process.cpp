@@ -1,5 +1,7 @@
 #include "support/child_process.h"
 
+#include "support/temp_dir.h"
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
@@ -53,6 +55,33 @@ std::string RunInChild(const std::function<std::string()>& body, bool unprivileg
   int status = 0;
   ::waitpid(child, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? result : "child failed";
+}
+
+Outcome RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::string& cwd, bool unprivileged, const std::string& stdoutPath) {
+  TempDir capture;
+  const std::string outPath = stdoutPath.empty() ? capture / "out" : stdoutPath;
+  const std::string errPath = capture / "err";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT, 0666);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT, 0666);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    if (unprivileged && !DropRootForPermissionTest()) _exit(126);
+    if (::chdir(cwd.c_str()) != 0) _exit(126);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+          stdoutPath.empty() ? ReadFile(outPath) : std::string(), ReadFile(errPath)};
 }
 
 HeldLock::HeldLock(const std::string& path, int operation) {

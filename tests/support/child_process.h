@@ -1,10 +1,12 @@
 // Test support: run a piece of test code in a forked child, as the
 // unprivileged user "nobody" when the tests run as root, and hand its result
-// text back to the parent; hold a file lock from a second process.
+// text back to the parent; run a program and capture what it writes; hold a
+// file lock from a second process.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace velmora::testing {
 
@@ -19,6 +21,19 @@ bool DropRootForPermissionTest();
 // unprivileged is true) and returns what it returned. A child that dies
 // returns "child failed".
 std::string RunInChild(const std::function<std::string()>& body, bool unprivileged);
+
+struct Outcome {
+  int status = -1;  // the exit status, -1 when the program did not exit
+  std::string out;
+  std::string err;
+};
+
+// Runs program with arguments in directory cwd, standard input from
+// /dev/null, as nobody when unprivileged (see DropRootForPermissionTest).
+// Standard output goes to stdoutPath when one is given (out is then empty).
+Outcome RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::string& cwd, bool unprivileged = false,
+                   const std::string& stdoutPath = "");
 
 // A forked child holding a flock of the given kind on path until destroyed.
 class HeldLock {
