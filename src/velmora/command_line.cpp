@@ -100,6 +100,10 @@ CLI::Validator MoveCheck() {
       "");
 }
 
+VelmoraError ConfigError(const VelmoraError& failure) {
+  return VelmoraError(failure.Kind(), "--config: " + failure.Message());
+}
+
 // The settings file of --config, which must exist: velmora2's reader takes a
 // missing file for one without settings.
 Settings ConfiguredSettings(const std::string& path) {
@@ -112,7 +116,7 @@ Settings ConfiguredSettings(const std::string& path) {
   try {
     return LoadSettings(path);
   } catch (const VelmoraError& failure) {
-    throw VelmoraError(failure.Kind(), "--config: " + failure.Message());
+    throw ConfigError(failure);
   }
 }
 
@@ -134,7 +138,12 @@ RenderRequest RequestOf(const RenderOptions& options, const CLI::App& render,
   BoardStyle& style = request.Style;
   style.FontPath = FontFileFor(given("--font") ? options.Font : settings.Font, programDirectory);
   style.SquareSize = given("--size") ? options.Size : settings.Size;
-  CheckSquareSize(style.SquareSize);
+  try {
+    CheckSquareSize(style.SquareSize);
+  } catch (const VelmoraError& failure) {
+    // Only the settings file can give a size out of range.
+    throw ConfigError(failure);
+  }
   style.Ink = given("--ink") ? Colour(options.Ink) : ColorToRgba8(settings.Text);
   if (!given("--background")) {
     style.Background = ColorToRgba8(settings.Background);

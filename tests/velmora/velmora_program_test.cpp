@@ -1,0 +1,431 @@
+// The velmora command run as a program, from a copy with the shipped fonts
+// beside it in a directory of its own, side by side with velmora2.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "support/child_process.h"
+#include "support/png_decoder.h"
+#include "support/temp_dir.h"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Bytes;
+using testing::DecodedPng;
+using testing::Outcome;
+using testing::ReadFile;
+using testing::RunProgram;
+using testing::WriteFile;
+
+constexpr char Start[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+constexpr char Italian[] = "r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 5 4";
+
+// Both programs with the fonts beside them, and a working directory.
+class Programs {
+ public:
+  Programs() : home_(fs::canonical(homeDir_.Path()).string()) {
+    fs::copy_file(VELMORA_COMPANION_BINARY, Velmora());
+    fs::copy_file(VELMORA_BINARY, home_ + "/velmora2");
+    fs::copy(std::string(VELMORA_SOURCE_DIR) + "/fonts", home_ + "/fonts", fs::copy_options::recursive);
+  }
+  std::string Velmora() const { return home_ + "/velmora"; }
+  const std::string& Home() const { return home_; }
+  const testing::TempDir& Work() const { return work_; }
+
+  Outcome Render(std::vector<std::string> arguments, bool unprivileged = false) const {
+    arguments.insert(arguments.begin(), "render");
+    return RunProgram(Velmora(), arguments, work_.Path(), unprivileged);
+  }
+  // velmora2 with a settings file of that size and colours.
+  DecodedPng Velmora2(const std::string& fen, int size, const char* background = "$E0E2E4",
+                      const char* text = "$625750") const {
+    WriteFile(home_ + "/velmora2.ini", "[main]\nsize=" + std::to_string(size) +
+                                           "\n[colors]\nbackground=" + background + "\ntext=" + text + "\n");
+    const Outcome outcome = RunProgram(home_ + "/velmora2", {fen, "v2.png"}, work_.Path());
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    return Picture("v2.png");
+  }
+  DecodedPng Picture(const std::string& name) const {
+    const std::string bytes = ReadFile(work_ / name);
+    return testing::DecodePng(Bytes(bytes.begin(), bytes.end()));
+  }
+
+ private:
+  testing::TempDir homeDir_;
+  std::string home_;
+  testing::TempDir work_;
+};
+
+std::size_t ColoursOf(const DecodedPng& png) {
+  std::set<std::uint32_t> colours;
+  for (std::size_t i = 0; i + 3 < png.Rgba.size(); i += 4) {
+    colours.insert(std::uint32_t{png.Rgba[i]} << 24 | std::uint32_t{png.Rgba[i + 1]} << 16 |
+                   std::uint32_t{png.Rgba[i + 2]} << 8 | png.Rgba[i + 3]);
+  }
+  return colours.size();
+}
+
+// The pixel rows and columns of a picture outside the cells of column 0
+// and row 0 (the frame's coordinates).
+Bytes WithoutCoordinateCells(const DecodedPng& png, int size) {
+  Bytes kept;
+  for (std::uint32_t y = 0; y < png.Height; ++y) {
+    for (std::uint32_t x = 0; x < png.Width; ++x) {
+      if (static_cast<int>(x) < size || static_cast<int>(y) >= 9 * size) continue;
+      const std::size_t at = 4 * (static_cast<std::size_t>(y) * png.Width + x);
+      kept.insert(kept.end(), png.Rgba.begin() + at, png.Rgba.begin() + at + 4);
+    }
+  }
+  return kept;
+}
+
+struct SideBySide {
+  std::string fen;
+  int size;
+  std::vector<std::string> colours;  // velmora's options for the same colours
+  const char* background;
+  const char* text;
+};
+
+TEST(VelmoraRender, GivesVelmora2sPixelsForTheSamePlacementFontSizeAndColours) {
+  const SideBySide cases[] = {
+      {Start, 48, {}, "$E0E2E4", "$625750"},
+      {Italian, 21, {}, "$E0E2E4", "$625750"},
+      {"8/8/8/8/8/8/8/8", 7, {}, "$E0E2E4", "$625750"},
+      {"k7/8/8/8/8/8/8/7K w - - 0 1", 33, {"--ink", "#102030", "--background", "F0E0D0"},
+       "$F0E0D0", "$102030"},
+  };
+  const Programs programs;
+  for (const SideBySide& c : cases) {
+    std::vector<std::string> arguments = {"-s", std::to_string(c.size), "-o", "v.png", c.fen};
+    arguments.insert(arguments.begin(), c.colours.begin(), c.colours.end());
+    const Outcome outcome = programs.Render(arguments);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.out, "");
+    const DecodedPng mine = programs.Picture("v.png");
+    const DecodedPng theirs = programs.Velmora2(c.fen, c.size, c.background, c.text);
+    ASSERT_EQ(mine.Problem, "");
+    EXPECT_EQ(mine.Width, 10u * c.size);
+    EXPECT_EQ(mine.Rgba, theirs.Rgba) << c.fen << " at " << c.size;
+  }
+}
+
+TEST(VelmoraRender, LenientDrawsWhatVelmora2DrawsAndSaysWhereThePlacementStopped) {
+  const Programs programs;
+  const Outcome outcome = programs.Render({"--lenient", "-s", "12", "-o", "v.png", "pp9/8 w"});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err,
+            "velmora: the placement stops at the unexpected character #57; the squares before it are drawn\n");
+  EXPECT_EQ(programs.Picture("v.png").Rgba, programs.Velmora2("pp9/8 w", 12).Rgba);
+}
+
+TEST(VelmoraRender, WritesToStandardOutputWithADash) {
+  const Programs programs;
+  const Outcome toFile = programs.Render({"-s", "10", "-o", "file.png", Italian});
+  const Outcome toOut = programs.Render({"-s", "10", "-o", "-", Italian});
+  EXPECT_EQ(toOut.status, 0) << toOut.err;
+  EXPECT_EQ(toOut.err, "");
+  EXPECT_EQ(toOut.out, ReadFile(programs.Work() / "file.png"));
+  EXPECT_FALSE(fs::exists(programs.Work() / "-"));
+  EXPECT_FALSE(fs::exists(programs.Work() / "diagram.png"));
+}
+
+TEST(VelmoraRender, WritesDiagramPngByDefaultAndNothingBesideTheProgram) {
+  const Programs programs;
+  std::set<std::string> before;
+  for (const auto& entry : fs::directory_iterator(programs.Home())) before.insert(entry.path().filename());
+  const Outcome outcome = programs.Render({Start});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(programs.Picture("diagram.png").Width, 480u);
+  std::set<std::string> after;
+  for (const auto& entry : fs::directory_iterator(programs.Home())) after.insert(entry.path().filename());
+  EXPECT_EQ(after, before);
+}
+
+struct CompactCase {
+  std::vector<std::string> options;
+  bool transparent;
+};
+
+TEST(VelmoraRender, CompactDecodesToTheDefaultPixels) {
+  const Programs programs;
+  const CompactCase cases[] = {
+      {{}, false},
+      {{"--background", "none"}, true},
+      {{"--flip", "--mark", "e4,d5"}, false},
+      {{"--arrow", "g1f3,b8c6", "--mark", "e4"}, false},
+  };
+  bool fellBack = false;
+  for (const CompactCase& c : cases) {
+    std::vector<std::string> options = c.options;
+    options.insert(options.end(), {"-s", "24", "-o", "plain.png", Italian});
+    ASSERT_EQ(programs.Render(options).status, 0);
+    options.push_back("--compact");
+    options[options.size() - 3] = "compact.png";
+    ASSERT_EQ(programs.Render(options).status, 0);
+    const DecodedPng plain = programs.Picture("plain.png");
+    const DecodedPng compact = programs.Picture("compact.png");
+    ASSERT_EQ(compact.Problem, "");
+    EXPECT_EQ(compact.Rgba, plain.Rgba);
+    const bool indexed = ColoursOf(plain) <= 256;
+    EXPECT_EQ(compact.ColourType, indexed ? 3 : 6);
+    EXPECT_EQ(compact.HasTransparency, indexed && c.transparent);
+    fellBack = fellBack || !indexed;
+    EXPECT_LE(ReadFile(programs.Work() / "compact.png").size(),
+              ReadFile(programs.Work() / "plain.png").size());
+  }
+  EXPECT_TRUE(fellBack) << "translucent arrows over the glyphs give more than 256 colours";
+}
+
+TEST(VelmoraRender, FlippedIsTheReversedPlacementWithTheCoordinatesTurnedToo) {
+  const Programs programs;
+  const std::string placement = "r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R";
+  const std::string reversed(placement.rbegin(), placement.rend());
+  ASSERT_EQ(programs.Render({"--flip", "--no-coordinates", "-s", "20", "-o", "a.png", placement}).status, 0);
+  ASSERT_EQ(programs.Render({"--no-coordinates", "-s", "20", "-o", "b.png", reversed}).status, 0);
+  EXPECT_EQ(programs.Picture("a.png").Rgba, programs.Picture("b.png").Rgba);
+  // With coordinates only the cells carrying them differ.
+  ASSERT_EQ(programs.Render({"--flip", "-s", "20", "-o", "c.png", placement}).status, 0);
+  const DecodedPng flipped = programs.Picture("c.png");
+  EXPECT_EQ(WithoutCoordinateCells(flipped, 20), WithoutCoordinateCells(programs.Picture("a.png"), 20));
+  EXPECT_NE(flipped.Rgba, programs.Picture("a.png").Rgba);
+}
+
+TEST(VelmoraRender, TheOtherOptionsChangeThePicture) {
+  const Programs programs;
+  ASSERT_EQ(programs.Render({"-s", "16", "-o", "plain.png", Italian}).status, 0);
+  const DecodedPng plain = programs.Picture("plain.png");
+  const std::vector<std::vector<std::string>> options = {
+      {"--no-coordinates"}, {"--mark", "e4,d5", "--mark", "a1"}, {"--arrow", "e2e4"},
+      {"--side-to-move"},   {"--background", "none"},          {"--ink", "#000000"},
+      {"--font", "tolvendi-serif"},
+  };
+  for (const auto& option : options) {
+    std::vector<std::string> arguments = option;
+    arguments.insert(arguments.end(), {"-s", "16", "-o", "other.png", Italian});
+    const Outcome outcome = programs.Render(arguments);
+    ASSERT_EQ(outcome.status, 0) << option[0] << outcome.err;
+    const DecodedPng other = programs.Picture("other.png");
+    EXPECT_EQ(other.Width, plain.Width) << option[0];
+    EXPECT_NE(other.Rgba, plain.Rgba) << option[0];
+  }
+  ASSERT_EQ(programs.Render({"--no-frame", "-s", "16", "-o", "board.png", Italian}).status, 0);
+  EXPECT_EQ(programs.Picture("board.png").Width, 128u);
+}
+
+TEST(VelmoraRender, ShippedFontsAreFoundByNameAndPaths) {
+  const Programs programs;
+  const std::string serif = std::string(VELMORA_SOURCE_DIR) + "/fonts/tolvendi-serif/tolvfont-serif.ttf";
+  ASSERT_EQ(programs.Render({"-f", "tolvendi-serif", "-s", "12", "-o", "a.png", Start}).status, 0);
+  ASSERT_EQ(programs.Render({"--font", serif, "-s", "12", "-o", "b.png", Start}).status, 0);
+  EXPECT_EQ(programs.Picture("a.png").Rgba, programs.Picture("b.png").Rgba);
+}
+
+TEST(VelmoraRender, ReadsVelmora2sSettingsFileAndTheCommandLineWins) {
+  const Programs programs;
+  WriteFile(programs.Work() / "look.ini",
+            "[MAIN]\nfont = fonts/tolvendi-sans/tolvfont-sans.ttf\nsize=$10\n\n[colors]\n"
+            "background=$FFFFFF\ntext=\"$000000\"\n");
+  ASSERT_EQ(programs.Render({"--config", "look.ini", "-o", "a.png", Start}).status, 0);
+  ASSERT_EQ(programs.Render({"-f", "tolvendi-sans", "-s", "16", "--background", "#FFFFFF", "--ink",
+                             "#000000", "-o", "b.png", Start})
+                .status,
+            0);
+  EXPECT_EQ(programs.Picture("a.png").Rgba, programs.Picture("b.png").Rgba);
+  ASSERT_EQ(programs.Render({"--config", "look.ini", "-s", "8", "--ink", "#FF0000", "-o", "c.png",
+                             Start}).status, 0);
+  ASSERT_EQ(programs.Render({"-f", "tolvendi-sans", "-s", "8", "--background", "#FFFFFF", "--ink",
+                             "#FF0000", "-o", "d.png", Start}).status, 0);
+  EXPECT_EQ(programs.Picture("c.png").Rgba, programs.Picture("d.png").Rgba);
+}
+
+struct BadRun {
+  std::vector<std::string> arguments;  // after "render"
+  int status;
+  std::string err;
+};
+
+TEST(VelmoraRender, EachBadInputGivesItsMessageAndStatusAndNoPicture) {
+  const Programs programs;
+  testing::WriteFile(programs.Work() / "notes.ttf", "not a font");
+  testing::WriteFile(programs.Work() / "red.ini", "[colors]\ntext=red\n");
+  testing::WriteFile(programs.Work() / "big.ini", "[main]\nsize=4000\n");
+  const std::string usage = "velmora: see velmora --help\n";
+  const BadRun cases[] = {
+      {{"rnbqkbnr/pppppppp/8/ppppppppp/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"}, 2,
+       "velmora: invalid FEN: rank 5 has 9 squares\n"
+       "  rnbqkbnr/pppppppp/8/ppppppppp/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n"
+       "                              ^\n"},
+      {{"8/8/8/8/8/8/8/8 x"}, 2,
+       "velmora: invalid FEN: the side to move is 'x', not w or b\n  8/8/8/8/8/8/8/8 x\n"
+       "                  ^\n"},
+      {{"8/8/8/8/4x3/8/8/8"}, 2,
+       "velmora: invalid FEN: rank 4 holds 'x', which is not a piece letter or a digit from 1 to 8\n"
+       "  8/8/8/8/4x3/8/8/8\n           ^\n"},
+      {{""}, 2, "velmora: invalid FEN: the FEN is empty\n  \n  ^\n"},
+      {{"8/8/8/8/8/8/8/8", "w", "-", "-", "0", "1"}, 2,
+       "velmora: unexpected arguments: w - - 0 1\n"
+       "velmora: a FEN with blanks must be quoted, as in velmora render \"8/8/8/8/8/8/8/8 w - - 0 1\"\n" +
+           usage},
+      {{"--size", "0", Start}, 2, "velmora: --size: Value 0 not in range 1 to 3276\n" + usage},
+      {{"--size", "big", Start}, 2, "velmora: --size: Value big not in range 1 to 3276\n" + usage},
+      {{"--ink", "red", Start}, 2,
+       "velmora: --ink: 'red' is not a colour: #RRGGBB, RRGGBB, $RRGGBB or 0xRRGGBB\n" + usage},
+      {{"--background", "#FFF", Start}, 2,
+       "velmora: --background: '#FFF' is not a colour: #RRGGBB, RRGGBB, $RRGGBB or 0xRRGGBB, or none\n" + usage},
+      {{"--mark-color", "#FFD7008", Start}, 2,
+       "velmora: --mark-color: '#FFD7008' is not a colour: #RRGGBB, RRGGBB, $RRGGBB or 0xRRGGBB, or "
+       "#RRGGBBAA\n" + usage},
+      {{"--mark", "e4,z9", Start}, 2, "velmora: --mark: 'z9' is not a square such as e4\n" + usage},
+      {{"--arrow", "e2e2", Start}, 2,
+       "velmora: --arrow: 'e2e2' is not a move between two squares such as e2e4\n" + usage},
+      {{"--flop", Start}, 2, "velmora: unexpected arguments: --flop\n" + usage},
+      {{}, 2, "velmora: FEN is required\n" + usage},
+      {{"--side-to-move", "--no-frame", Start}, 2,
+       "velmora: --no-frame excludes --side-to-move\n" + usage},
+      {{"--side-to-move", "8/8/8/8/8/8/8/8"}, 2, "velmora: --side-to-move: the FEN gives no side to move\n"},
+      {{"--lenient", "--side-to-move", "8/8/8/8/8/8/8/8 white"}, 2,
+       "velmora: --side-to-move: the FEN's side to move is 'white', not w or b\n"},
+      {{"-f", "missing.ttf", Start}, 1,
+       "velmora: Unable to load font \"missing.ttf\": No such file or directory\n"},
+      {{"-f", "notes.ttf", Start}, 1, "velmora: Unable to load font \"notes.ttf\": unknown file format\n"},
+      {{"-o", "no/such/dir.png", Start}, 1,
+       "velmora: Unable to create file \"no/such/dir.png\": No such file or directory\n"},
+      {{"-o", ".", Start}, 1, "velmora: Unable to create file \".\": Is a directory\n"},
+      {{"--config", "missing.ini", Start}, 1,
+       "velmora: Unable to open file \"missing.ini\": No such file or directory\n"},
+      {{"--config", "red.ini", Start}, 2, "velmora: --config: \"red\" is an invalid integer\n"},
+      {{"--config", "big.ini", Start}, 2,
+       "velmora: --config: Square size 4000 is out of range 1 to 3276\n"},
+  };
+  for (const BadRun& c : cases) {
+    const Outcome outcome = programs.Render(c.arguments);
+    const std::string label = c.arguments.empty() ? "<none>" : c.arguments.front();
+    EXPECT_EQ(outcome.status, c.status) << label;
+    EXPECT_EQ(outcome.err, c.err) << label;
+    EXPECT_EQ(outcome.out, "") << label;
+    EXPECT_FALSE(fs::exists(programs.Work() / "diagram.png")) << label;
+  }
+}
+
+TEST(VelmoraRender, AFullDiskOrAFileItMayNotWriteIsAFailureNamingThePath) {
+  const Programs programs;
+  const std::string full = testing::FullDevice(programs.Work());
+  Outcome outcome = programs.Render({"-s", "4", "-o", full, Start});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "velmora: Unable to write file \"" + full + "\": Stream write error\n");
+  outcome = RunProgram(programs.Velmora(), {"render", "-s", "4", "-o", "-", Start},
+                       programs.Work().Path(), false, full);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "velmora: Unable to write to standard output: No space left on device\n");
+
+  const std::string kept = programs.Work() / "kept.png";
+  WriteFile(kept, "old");
+  ::chmod(kept.c_str(), 0444);
+  WriteFile(programs.Work() / "secret.ini", "[main]\nsize=8\n");
+  ::chmod((programs.Work() / "secret.ini").c_str(), 0200);
+  outcome = programs.Render({"-o", "kept.png", Start}, true);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "velmora: Unable to create file \"kept.png\": Permission denied\n");
+  EXPECT_EQ(ReadFile(kept), "old");
+  outcome = programs.Render({"--config", "secret.ini", Start}, true);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err,
+            "velmora: --config: Unable to open file \"secret.ini\": Permission denied\n");
+}
+
+TEST(Velmora, HelpAndVersionGoToStandardOutput) {
+  const Programs programs;
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--help"}, {"render", "--help"}, {"check-font", "--help"}, {"--version"}}) {
+    const Outcome outcome = RunProgram(programs.Velmora(), arguments, programs.Work().Path());
+    EXPECT_EQ(outcome.status, 0) << arguments.front();
+    EXPECT_EQ(outcome.err, "") << arguments.front();
+    EXPECT_FALSE(outcome.out.empty()) << arguments.front();
+  }
+  EXPECT_NE(RunProgram(programs.Velmora(), {"render", "--help"}, programs.Work().Path())
+                .out.find("--arrow-color COLOR"),
+            std::string::npos);
+  EXPECT_EQ(RunProgram(programs.Velmora(), {"--version"}, programs.Work().Path()).out, "velmora 1.0.0\n");
+  const Outcome none = RunProgram(programs.Velmora(), {}, programs.Work().Path());
+  EXPECT_EQ(none.status, 2);
+  EXPECT_EQ(none.err, "velmora: A subcommand is required\nvelmora: see velmora --help\n");
+}
+
+TEST(VelmoraCheckFont, ListsEveryCodeAndPassesTheShippedFonts) {
+  const Programs programs;
+  for (const char* font : {"tolvendi", "tolvendi-serif", "tolvendi-sans"}) {
+    const Outcome outcome = RunProgram(programs.Velmora(), {"check-font", font}, programs.Work().Path());
+    EXPECT_EQ(outcome.status, 0) << font << outcome.err;
+    EXPECT_NE(outcome.out.find("0x2A  yes     yes      yes           empty light square\n"),
+              std::string::npos)
+        << outcome.out;
+    EXPECT_NE(outcome.out.find("\n48 of 48 codes velmora2 draws are mapped, 2 of 2 plain edges; 50 of "
+                               "50 glyphs fit the em square, 50 have an advance of one em\n"),
+              std::string::npos)
+        << outcome.out;
+    EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 53) << outcome.out;
+  }
+}
+
+TEST(VelmoraCheckFont, FailsAFontThatLacksCodesAndSaysWhichAndWhy) {
+  const Programs programs;
+  const std::string fixtures = std::string(VELMORA_SOURCE_DIR) + "/tests/fixtures/";
+  Outcome outcome =
+      RunProgram(programs.Velmora(), {"check-font", fixtures + "partial.ttf"}, programs.Work().Path());
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_NE(outcome.out.find("0x2A  yes     yes      yes           empty light square\n"),
+            std::string::npos);
+  EXPECT_NE(outcome.out.find("0x2B  no      yes      yes           empty dark square\n"),
+            std::string::npos);
+  EXPECT_NE(outcome.out.find("\n1 of 48 codes velmora2 draws are mapped, 0 of 2 plain edges;"),
+            std::string::npos)
+      << outcome.out;
+
+  outcome = RunProgram(programs.Velmora(), {"check-font", fixtures + "geometry.ttf"}, programs.Work().Path());
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_NE(outcome.out.find("0x6F  yes     no       yes           black pawn on a light square\n"),
+            std::string::npos);
+
+  outcome = RunProgram(programs.Velmora(), {"check-font", fixtures + "unicode_only.ttf"},
+                       programs.Work().Path());
+  EXPECT_NE(outcome.out.find("no Apple Roman character map"), std::string::npos) << outcome.out;
+
+  outcome = RunProgram(programs.Velmora(), {"check-font", "missing.ttf"}, programs.Work().Path());
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "velmora: Unable to load font \"missing.ttf\": No such file or directory\n");
+}
+
+TEST(VelmoraCheckFont, DrawsASpecimenSheet) {
+  const Programs programs;
+  const Outcome outcome = RunProgram(programs.Velmora(), {"check-font", "tolvendi", "--sheet", "sheet.png",
+                                                          "--size", "32"},
+                                     programs.Work().Path());
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  const DecodedPng sheet = programs.Picture("sheet.png");
+  ASSERT_EQ(sheet.Problem, "");
+  EXPECT_GE(sheet.Width, 10u * 32);
+  EXPECT_GE(sheet.Height, 5u * 32);
+  // Black glyphs and labels, red em squares, on white.
+  std::set<std::uint32_t> colours;
+  for (std::size_t i = 0; i < sheet.Rgba.size(); i += 4) {
+    colours.insert(std::uint32_t{sheet.Rgba[i]} << 16 | std::uint32_t{sheet.Rgba[i + 1]} << 8 |
+                   sheet.Rgba[i + 2]);
+  }
+  for (const std::uint32_t colour : {0x000000u, 0xFFFFFFu, 0xDC3C3Cu}) {
+    EXPECT_EQ(colours.count(colour), 1u) << std::hex << colour;
+  }
+  const Outcome tooSmall = RunProgram(programs.Velmora(), {"check-font", "tolvendi", "--size", "4"},
+                                      programs.Work().Path());
+  EXPECT_EQ(tooSmall.status, 2);
+  EXPECT_EQ(tooSmall.err, "velmora: --size: Value 4 not in range 8 to 1024\nvelmora: see velmora --help\n");
+}
+
+}  // namespace
+}  // namespace velmora
