@@ -4,8 +4,11 @@
 # program and its fonts copied beside it: a normal run that creates the
 # settings file and draws the starting position, a run with a FEN whose
 # placement holds an unexpected byte and an output path, and a failing run
-# with a bad colour in the settings file. Fails on any memory error, any
-# definite leak or an exit status other than the run's own (0, 0, 217).
+# with a bad colour in the settings file; then velmora render with every
+# option that draws, to standard output and as a compact file, velmora
+# render of an invalid FEN, and velmora check-font with a specimen sheet.
+# Fails on any memory error, any definite leak or an exit status other than
+# the run's own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -17,14 +20,15 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 # memcheck NAME EXPECTED_STATUS [ARGUMENT...]: runs the program prepared in
-# $work/NAME and checks its exit status and the memcheck report.
+# $work/NAME (velmora2, or $program) and checks its exit status and the
+# memcheck report.
 memcheck() {
   local name="$1" expected="$2"
   shift 2
   local dir="$work/$name" status=0
   (cd "$dir" && valgrind --error-exitcode=1 --leak-check=full \
-    --errors-for-leak-kinds=definite --log-file="$dir/memcheck.txt" ./velmora2 "$@" \
-    2>"$dir/stderr.txt") || status=$?
+    --errors-for-leak-kinds=definite --log-file="$dir/memcheck.txt" "./${program:-velmora2}" "$@" \
+    >"$dir/stdout.bin" 2>"$dir/stderr.txt") || status=$?
   if [ "$status" -ne "$expected" ]; then
     cat "$dir/memcheck.txt" "$dir/stderr.txt" >&2
     echo "memcheck $name: exit status $status, expected $expected" >&2
@@ -35,10 +39,10 @@ memcheck() {
        | sed 's/^==[0-9]*== *//' | paste -sd ';')"
 }
 
-# A fresh directory holding a copy of the program and its fonts.
+# A fresh directory holding a copy of the programs and their fonts.
 prepare() {
   mkdir -p "$work/$1"
-  cp -r build/velmora2 build/fonts "$work/$1/"
+  cp -r build/velmora2 build/velmora build/fonts "$work/$1/"
 }
 
 # require WHAT COMMAND...: fails, saying what was expected, unless the command succeeds.
@@ -64,3 +68,20 @@ printf '[main]\nsize=48\n\n[colors]\nbackground=red\n' >"$work/bad_colour/velmor
 memcheck bad_colour 217
 require "the report of the bad colour" \
   grep -q '"red" is an invalid integer' "$work/bad_colour/stderr.txt"
+
+prepare render
+program=velmora memcheck render 0 render --flip --mark e4,d5 --arrow e2e4 --side-to-move \
+  --background none -s 24 -o - "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"
+program=velmora memcheck render 0 render --compact --no-frame -s 16 -o compact.png \
+  "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"
+require "the picture on standard output" test -s "$work/render/stdout.bin"
+require "the compact picture" test -s "$work/render/compact.png"
+
+prepare invalid_fen
+program=velmora memcheck invalid_fen 2 render "rnbqkbnr/pppppppp/8/ppppppppp/8/8/PPPPPPPP/RNBQKBNR"
+require "the message of the invalid FEN" \
+  grep -q "velmora: invalid FEN: rank 5 has 9 squares" "$work/invalid_fen/stderr.txt"
+
+prepare check_font
+program=velmora memcheck check_font 0 check-font tolvendi --sheet sheet.png --size 16
+require "the specimen sheet" test -s "$work/check_font/sheet.png"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs the build into a fresh prefix and runs the program through its
-# link in bin/ from another directory: the companions and the fonts must be
-# found next to the installed program.
+# Installs the build into a fresh prefix and runs the programs through their
+# links in bin/ from another directory: velmora2's companions and the fonts
+# must be found next to the installed program, and velmora must find the
+# shipped fonts there and write nothing but its picture.
 set -euo pipefail
 build_dir=$1
 prefix=$(mktemp -d)
@@ -21,3 +22,15 @@ done
 grep -qxF "Font file exists: [$home/fonts/tolvendi/tolvfont.ttf]" "$home/velmora2.log" \
   || { echo "font not found next to the program:"; cat "$home/velmora2.log"; exit 1; }
 [ -z "$(ls -A "$elsewhere" | grep -v '^stdout$')" ] || { echo "files left in the current directory"; exit 1; }
+rm stdout
+
+[ -L "$prefix/bin/velmora" ] || { echo "bin/velmora is not a link"; exit 1; }
+before=$(ls -A "$home")
+"$prefix/bin/velmora" render -o picture.png "8/8/8/8/8/8/8/8 w - - 0 1" </dev/null >stdout 2>stderr \
+  || { echo "velmora render failed:"; cat stderr; exit 1; }
+[ -s picture.png ] && [ ! -s stdout ] && [ ! -s stderr ] || { echo "velmora render: no picture, or output"; exit 1; }
+"$prefix/bin/velmora" render -f tolvendi-serif -o - "8/8/8/8/8/8/8/8" </dev/null >serif.png \
+  && [ -s serif.png ] || { echo "velmora: the shipped serif font was not found"; exit 1; }
+"$prefix/bin/velmora" check-font tolvendi-sans </dev/null >report \
+  || { echo "velmora check-font failed:"; cat report; exit 1; }
+[ "$(ls -A "$home")" = "$before" ] || { echo "velmora wrote beside the program"; exit 1; }
