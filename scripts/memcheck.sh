@@ -72,9 +72,9 @@ require "the report of the bad colour" \
 prepare render
 program=velmora memcheck render 0 render --flip --mark e4,d5 --arrow e2e4 --side-to-move \
   --background none -s 24 -o - "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"
+require "the picture on standard output" test -s "$work/render/stdout.bin"
 program=velmora memcheck render 0 render --compact --no-frame -s 16 -o compact.png \
   "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"
-require "the picture on standard output" test -s "$work/render/stdout.bin"
 require "the compact picture" test -s "$work/render/compact.png"
 
 prepare invalid_fen

@@ -20,9 +20,9 @@ namespace velmora {
 namespace {
 
 // Arrow and side-mark proportions, in squares.
-constexpr double ShaftHalfWidth = 0.09;
-constexpr double HeadHalfWidth = 0.25;
-constexpr double HeadLength = 0.4;
+constexpr double ShaftHalfWidth = 0.1;
+constexpr double HeadHalfWidth = 0.3;
+constexpr double HeadLength = 0.45;
 constexpr double SideMarkRadius = 0.2;
 constexpr double SideMarkHole = 0.12;
 

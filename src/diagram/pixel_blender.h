@@ -39,8 +39,10 @@ inline BgraPixel BlendPixel(BgraPixel pixel, const agg::rgba8& color, std::uint8
           static_cast<std::uint8_t>(alpha + pixel.A - ((alpha * pixel.A + 255) >> 8))};
 }
 
-// The blender interface pixfmt_alpha_blend_rgba expects, in BGRA byte order.
-struct DiagramBlender {
+// The blender interface pixfmt_alpha_blend_rgba expects, in BGRA byte order,
+// for a blending function of a pixel, a colour and a coverage.
+template <BgraPixel (*Blend)(BgraPixel, const agg::rgba8&, std::uint8_t)>
+struct BgraBlender {
   using color_type = agg::rgba8;
   using order_type = agg::order_bgra;
   using value_type = color_type::value_type;
@@ -48,8 +50,8 @@ struct DiagramBlender {
   static void blend_pix(value_type* p, value_type cr, value_type cg, value_type cb,
                         value_type alpha, agg::cover_type cover) {
     const BgraPixel blended =
-        BlendPixel({p[order_type::B], p[order_type::G], p[order_type::R], p[order_type::A]},
-                   {cr, cg, cb, alpha}, cover);
+        Blend({p[order_type::B], p[order_type::G], p[order_type::R], p[order_type::A]},
+              {cr, cg, cb, alpha}, static_cast<std::uint8_t>(cover));
     p[order_type::B] = blended.B;
     p[order_type::G] = blended.G;
     p[order_type::R] = blended.R;
@@ -62,6 +64,8 @@ struct DiagramBlender {
     blend_pix(p, cr, cg, cb, alpha, agg::cover_full);
   }
 };
+
+using DiagramBlender = BgraBlender<BlendPixel>;
 
 using DiagramPixelFormat = agg::pixfmt_alpha_blend_rgba<DiagramBlender, agg::rendering_buffer>;
 

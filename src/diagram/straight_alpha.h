@@ -43,32 +43,15 @@ inline BgraPixel CompositeOver(BgraPixel top, BgraPixel bottom) {
           static_cast<std::uint8_t>(top.A + RoundedQuotient(bottomWeight, 255))};
 }
 
-// The blender interface of pixfmt_alpha_blend_rgba, in BGRA byte order: the
-// colour with its alpha scaled by the coverage, composited over the pixel.
-struct OverBlender {
-  using color_type = agg::rgba8;
-  using order_type = agg::order_bgra;
-  using value_type = color_type::value_type;
+// The colour with its alpha scaled by the coverage, composited over the
+// pixel: what OverBlender does for AGG.
+inline BgraPixel CompositeCovered(BgraPixel pixel, const agg::rgba8& color, std::uint8_t cover) {
+  const auto alpha = static_cast<std::uint8_t>(
+      straight_alpha_detail::RoundedQuotient(color.a * cover, agg::cover_full));
+  return CompositeOver({color.b, color.g, color.r, alpha}, pixel);
+}
 
-  static void blend_pix(value_type* p, value_type cr, value_type cg, value_type cb,
-                        value_type alpha, agg::cover_type cover) {
-    const auto topAlpha = static_cast<std::uint8_t>(
-        straight_alpha_detail::RoundedQuotient(alpha * cover, agg::cover_full));
-    const BgraPixel blended =
-        CompositeOver({cb, cg, cr, topAlpha},
-                      {p[order_type::B], p[order_type::G], p[order_type::R], p[order_type::A]});
-    p[order_type::B] = blended.B;
-    p[order_type::G] = blended.G;
-    p[order_type::R] = blended.R;
-    p[order_type::A] = blended.A;
-  }
-
-  static void blend_pix(value_type* p, value_type cr, value_type cg, value_type cb,
-                        value_type alpha) {
-    blend_pix(p, cr, cg, cb, alpha, agg::cover_full);
-  }
-};
-
+using OverBlender = BgraBlender<CompositeCovered>;
 using OverPixelFormat = agg::pixfmt_alpha_blend_rgba<OverBlender, agg::rendering_buffer>;
 
 }  // namespace velmora

@@ -63,41 +63,25 @@ struct CheckFontOptions {
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
-CLI::Validator ColourCheck(bool withAlpha) {
-  const std::string forms =
-      withAlpha ? std::string(ColourForms) + ", or #RRGGBBAA" : std::string(ColourForms);
+// Accepts a text that parse takes, else says what it is not.
+template <typename Parse>
+CLI::Validator TextCheck(Parse parse, const std::string& what) {
   return CLI::Validator(
-      [withAlpha, forms](std::string& text) {
-        return ParseColour(text, withAlpha) ? std::string() : Quoted(text) + " is not a colour: " + forms;
+      [parse, what](std::string& text) {
+        return parse(text) ? std::string() : Quoted(text) + " is not " + what;
       },
       "");
+}
+
+CLI::Validator ColourCheck(bool withAlpha) {
+  return TextCheck([withAlpha](const std::string& text) { return ParseColour(text, withAlpha).has_value(); },
+                   std::string("a colour: ") + ColourForms + (withAlpha ? ", or #RRGGBBAA" : ""));
 }
 
 CLI::Validator BackgroundCheck() {
-  return CLI::Validator(
-      [](std::string& text) {
-        return text == NoBackground || ParseColour(text, false)
-                   ? std::string()
-                   : Quoted(text) + " is not a colour: " + ColourForms + ", or none";
-      },
-      "");
-}
-
-CLI::Validator SquareCheck() {
-  return CLI::Validator(
-      [](std::string& text) {
-        return ParseSquare(text) ? std::string() : Quoted(text) + " is not a square such as e4";
-      },
-      "");
-}
-
-CLI::Validator MoveCheck() {
-  return CLI::Validator(
-      [](std::string& text) {
-        return ParseMove(text) ? std::string()
-                               : Quoted(text) + " is not a move between two squares such as e2e4";
-      },
-      "");
+  return TextCheck(
+      [](const std::string& text) { return text == NoBackground || ParseColour(text, false); },
+      std::string("a colour: ") + ColourForms + ", or none");
 }
 
 VelmoraError ConfigError(const VelmoraError& failure) {
@@ -187,7 +171,7 @@ CLI::App* AddRender(CLI::App& app, RenderOptions& options) {
       ->type_name("SQUARES")
       ->delimiter(',')
       ->allow_extra_args(false)
-      ->check(SquareCheck());
+      ->check(TextCheck(ParseSquare, "a square such as e4"));
   render->add_option("--mark-color", options.MarkColour, "The colour of marked squares")
       ->type_name("COLOR")
       ->check(ColourCheck(true))
@@ -196,7 +180,7 @@ CLI::App* AddRender(CLI::App& app, RenderOptions& options) {
       ->type_name("MOVES")
       ->delimiter(',')
       ->allow_extra_args(false)
-      ->check(MoveCheck());
+      ->check(TextCheck(ParseMove, "a move between two squares such as e2e4"));
   render->add_option("--arrow-color", options.ArrowColour, "The colour of arrows")
       ->type_name("COLOR")
       ->check(ColourCheck(true))
