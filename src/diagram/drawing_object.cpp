@@ -3,6 +3,7 @@
 #include <agg_conv_curve.h>
 #include <agg_conv_stroke.h>
 #include <agg_gamma_functions.h>
+#include <sys/stat.h>
 
 namespace velmora {
 
@@ -37,7 +38,11 @@ void DrawingObject::noLine() { m_lineColor = agg::rgba8(0, 0, 0, 0); }
 void DrawingObject::fillColor(const agg::rgba8& color) { m_fillColor = color; }
 
 void DrawingObject::font(const std::string& path, double height) {
-  m_faceLoaded = m_engine.load_font(path.c_str(), 0, agg::glyph_ren_outline);
+  // FreeType would block opening a FIFO and read a device without end: only
+  // a regular file can be a font.
+  struct stat status {};
+  m_faceLoaded = ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+                 m_engine.load_font(path.c_str(), 0, agg::glyph_ren_outline);
   if (!m_faceLoaded) return;
   m_engine.flip_y(false);
   // The engine sets FT_Set_Pixel_Sizes (face, 0, whole pixels of the height).

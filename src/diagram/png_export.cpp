@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "base/error.h"
-#include "base/locked_file.h"
+#include "base/file_replacement.h"
 #include "base/messages.h"
 #include "diagram/png_chunks.h"
 #include "diagram/png_image_data.h"
@@ -59,10 +59,9 @@ std::vector<std::uint8_t> EncodePng(const std::uint8_t* buffer, std::int64_t wid
 
 void WritePng(const std::string& path, const std::uint8_t* buffer, std::int64_t width,
               std::int64_t height) {
-  LockedFile file = LockedFile::Create(path);
+  FileReplacement file(path);
   const std::vector<std::uint8_t> bytes = EncodePng(buffer, width, height);
-  file.Write(bytes.data(), bytes.size());
-  file.Close();
+  file.Finish(bytes.data(), bytes.size());
 }
 
 }  // namespace velmora

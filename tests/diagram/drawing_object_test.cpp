@@ -1,7 +1,10 @@
 #include "diagram/drawing_object.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
+#include <filesystem>
 #include <vector>
 
 #include "support/child_process.h"
@@ -65,6 +68,29 @@ TEST(DrawingObject, ClearAllWritesAllFourBytesOfEveryPixelAndNothingBetweenRows)
   const std::vector<std::uint8_t> expected = {3, 2, 1, 4, 3, 2, 1, 4, 0x11, 0x11, 0x11, 0x11,
                                               3, 2, 1, 4, 3, 2, 1, 4, 0x11, 0x11, 0x11, 0x11};
   EXPECT_EQ(bytes, expected);
+}
+
+// FreeType blocked for good opening a FIFO. A font path that names no
+// regular file is a font that cannot be loaded: nothing is drawn.
+TEST(DrawingObject, AFontPathNamingNoRegularFileLoadsNoFace) {
+  using std::chrono_literals::operator""s;
+  testing::TempDir dir;
+  const std::string fifo = dir / "fifo.ttf";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  const std::string zero = dir / "zero.ttf";
+  std::filesystem::create_symlink("/dev/zero", zero);
+  for (const std::string& path : {fifo, zero, GeometryFont}) {
+    const std::string drawn = testing::RunInChildWithin(
+        [&] {
+          Picture picture(24);
+          picture.Drawing().noLine();
+          picture.Drawing().font(path, EightPixelEm);
+          picture.Drawing().text(8, 8, '*');
+          return std::string(picture.At(8, 8) == TextPixel ? "drawn" : "nothing drawn");
+        },
+        10s);
+    EXPECT_EQ(drawn, path == GeometryFont ? "drawn" : "nothing drawn") << path;
+  }
 }
 
 TEST(DrawingObject, GlyphOutlinesAreStrokedInBlackUntilNoLine) {

@@ -35,7 +35,12 @@ bool RunningAsRoot() { return ::geteuid() == 0; }
 
 bool DropRootForPermissionTest() { return !RunningAsRoot() || BecomeNobody(); }
 
-std::string RunInChild(const std::function<std::string()>& body, bool unprivileged) {
+namespace {
+
+// Runs body in a child whose result comes back through a pipe; the child is
+// killed when the limit, if any, passes first.
+std::string RunChild(const std::function<std::string()>& body, bool unprivileged,
+                     std::optional<std::chrono::milliseconds> limit) {
   int channel[2];
   if (::pipe(channel) != 0) throw std::runtime_error("pipe failed");
   const pid_t child = ::fork();
@@ -48,11 +53,44 @@ std::string RunInChild(const std::function<std::string()>& body, bool unprivileg
     std::_Exit(sent ? 0 : 4);
   }
   ::close(channel[1]);
-  const std::string result = ReadAll(channel[0]);
+  if (!limit) {
+    const std::string result = ReadAll(channel[0]);
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? result : "child failed";
+  }
+  const std::optional<int> status = WaitWithin(child, *limit);
+  // The child has ended: all it wrote is in the pipe, which holds the short
+  // texts the tests hand back.
+  const std::string result = status ? ReadAll(channel[0]) : "";
   ::close(channel[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? result : "child failed";
+  if (!status) return "timed out";
+  return WIFEXITED(*status) && WEXITSTATUS(*status) == 0 ? result : "child failed";
+}
+
+}  // namespace
+
+std::string RunInChild(const std::function<std::string()>& body, bool unprivileged) {
+  return RunChild(body, unprivileged, std::nullopt);
+}
+
+std::string RunInChildWithin(const std::function<std::string()>& body,
+                             std::chrono::milliseconds limit, bool unprivileged) {
+  return RunChild(body, unprivileged, limit);
+}
+
+std::optional<int> WaitWithin(pid_t child, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    int status = 0;
+    if (::waitpid(child, &status, WNOHANG) == child) return status;
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    ::usleep(2000);
+  }
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  return std::nullopt;
 }
 
 HeldLock::HeldLock(const std::string& path, int operation) {
