@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/error.h"
@@ -60,6 +61,38 @@ TEST(DiagramRenderer, DrawsTheDiagramsOfTVelmoraOneAfterTheOther) {
       diagram.Draw();
       ASSERT_EQ(renderer.EncodePng(PngCompressor::Zlib), diagram.EncodePng())
           << c.font << " at " << c.size << ": " << fen;
+    }
+  }
+}
+
+// Renderers on threads of their own draw what one renderer draws alone.
+TEST(DiagramRenderer, RenderersOnThreadsOfTheirOwnDrawTheSameFiles) {
+  const std::vector<std::string> fens = {StartingFen, Middlegame, "8/8/4k3/8/8/4K3/4P3/8"};
+  std::vector<Bytes> alone;
+  DiagramRenderer renderer(ShippedFont, 24, BackColor, TextColor);
+  for (const std::string& fen : fens) {
+    renderer.Draw(fen);
+    alone.push_back(renderer.EncodePng(PngCompressor::Libdeflate));
+  }
+  constexpr int Threads = 4;
+  std::vector<std::vector<Bytes>> drawn(Threads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < Threads; ++t) {
+    threads.emplace_back([&, t] {
+      DiagramRenderer own(ShippedFont, 24, BackColor, TextColor);
+      for (int round = 0; round < 5; ++round) {
+        for (const std::string& fen : fens) {
+          own.Draw(fen);
+          drawn[t].push_back(own.EncodePng(PngCompressor::Libdeflate));
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < Threads; ++t) {
+    ASSERT_EQ(drawn[t].size(), 5 * fens.size());
+    for (std::size_t i = 0; i < drawn[t].size(); ++i) {
+      EXPECT_EQ(drawn[t][i], alone[i % fens.size()]) << "thread " << t << ", file " << i;
     }
   }
 }
