@@ -1,13 +1,12 @@
 #include "diagram/velmora.h"
 
 #include "base/error.h"
+#include "diagram/diagram_glyphs.h"
 #include "diagram/png_export.h"
 
 namespace velmora {
 
 namespace {
-
-constexpr double PointsPerPixel = 0.75;
 
 std::uint8_t ByteAt(std::int32_t value, int shift) {
   return static_cast<std::uint8_t>((value >> shift) & 0xFF);
@@ -56,17 +55,8 @@ std::optional<std::uint8_t> TVelmora::Draw() {
 }
 
 std::optional<std::uint8_t> TVelmora::DrawBoard(DrawingObject& drawing) {
-  drawing.fillColor(FTextColor);
-  drawing.font(FFontName, PointsPerPixel * FSize);
-  drawing.charmap(FT_ENCODING_APPLE_ROMAN);
-  drawing.textHints(false);
-  drawing.textAlignment(TextAlignX::Left, TextAlignY::Bottom);
-  const GlyphLayout layout = BuildGlyphCells(FPlacement);
-  const double size = FSize;
-  for (const GlyphCell& cell : layout.Cells) {
-    drawing.text(size * cell.Column, size * cell.Row, cell.Glyph);
-  }
-  return layout.UnexpectedChar;
+  SetUpDiagramText(drawing, FFontName, FSize, FTextColor);
+  return DrawGlyphCells(drawing, FPlacement, FSize);
 }
 
 void TVelmora::SavePng() const { WritePng(FFileName, FBuffer.get(), Width(), Width()); }

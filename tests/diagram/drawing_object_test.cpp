@@ -150,6 +150,29 @@ TEST(DrawingObject, GlyphsFarOutsideTheBufferDrawNothing) {
   }
 }
 
+// overflow.ttf's '+' is more than AGG's rasterizer takes at 520 px per em;
+// the '*' drawn after it, from the coverage cache or in place, is whole.
+TEST(DrawingObject, AGlyphTooComplexForTheRasterizerLeavesTheNextOneDrawn) {
+  constexpr int Em = 520;
+  for (const bool cache : {true, false}) {
+    std::vector<std::uint8_t> bytes(4 * static_cast<std::size_t>(2 * Em * Em));
+    DrawingObject drawing;
+    drawing.coverageCache(cache);
+    drawing.attach(bytes.data(), 2 * Em, Em, 8 * Em);
+    drawing.clearAll(Background);
+    drawing.noLine();
+    drawing.fillColor(TextColor);
+    drawing.font(VELMORA_SOURCE_DIR "/tests/fixtures/overflow.ttf", 0.75 * Em);
+    drawing.charmap(FT_ENCODING_APPLE_ROMAN);
+    drawing.text(0, 0, '+');
+    drawing.text(Em, 0, '*');
+    for (const int x : {Em, 3 * Em / 2, 2 * Em - 1}) {
+      const std::uint8_t* p = &bytes[4 * static_cast<std::size_t>(Em / 2 * 2 * Em + x)];
+      EXPECT_EQ((BgraPixel{p[0], p[1], p[2], p[3]}), TextPixel) << "cache " << cache << ", x " << x;
+    }
+  }
+}
+
 // A face that is not scalable: a BDF font of 8 pixels, 8 bits a pixel, whose
 // '*' is a full square but for a top row at half coverage.
 std::string BitmapFont() {
