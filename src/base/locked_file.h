@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,11 +15,22 @@ namespace velmora {
 
 class LockedFile {
  public:
-  // Opens the file read-write (a new file gets mode 0666 less the umask),
-  // takes the exclusive lock and only then empties it, so a file that another
-  // process holds, or that cannot be opened, is left as it was. Raises the
-  // file-creation error "Unable to create file "<path>": <the system's text>".
-  static LockedFile Create(const std::string& path);
+  // Opens the file that is at path read-write, without creating or emptying
+  // it, and takes the exclusive lock; the open does not block, not even on a
+  // FIFO or a device. Nothing when there is no file at path (the path or a
+  // directory on it missing). Raises the file-creation error "Unable to
+  // create file "<path>": <the system's text>" for any other failure, such
+  // as "Permission denied", "Is a directory" or a lock held elsewhere
+  // ("Resource temporarily unavailable").
+  static std::optional<LockedFile> OpenExisting(const std::string& path);
+
+  int Get() const { return fd_.Get(); }
+
+  // Makes a FIFO or device block again on writes that cannot go at once.
+  void MakeBlocking();
+
+  // Drops every byte; raises "Stream write error" on failure.
+  void Empty();
 
   // Raises "Stream write error" unless every byte is taken.
   void Write(const std::uint8_t* bytes, std::size_t count);
@@ -34,8 +46,11 @@ class LockedFile {
   FileDescriptor fd_;
 };
 
-// The whole content of the file, read under a shared lock. Raises the
-// file-open error "Unable to open file "<path>": <the system's text>".
+// The whole content of the regular file at path, read under a shared lock.
+// Raises the file-open error "Unable to open file "<path>": <reason>", the
+// reason being the system's text, or "Not a regular file" for a FIFO, a
+// device or a socket, which are neither opened in a way that could block
+// nor read.
 std::string ReadLockedFile(const std::string& path);
 
 }  // namespace velmora

@@ -5,7 +5,11 @@
 namespace velmora::messages {
 
 std::string FileMessage(const char* what, const std::string& path, int error) {
-  return PathMessage(what, path) + ": " + std::strerror(error);
+  return FileMessage(what, path, std::strerror(error));
+}
+
+std::string FileMessage(const char* what, const std::string& path, const char* reason) {
+  return PathMessage(what, path) + ": " + reason;
 }
 
 std::string PathMessage(const char* what, const std::string& path) {

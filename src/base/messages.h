@@ -17,11 +17,15 @@ inline constexpr char TooManyOpenFiles[] = "Too many open files";
 inline constexpr char UnableToCreateFile[] = "Unable to create file";
 inline constexpr char UnableToOpenFile[] = "Unable to open file";
 inline constexpr char CouldNotCreateDirectory[] = "Could not create directory";
+inline constexpr char NotARegularFile[] = "Not a regular file";
 inline constexpr char UnableToLoadFont[] = "Unable to load font";
 inline constexpr char UnableToWriteFile[] = "Unable to write file";
 
 // <what> "<path>": <the system's text for error>
 std::string FileMessage(const char* what, const std::string& path, int error);
+
+// <what> "<path>": <reason>
+std::string FileMessage(const char* what, const std::string& path, const char* reason);
 
 // <what> "<path>"
 std::string PathMessage(const char* what, const std::string& path);

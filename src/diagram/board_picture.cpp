@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "diagram/cell_drawing.h"
+#include "diagram/diagram_glyphs.h"
 #include "diagram/drawing_object.h"
 #include "diagram/straight_alpha.h"
 #include "diagram/velmora.h"
@@ -167,7 +167,8 @@ BoardPicture RenderBoard(std::string_view placement, const BoardStyle& style) {
   drawing.noLine();
   const bool transparent = !style.Background;
   if (!transparent) FillMarks(canvas, style, MarkPlace::OverPixels);
-  DrawGlyphCells(drawing, style.FontPath, style.SquareSize, ink, layout.Cells);
+  SetUpDiagramText(drawing, style.FontPath, style.SquareSize, ink);
+  DrawGlyphCells(drawing, layout.Cells, style.SquareSize);
   if (transparent) FillMarks(canvas, style, MarkPlace::BeneathPixels);
   DrawArrows(canvas, style);
   DrawSideMark(canvas, style);

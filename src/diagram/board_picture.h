@@ -1,8 +1,8 @@
 // A board picture with what people mark on diagrams: the layout of
 // board_layout.h, squares filled with a colour beneath their glyphs, arrows
 // over the pieces, a side-to-move mark in the right frame, and a transparent
-// background. The glyphs are drawn by DrawGlyphCells like the diagram
-// object's, so that with an opaque background, the default layout and
+// background. The glyphs are drawn through diagram_glyphs.h like the
+// diagram object's, so that with an opaque background, the default layout and
 // nothing marked the pixels are exactly TVelmora's for the same placement,
 // font, size and colours.
 //

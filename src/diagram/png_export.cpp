@@ -1,58 +1,23 @@
 #include "diagram/png_export.h"
 
-#include <array>
-#include <limits>
-
-#include "base/error.h"
-#include "base/locked_file.h"
-#include "base/messages.h"
+#include "base/file_replacement.h"
 #include "diagram/png_chunks.h"
 #include "diagram/png_image_data.h"
 
 namespace velmora {
 
-namespace {
-
-constexpr std::uint8_t BitDepth = 8;
-constexpr std::uint8_t TruecolourWithAlpha = 6;
-// Where the IDAT length field sits: after the signature and the 25-byte IHDR.
-constexpr std::size_t DataLengthOffset = PngSignature.size() + 25;
-
-void PatchBigEndian32(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t value) {
-  std::vector<std::uint8_t> field;
-  AppendBigEndian32(field, value);
-  std::copy(field.begin(), field.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
-}
-
-}  // namespace
-
 std::vector<std::uint8_t> EncodePng(const std::uint8_t* buffer, std::int64_t width,
                                     std::int64_t height) {
-  std::vector<std::uint8_t> file(PngSignature.begin(), PngSignature.end());
-  AppendHeaderChunk(file, width, height, BitDepth, TruecolourWithAlpha);
-  // The stream is deflated straight behind its chunk head, whose length is
-  // filled in once the stream is complete.
-  AppendChunkHead(file, DataChunk, 0);
-  const std::size_t streamStart = file.size();
-  AppendImageData(file, buffer, width, height);
-  const std::size_t streamSize = file.size() - streamStart;
-  // A chunk's length field holds at most 2^31 - 1; a stream beyond it
-  // cannot be written as the single IDAT chunk.
-  if (streamSize > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-    throw VelmoraError(ErrorKind::Write, messages::StreamWrite);
-  }
-  PatchBigEndian32(file, DataLengthOffset, static_cast<std::uint32_t>(streamSize));
-  AppendChunkCrc(file, DataChunk, file.data() + streamStart, streamSize);
-  AppendChunk(file, EndChunk, {});
-  return file;
+  return PngFile(width, height, [&](std::vector<std::uint8_t>& file) {
+    AppendImageData(file, buffer, width, height);
+  });
 }
 
 void WritePng(const std::string& path, const std::uint8_t* buffer, std::int64_t width,
               std::int64_t height) {
-  LockedFile file = LockedFile::Create(path);
+  FileReplacement file(path);
   const std::vector<std::uint8_t> bytes = EncodePng(buffer, width, height);
-  file.Write(bytes.data(), bytes.size());
-  file.Close();
+  file.Finish(bytes.data(), bytes.size());
 }
 
 }  // namespace velmora

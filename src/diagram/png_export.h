@@ -19,11 +19,14 @@ namespace velmora {
 std::vector<std::uint8_t> EncodePng(const std::uint8_t* buffer, std::int64_t width,
                                     std::int64_t height);
 
-// Writes EncodePng's file to path. The file is opened and locked before
-// anything is compressed: raises "Unable to create file "<path>": <the
-// system's text>" (file-creation error) when it cannot be created or locked,
-// an existing file then left as it was, and "Stream write error" (write
-// error) when a write or the close fails.
+// Replaces the file at path with EncodePng's file as a whole (see
+// base/file_replacement.h): a reader finds the old picture or the new one,
+// and a failure at any point leaves the old one. The file is opened and
+// locked before anything is compressed: raises "Unable to create file
+// "<path>": <the system's text>" (file-creation error) when it cannot be
+// opened, locked or created, an existing file then left as it was, and
+// "Stream write error" (write error) when the new file cannot be written
+// whole.
 void WritePng(const std::string& path, const std::uint8_t* buffer, std::int64_t width,
               std::int64_t height);
 

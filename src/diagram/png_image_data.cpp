@@ -1,10 +1,12 @@
 #include "diagram/png_image_data.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 
 namespace velmora {
@@ -54,6 +56,42 @@ void Deflate(Deflater& deflater, std::vector<std::uint8_t>& out, std::size_t sta
   }
 }
 
+// Hands deflate the size bytes at data, in pieces its 32-bit counter holds.
+void DeflateBytes(Deflater& deflater, std::vector<std::uint8_t>& out, std::size_t start,
+                  const std::uint8_t* data, std::size_t size) {
+  constexpr std::size_t piece = std::numeric_limits<uInt>::max();
+  for (std::size_t done = 0; done < size; done += piece) {
+    // zlib's interface takes no const input; it never writes there.
+    deflater.Stream.next_in = const_cast<std::uint8_t*>(data + done);
+    deflater.Stream.avail_in = static_cast<uInt>(std::min(size - done, piece));
+    Deflate(deflater, out, start, Z_NO_FLUSH);
+  }
+}
+
+// Appends to out the zlib stream of what feed (deflater, start) hands the
+// deflater, start being where the stream begins in out.
+template <class Feed>
+void AppendZlibDeflated(std::vector<std::uint8_t>& out, Feed feed) {
+  const std::size_t start = out.size();
+  Deflater deflater;
+  feed(deflater, start);
+  Deflate(deflater, out, start, Z_FINISH);
+  out.resize(start + deflater.Stream.total_out);
+}
+
+void AppendLibdeflated(std::vector<std::uint8_t>& out, const std::uint8_t* data,
+                       std::size_t size) {
+  const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
+      libdeflate_alloc_compressor(CompressionLevel), &libdeflate_free_compressor);
+  if (!compressor) throw std::bad_alloc();
+  const std::size_t start = out.size();
+  out.resize(start + libdeflate_zlib_compress_bound(compressor.get(), size));
+  // Within the bound the compression always succeeds.
+  const std::size_t written =
+      libdeflate_zlib_compress(compressor.get(), data, size, out.data() + start, out.size() - start);
+  out.resize(start + written);
+}
+
 }  // namespace
 
 void ConvertScanline(const std::uint8_t* buffer, std::int64_t width, std::int64_t height,
@@ -73,17 +111,24 @@ void ConvertScanline(const std::uint8_t* buffer, std::int64_t width, std::int64_
 
 void AppendImageData(std::vector<std::uint8_t>& out, const std::uint8_t* buffer,
                      std::int64_t width, std::int64_t height) {
-  const std::size_t start = out.size();
   std::vector<std::uint8_t> scanline(ScanlineSize(width));
-  Deflater deflater;
-  for (std::int64_t y = 0; y < height; ++y) {
-    ConvertScanline(buffer, width, height, y, scanline.data());
-    deflater.Stream.next_in = scanline.data();
-    deflater.Stream.avail_in = static_cast<uInt>(scanline.size());
-    Deflate(deflater, out, start, Z_NO_FLUSH);
+  AppendZlibDeflated(out, [&](Deflater& deflater, std::size_t start) {
+    for (std::int64_t y = 0; y < height; ++y) {
+      ConvertScanline(buffer, width, height, y, scanline.data());
+      DeflateBytes(deflater, out, start, scanline.data(), scanline.size());
+    }
+  });
+}
+
+void AppendZlibStream(std::vector<std::uint8_t>& out, const std::uint8_t* data, std::size_t size,
+                      PngCompressor compressor) {
+  if (compressor == PngCompressor::Libdeflate) {
+    AppendLibdeflated(out, data, size);
+  } else {
+    AppendZlibDeflated(out, [&](Deflater& deflater, std::size_t start) {
+      DeflateBytes(deflater, out, start, data, size);
+    });
   }
-  Deflate(deflater, out, start, Z_FINISH);
-  out.resize(start + deflater.Stream.total_out);
 }
 
 }  // namespace velmora

@@ -5,6 +5,8 @@
 // scanlines one at a time through one reusable row into a single zlib stream
 // (level 6, window bits 15, memory level 8, default strategy), so the only
 // memory it takes beside the buffer is one row and the growing stream.
+// AppendZlibStream compresses image data that is already laid out as
+// scanlines, with the compressor the caller chooses.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +16,11 @@
 #include "diagram/pixel_buffer.h"
 
 namespace velmora {
+
+// zlib at level 6 (window bits 15, memory level 8, default strategy), the
+// stream TVelmora's files hold; or libdeflate at level 6, in about 0.6 x the
+// time and a few per cent more bytes. Either stream begins 78 9C.
+enum class PngCompressor { Zlib, Libdeflate };
 
 constexpr std::size_t ScanlineSize(std::int64_t width) {
   return 1 + BytesPerPixel * static_cast<std::size_t>(width);
@@ -26,5 +33,10 @@ void ConvertScanline(const std::uint8_t* buffer, std::int64_t width, std::int64_
 // Appends the zlib stream of all scanlines, top row first, to out.
 void AppendImageData(std::vector<std::uint8_t>& out, const std::uint8_t* buffer,
                      std::int64_t width, std::int64_t height);
+
+// Appends the zlib stream of the size bytes at data to out. Raises
+// std::bad_alloc without memory.
+void AppendZlibStream(std::vector<std::uint8_t>& out, const std::uint8_t* data, std::size_t size,
+                      PngCompressor compressor);
 
 }  // namespace velmora

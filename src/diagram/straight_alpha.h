@@ -51,7 +51,7 @@ inline BgraPixel CompositeCovered(BgraPixel pixel, const agg::rgba8& color, std:
   return CompositeOver({color.b, color.g, color.r, alpha}, pixel);
 }
 
-using OverBlender = BgraBlender<CompositeCovered>;
+using OverBlender = BlenderInOrder<agg::order_bgra, CompositeCovered>;
 using OverPixelFormat = agg::pixfmt_alpha_blend_rgba<OverBlender, agg::rendering_buffer>;
 
 }  // namespace velmora

@@ -1,7 +1,7 @@
 #include "diagram/velmora.h"
 
 #include "base/error.h"
-#include "diagram/cell_drawing.h"
+#include "diagram/diagram_glyphs.h"
 #include "diagram/png_export.h"
 
 namespace velmora {
@@ -55,9 +55,8 @@ std::optional<std::uint8_t> TVelmora::Draw() {
 }
 
 std::optional<std::uint8_t> TVelmora::DrawBoard(DrawingObject& drawing) {
-  const GlyphLayout layout = BuildGlyphCells(FPlacement);
-  DrawGlyphCells(drawing, FFontName, FSize, FTextColor, layout.Cells);
-  return layout.UnexpectedChar;
+  SetUpDiagramText(drawing, FFontName, FSize, FTextColor);
+  return DrawGlyphCells(drawing, FPlacement, FSize);
 }
 
 void TVelmora::SavePng() const { WritePng(FFileName, FBuffer.get(), Width(), Width()); }

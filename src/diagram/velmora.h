@@ -1,7 +1,8 @@
 // TVelmora, the diagram object: one position, the font, square size and two
 // colours to draw it with, and the picture's pixel buffer. This and
-// glyph_grid.h, png_export.h and base/error.h are the diagram library's
-// public interface; it needs no run log or settings file.
+// glyph_grid.h, png_export.h, diagram_renderer.h (many diagrams into PNG
+// rows, png_rows.h) and base/error.h are the diagram library's public
+// interface; it needs no run log or settings file.
 //
 // Use: construct (Create), Draw, then read Buffer() or save it with SavePng or
 // EncodePng; the destructor is Destroy.

@@ -64,10 +64,7 @@ void SaveSettings(const std::string& settingsPath, const Settings& settings) {
       {ColorsSection, "text", ColourText(settings.Text)},
   };
   IniFile file = ReadIniFile(settingsPath);
-  for (const Value& value : values) {
-    SetIniValue(file, value.Section, value.Key, value.Text);
-    WriteIniFile(settingsPath, file);
-  }
+  for (const Value& value : values) SetIniValue(file, value.Section, value.Key, value.Text);
   WriteIniFile(settingsPath, file);
 }
 

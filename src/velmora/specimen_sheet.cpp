@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "diagram/cell_drawing.h"
+#include "diagram/diagram_glyphs.h"
 #include "diagram/drawing_object.h"
 #include "diagram/pixel_buffer.h"
 #include "diagram/png_export.h"
@@ -113,7 +113,7 @@ void WriteSpecimenSheet(const std::string& path, const std::string& fontPath, st
     sheet.Label(codes[i].Code, geometry.X(i) + size / 2, geometry.Y(i) - geometry.Gap,
                 geometry.Block);
   }
-  PrepareGlyphDrawing(drawing, fontPath, size, Black);
+  SetUpDiagramText(drawing, fontPath, size, Black);
   for (std::size_t i = 0; i < codes.size(); ++i) {
     drawing.text(geometry.X(i), geometry.Y(i), codes[i].Code);
   }

@@ -1,10 +1,18 @@
 #include "diagram/png_export.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -50,6 +58,47 @@ Bytes HashedBuffer(std::int32_t squareSize) {
   }
   return buffer;
 }
+
+// A PNG file of three chunks, each with its CRC, ending in IEND.
+bool IsWholePicture(const Bytes& file) {
+  const PngFile png = ReadPng(file);
+  return png.SignatureMatches && !png.Truncated && png.Chunks.size() == 3 &&
+         png.Chunks.back().Type == "IEND" &&
+         std::all_of(png.Chunks.begin(), png.Chunks.end(),
+                     [](const PngChunk& chunk) { return chunk.CrcMatches; });
+}
+
+// The names in the directory, sorted.
+std::vector<std::string> Names(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A buffer of noise, which deflate cannot shrink: its PNG file is as large
+// as the buffer, and compressing it is slow.
+Bytes NoisyBuffer(std::int32_t squareSize) {
+  Bytes buffer = HashedBuffer(squareSize);
+  std::uint64_t state = 1;
+  for (std::uint8_t& byte : buffer) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    byte = static_cast<std::uint8_t>(state >> 56);
+  }
+  return buffer;
+}
+
+// A picture of squareSize with its buffer.
+struct Picture {
+  explicit Picture(std::int32_t squareSize, Bytes (*fill)(std::int32_t) = HashedBuffer)
+      : Side(10 * squareSize), Buffer(fill(squareSize)) {}
+  void WriteTo(const std::string& path) const { WritePng(path, Buffer.data(), Side, Side); }
+
+  std::int64_t Side;
+  Bytes Buffer;
+};
 
 Bytes BigEndian(std::uint32_t value) {
   return {static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
@@ -262,6 +311,114 @@ TEST(WritePng, FullDeviceIsAStreamWriteError) {
   EXPECT_VELMORA_ERROR(WritePng(device, buffer.data(), 10, 10), ErrorKind::Write,
                        "Stream write error");
   EXPECT_EQ(OpenDescriptorCount(), descriptors);
+}
+
+// A writer killed at any moment, during the seconds of compressing or while
+// writing, leaves the old picture or a whole new one, never a short one.
+TEST(WritePng, AKilledWriterLeavesTheOldPictureOrAWholeNewOne) {
+  const TempDir dir;
+  const std::string path = dir / "old.png";
+  Picture(1).WriteTo(path);
+  const Bytes old = ReadBytes(path);
+  const Picture large(200, NoisyBuffer);  // 2000 x 2000 pixels: about a second
+  for (const int delay : {0, 40, 150, 400}) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+      ::close(ready[0]);
+      const bool told = ::write(ready[1], "w", 1) == 1;
+      large.WriteTo(path);
+      std::_Exit(told ? 0 : 1);
+    }
+    ::close(ready[1]);
+    char started = 0;
+    ASSERT_EQ(::read(ready[0], &started, 1), 1);
+    ::close(ready[0]);
+    ::usleep(static_cast<useconds_t>(delay) * 1000);
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    const Bytes now = ReadBytes(path);
+    EXPECT_TRUE(now == old || IsWholePicture(now))
+        << "killed after " << delay << " ms: " << now.size() << " bytes";
+  }
+}
+
+// Repeated saves of two pictures while another process reads the file as
+// fast as it can: every read finds one of them whole.
+TEST(WritePng, AReaderPollingTheFileAlwaysFindsAWholePicture) {
+  const TempDir dir;
+  const std::string path = dir / "polled.png";
+  const Picture first(20);
+  const Picture second(30);
+  first.WriteTo(path);
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    const std::string error = RaisedErrorText([&] {
+      for (int i = 0; i < 40; ++i) (i % 2 == 0 ? second : first).WriteTo(path);
+    });
+    std::_Exit(error == "no error" ? 0 : 1);
+  }
+  int reads = 0;
+  int broken = 0;
+  std::size_t brokenSize = 0;
+  int status = 0;
+  while (::waitpid(writer, &status, WNOHANG) == 0) {
+    const Bytes now = ReadBytes(path);
+    ++reads;
+    if (!IsWholePicture(now)) {
+      ++broken;
+      brokenSize = now.size();
+    }
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writer failed";
+  EXPECT_GT(reads, 0);
+  EXPECT_EQ(broken, 0) << "of " << reads << " reads, the last a file of " << brokenSize
+                       << " bytes";
+  EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"polled.png"});
+}
+
+// A file system with no room for the new picture: the write fails, the old
+// picture stays, and no temporary file is left.
+TEST(WritePng, AFullFileSystemKeepsTheOldPicture) {
+  if (!RunningAsRoot()) GTEST_SKIP() << "mounting a small file system needs root";
+  const TempDir dir;
+  const std::string small = dir / "small";
+  fs::create_directory(small);
+  if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=128k") != 0) {
+    GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
+  }
+  struct Unmount {
+    ~Unmount() { ::umount2(Path.c_str(), MNT_DETACH); }
+    std::string Path;
+  } unmount{small};
+  const std::string path = small + "/old.png";
+  Picture(1).WriteTo(path);
+  const Bytes old = ReadBytes(path);
+  const Picture large(30, NoisyBuffer);  // about 360 KB
+  EXPECT_VELMORA_ERROR(large.WriteTo(path), ErrorKind::Write, "Stream write error");
+  EXPECT_EQ(ReadBytes(path), old);
+  EXPECT_EQ(Names(small), std::vector<std::string>{"old.png"});
+}
+
+// The same for any user: a file size limit makes the write fail part way.
+TEST(WritePng, AWriteFailingPartWayKeepsTheOldPicture) {
+  const TempDir dir;
+  const std::string path = dir / "old.png";
+  Picture(1).WriteTo(path);
+  const Bytes old = ReadBytes(path);
+  const Picture large(10, NoisyBuffer);  // about 40 KB
+  const std::string error = RunInChild(
+      [&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("no limit");
+        return RaisedErrorText([&] { large.WriteTo(path); });
+      },
+      false);
+  EXPECT_EQ(error, ErrorText(ErrorKind::Write, "Stream write error"));
+  EXPECT_EQ(ReadBytes(path), old);
+  EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"old.png"});
 }
 
 }  // namespace

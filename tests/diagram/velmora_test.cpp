@@ -238,5 +238,27 @@ TEST(TVelmoraDraw, ReturnsTheUnexpectedByteAfterDrawingTheCellsBeforeIt) {
   EXPECT_EQ(good.Draw(), std::nullopt);
 }
 
+// 131,000 '8's, about the longest argument Linux passes, lay out a million
+// empty squares right of the picture; drawn, they change no pixel that the
+// seven beyond it of "88" do not change.
+TEST(TVelmoraDraw, AVeryLongPlacementDrawsThePixelsOfItsFirstTwoDigits) {
+  const std::string font = VELMORA_SOURCE_DIR "/fonts/tolvendi/tolvfont.ttf";
+  EXPECT_EQ(Diagram(std::string(131000, '8'), font, 48).Bytes(), Diagram("88", font, 48).Bytes());
+}
+
+// overflow.ttf: '*' the em square, '+' the em square 4094 times over, more
+// than AGG's rasterizer takes at 520 px per em; its frame and piece glyphs
+// are empty. A pawn on a8 makes b8, the first '+', come before the first '*'.
+TEST(TVelmoraDraw, AGlyphTooComplexForTheRasterizerLeavesTheLaterGlyphsDrawn) {
+  const Diagram diagram("p7/8/8/8/8/8/8/8", Fixtures + "overflow.ttf", 520);
+  EXPECT_EQ(diagram.InCell(1, 8, 260, 260), BackgroundPixel);
+  for (int rank = 1; rank <= 8; ++rank) {
+    for (int file = rank == 8 ? 2 : 1; file <= 8; ++file) {
+      if ((rank + file) % 2 == 0) continue;  // dark
+      EXPECT_EQ(diagram.InCell(file, rank, 260, 260), TextPixel) << file << ", " << rank;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmora

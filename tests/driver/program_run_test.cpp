@@ -2,11 +2,14 @@
 // fresh directory for every case.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -21,10 +24,14 @@ namespace fs = std::filesystem;
 using testing::Outcome;
 using testing::ReadFile;
 using testing::RunProgram;
+using testing::StartProgram;
 using testing::WriteFile;
 
 constexpr char Fen[] = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
 constexpr char DefaultFont[] = "fonts/tolvendi/tolvfont.ttf";
+constexpr char DefaultSettings[] =
+    "[main]\nfont=fonts/tolvendi/tolvfont.ttf\nsize=48\n\n[colors]\nlightsquare=$C6BCB6\n"
+    "darksquare=$96897F\nbackground=$E0E2E4\ntext=$625750\n";
 
 std::vector<std::string> LinesOf(const std::string& text) {
   std::vector<std::string> lines;
@@ -59,6 +66,16 @@ std::uint32_t PngWidth(const std::string& path) {
   const bool wellFormed = png.SignatureMatches && !png.Truncated && !png.Chunks.empty() &&
                           png.Chunks.front().Type == "IHDR" && png.Chunks.front().CrcMatches;
   return wellFormed ? testing::BigEndian32(png.Chunks.front().Data, 0) : 0;
+}
+
+// The image data of a well-formed PNG file, inflated; empty for anything
+// else.
+testing::Bytes ImageData(const std::string& path) {
+  const std::string content = ReadFile(path);
+  const auto png = testing::ReadPng(testing::Bytes(content.begin(), content.end()));
+  if (!png.SignatureMatches || png.Truncated || png.Chunks.size() != 3) return {};
+  const testing::Inflated rows = testing::Inflate(png.Chunks[1].Data);
+  return rows.Complete ? rows.Data : testing::Bytes();
 }
 
 const std::regex BannerShape(
@@ -212,6 +229,122 @@ TEST(ProgramRun, FailuresEndWithTheReportAndKeepTheLog) {
     EXPECT_EQ(installed.LogLines().size(), c.logLines) << c.message;
     EXPECT_FALSE(fs::exists(installed.Companion(".png"))) << c.message;
     EXPECT_EQ(ReadFile(installed.Companion(".ini")), c.settings) << "never rewritten";
+  }
+}
+
+// First runs started together in a fresh directory all find the settings
+// file missing and save it. Whichever fail on a lock another run holds, the
+// file is missing or whole whenever it is read, and whole in the end.
+TEST(ProgramRun, FirstRunsStartedTogetherLeaveTheSettingsFileWhole) {
+  constexpr int Rounds = 5;
+  constexpr int Runs = 30;
+  for (int round = 0; round < Rounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Installation installed;
+    const std::string settings = installed.Companion(".ini");
+    testing::TempDir capture;
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    std::vector<pid_t> running;
+    for (int i = 0; i < Runs; ++i) {
+      const std::string name = std::to_string(i);
+      running.push_back(StartProgram(installed.Program(), {}, installed.Dir(), capture / name,
+                                     capture / (name + ".err"), false, gate));
+    }
+    ::close(gate[0]);
+    ::close(gate[1]);
+
+    int reads = 0;
+    int partial = 0;
+    std::string seen;
+    int succeeded = 0;
+    const auto deadline = std::chrono::steady_clock::now() + RunLimit;
+    while (!running.empty() && std::chrono::steady_clock::now() < deadline) {
+      if (fs::exists(settings)) {
+        const std::string text = ReadFile(settings);
+        ++reads;
+        if (text != DefaultSettings) {
+          ++partial;
+          seen = text;
+        }
+      }
+      std::erase_if(running, [&succeeded](pid_t run) {
+        int status = 0;
+        if (::waitpid(run, &status, WNOHANG) != run) return false;
+        succeeded += WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return true;
+      });
+    }
+    for (const pid_t run : running) {
+      ::kill(run, SIGKILL);
+      ::waitpid(run, nullptr, 0);
+    }
+    EXPECT_TRUE(running.empty()) << running.size() << " runs did not end";
+    EXPECT_EQ(partial, 0) << "of " << reads << " reads; one found:\n" << seen;
+    EXPECT_EQ(ReadFile(settings), DefaultSettings);
+    for (int i = 0; i < Runs; ++i) {
+      const std::string err = ReadFile(capture / (std::to_string(i) + ".err"));
+      if (err.empty()) continue;
+      EXPECT_NE(ReportMessage(err).find(": Resource temporarily unavailable"), std::string::npos)
+          << "a run failed on something else than a lock:\n" << err;
+    }
+    if (succeeded > 0) {
+      EXPECT_EQ(PngWidth(installed.Companion(".png")), 480u);
+    }
+  }
+}
+
+// A FIFO as settings file blocked the run for good, and a link to /dev/zero
+// was read until memory ran out; the runs are bounded by a time limit here.
+TEST(ProgramRun, ASettingsFileThatIsNoRegularFileStopsTheRunAtOnce) {
+  for (const bool fifo : {true, false}) {
+    const std::string kind = fifo ? "FIFO" : "link to /dev/zero";
+    Installation installed;
+    const std::string settings = installed.Companion(".ini");
+    if (fifo) {
+      ASSERT_EQ(::mkfifo(settings.c_str(), 0666), 0);
+    } else {
+      fs::create_symlink("/dev/zero", settings);
+    }
+    const Outcome outcome =
+        RunProgram(installed.Program(), {}, installed.Dir(), false, std::chrono::seconds(10));
+    EXPECT_EQ(outcome.status, 217) << kind << ": " << outcome.err;
+    EXPECT_TRUE(std::regex_match(outcome.err, ReportShape)) << outcome.err;
+    EXPECT_EQ(ReportMessage(outcome.err),
+              "FileOpenError: Unable to open file \"" + settings + "\": Not a regular file")
+        << kind;
+    EXPECT_FALSE(fs::exists(installed.Companion(".png"))) << kind;
+  }
+}
+
+// A font that is a FIFO blocked the run for good. Now it is a font that
+// cannot be loaded: the picture is the background alone, as for a missing
+// font, and the run ends with status 0.
+TEST(ProgramRun, AFontThatIsNoRegularFileDrawsNothingAndTheRunGoesOn) {
+  Installation fontless;
+  fontless.WriteSettings("[main]\nfont=/nonexistent/font.ttf\n");
+  ASSERT_EQ(RunProgram(fontless.Program(), {}, fontless.Dir()).status, 0);
+  const testing::Bytes background = ImageData(fontless.Companion(".png"));
+  ASSERT_FALSE(background.empty());
+
+  for (const bool fifo : {true, false}) {
+    const std::string kind = fifo ? "FIFO" : "link to /dev/zero";
+    Installation installed;
+    const std::string font = installed.Dir() + "/special.ttf";
+    if (fifo) {
+      ASSERT_EQ(::mkfifo(font.c_str(), 0666), 0);
+    } else {
+      fs::create_symlink("/dev/zero", font);
+    }
+    installed.WriteSettings("[main]\nfont=" + font + "\n");
+    const Outcome outcome =
+        RunProgram(installed.Program(), {}, installed.Dir(), false, std::chrono::seconds(10));
+    EXPECT_EQ(outcome.status, 0) << kind << ": " << outcome.err;
+    EXPECT_EQ(outcome.err, "") << kind;
+    const auto lines = installed.LogLines();
+    ASSERT_EQ(lines.size(), 2u) << kind;
+    EXPECT_EQ(lines[1], FontLine(true, font));
+    EXPECT_EQ(ImageData(installed.Companion(".png")), background) << kind;
   }
 }
 

@@ -2,10 +2,18 @@
 
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "support/child_process.h"
 #include "support/temp_dir.h"
@@ -197,6 +205,75 @@ TEST(SettingsTest, SavingCreatesTheMissingDirectories) {
   const std::string path = dir / "x/y/s.ini";
   SaveSettings(path, Settings{});
   EXPECT_EQ(ReadFile(path), DefaultFile);
+}
+
+// Savers at the same time, as the first runs of programs started together
+// are, while another process reads the file: it is missing or whole at every
+// read, and whole in the end.
+TEST(SettingsTest, SavesAtTheSameTimeLeaveTheFileMissingOrWhole) {
+  const TempDir dir;
+  const std::string path = dir / "velmora2.ini";
+  constexpr int Savers = 8;
+  constexpr int SavesEach = 25;
+  std::vector<pid_t> savers;
+  for (int i = 0; i < Savers; ++i) {
+    const pid_t saver = ::fork();
+    if (saver == 0) {
+      // A lock held by another saver fails a save at once, as it should.
+      for (int j = 0; j < SavesEach; ++j) testing::RaisedErrorText([&] { SaveSettings(path, {}); });
+      std::_Exit(0);
+    }
+    savers.push_back(saver);
+  }
+  int reads = 0;
+  int partial = 0;
+  std::string seen;
+  while (!savers.empty()) {
+    if (std::filesystem::exists(path)) {
+      const std::string text = ReadFile(path);
+      ++reads;
+      if (text != DefaultFile) {
+        ++partial;
+        seen = text;
+      }
+    }
+    std::erase_if(savers, [](pid_t saver) { return ::waitpid(saver, nullptr, WNOHANG) == saver; });
+  }
+  EXPECT_EQ(partial, 0) << "of " << reads << " reads; one found:\n" << seen;
+  EXPECT_EQ(ReadFile(path), DefaultFile);
+}
+
+// A Unix socket bound to path, which stays when the socket is closed.
+bool MakeSocket(const std::string& path) {
+  sockaddr_un address {};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address),
+                                       sizeof address) == 0;
+  if (fd >= 0) ::close(fd);
+  return bound;
+}
+
+// A FIFO blocked the open for good and /dev/zero was read until memory ran
+// out; each is bounded here by a time limit.
+TEST(SettingsTest, ASettingsPathThatIsNoRegularFileStopsLoadingAtOnce) {
+  using std::chrono_literals::operator""s;
+  const TempDir dir;
+  const std::string fifo = dir / "fifo.ini";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  const std::string zero = dir / "zero.ini";
+  std::filesystem::create_symlink("/dev/zero", zero);
+  const std::string socket = dir / "socket.ini";
+  ASSERT_TRUE(MakeSocket(socket));
+  for (const std::string& path : {fifo, zero, socket}) {
+    EXPECT_TRUE(SettingsFileExists(path)) << path;
+    EXPECT_EQ(testing::RunInChildWithin(
+                  [&] { return testing::RaisedErrorText([&] { LoadSettings(path); }); }, 10s),
+              testing::ErrorText(ErrorKind::FileOpen,
+                                 "Unable to open file \"" + path + "\": Not a regular file"));
+  }
 }
 
 }  // namespace

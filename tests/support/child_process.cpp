@@ -1,7 +1,5 @@
 #include "support/child_process.h"
 
-#include "support/temp_dir.h"
-
 #include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
@@ -11,6 +9,8 @@
 
 #include <cstdlib>
 #include <stdexcept>
+
+#include "support/temp_dir.h"
 
 namespace velmora::testing {
 
@@ -37,7 +37,12 @@ bool RunningAsRoot() { return ::geteuid() == 0; }
 
 bool DropRootForPermissionTest() { return !RunningAsRoot() || BecomeNobody(); }
 
-std::string RunInChild(const std::function<std::string()>& body, bool unprivileged) {
+namespace {
+
+// Runs body in a child whose result comes back through a pipe; the child is
+// killed when the limit, if any, passes first.
+std::string RunChild(const std::function<std::string()>& body, bool unprivileged,
+                     std::optional<std::chrono::milliseconds> limit) {
   int channel[2];
   if (::pipe(channel) != 0) throw std::runtime_error("pipe failed");
   const pid_t child = ::fork();
@@ -50,18 +55,49 @@ std::string RunInChild(const std::function<std::string()>& body, bool unprivileg
     std::_Exit(sent ? 0 : 4);
   }
   ::close(channel[1]);
-  const std::string result = ReadAll(channel[0]);
+  if (!limit) {
+    const std::string result = ReadAll(channel[0]);
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? result : "child failed";
+  }
+  const std::optional<int> status = WaitWithin(child, *limit);
+  // The child has ended: all it wrote is in the pipe, which holds the short
+  // texts the tests hand back.
+  const std::string result = status ? ReadAll(channel[0]) : "";
   ::close(channel[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? result : "child failed";
+  if (!status) return "timed out";
+  return WIFEXITED(*status) && WEXITSTATUS(*status) == 0 ? result : "child failed";
 }
 
-Outcome RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                   const std::string& cwd, bool unprivileged, const std::string& stdoutPath) {
-  TempDir capture;
-  const std::string outPath = stdoutPath.empty() ? capture / "out" : stdoutPath;
-  const std::string errPath = capture / "err";
+}  // namespace
+
+std::string RunInChild(const std::function<std::string()>& body, bool unprivileged) {
+  return RunChild(body, unprivileged, std::nullopt);
+}
+
+std::string RunInChildWithin(const std::function<std::string()>& body,
+                             std::chrono::milliseconds limit, bool unprivileged) {
+  return RunChild(body, unprivileged, limit);
+}
+
+std::optional<int> WaitWithin(pid_t child, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    int status = 0;
+    if (::waitpid(child, &status, WNOHANG) == child) return status;
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    ::usleep(2000);
+  }
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  return std::nullopt;
+}
+
+pid_t StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::string& cwd, const std::string& outPath, const std::string& errPath,
+                   bool unprivileged, const int* gate) {
   const pid_t child = ::fork();
   if (child == 0) {
     const int in = ::open("/dev/null", O_RDONLY);
@@ -70,6 +106,12 @@ Outcome RunProgram(const std::string& program, const std::vector<std::string>& a
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
+    if (gate != nullptr) {
+      ::close(gate[1]);
+      char ignored;
+      if (::read(gate[0], &ignored, 1) != 0) _exit(126);
+      ::close(gate[0]);
+    }
     if (unprivileged && !DropRootForPermissionTest()) _exit(126);
     if (::chdir(cwd.c_str()) != 0) _exit(126);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
@@ -78,10 +120,20 @@ Outcome RunProgram(const std::string& program, const std::vector<std::string>& a
     ::execv(program.c_str(), argv.data());
     _exit(127);
   }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-          stdoutPath.empty() ? ReadFile(outPath) : std::string(), ReadFile(errPath)};
+  return child;
+}
+
+// Runs program with arguments in directory cwd, stdin from /dev/null; a run
+// still going after the limit is killed, with status -1 and "timed out".
+Outcome RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::string& cwd, bool unprivileged, std::chrono::milliseconds limit) {
+  TempDir capture;
+  const std::string outPath = capture / "out";
+  const std::string errPath = capture / "err";
+  const pid_t child = StartProgram(program, arguments, cwd, outPath, errPath, unprivileged);
+  const std::optional<int> status = WaitWithin(child, limit);
+  if (!status) return {-1, ReadFile(outPath), "timed out"};
+  return {WIFEXITED(*status) ? WEXITSTATUS(*status) : -1, ReadFile(outPath), ReadFile(errPath)};
 }
 
 HeldLock::HeldLock(const std::string& path, int operation) {

@@ -1,10 +1,14 @@
 // Test support: run a piece of test code in a forked child, as the
-// unprivileged user "nobody" when the tests run as root, and hand its result
-// text back to the parent; run a program and capture what it writes; hold a
-// file lock from a second process.
+// unprivileged user "nobody" when the tests run as root, or within a time
+// limit, and hand its result text back to the parent; run a program and
+// capture what it writes; hold a file lock from a second process.
 #pragma once
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,18 +26,38 @@ bool DropRootForPermissionTest();
 // returns "child failed".
 std::string RunInChild(const std::function<std::string()>& body, bool unprivileged);
 
+// RunInChild for code that might never end: a child still running after the
+// limit is killed, and the result is "timed out".
+std::string RunInChildWithin(const std::function<std::string()>& body,
+                             std::chrono::milliseconds limit, bool unprivileged = false);
+
+// Waits for the child, killing it when it has not ended within the limit;
+// its wait status, or nothing when it was killed for it.
+std::optional<int> WaitWithin(pid_t child, std::chrono::milliseconds limit);
+
 struct Outcome {
-  int status = -1;  // the exit status, -1 when the program did not exit
+  int status = -1;  // the exit status; -1 when the program did not exit
   std::string out;
   std::string err;
 };
 
-// Runs program with arguments in directory cwd, standard input from
-// /dev/null, as nobody when unprivileged (see DropRootForPermissionTest).
-// Standard output goes to stdoutPath when one is given (out is then empty).
+// Long enough for any run; a run that takes longer hangs.
+inline constexpr std::chrono::milliseconds RunLimit = std::chrono::seconds(120);
+
+// Starts program with arguments in directory cwd, stdin from /dev/null,
+// standard output and error into the files, as nobody when unprivileged
+// (see DropRootForPermissionTest). With a gate (a pipe), the run waits until
+// every write end of the gate is closed, so that runs started with one gate
+// begin together.
+pid_t StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::string& cwd, const std::string& outPath, const std::string& errPath,
+                   bool unprivileged = false, const int* gate = nullptr);
+
+// Runs program with arguments in directory cwd, stdin from /dev/null; a run
+// still going after the limit is killed, with status -1 and "timed out".
 Outcome RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                    const std::string& cwd, bool unprivileged = false,
-                   const std::string& stdoutPath = "");
+                   std::chrono::milliseconds limit = RunLimit);
 
 // A forked child holding a flock of the given kind on path until destroyed.
 class HeldLock {

@@ -2,6 +2,7 @@
 // beside it in a directory of its own, side by side with velmora2.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -320,10 +321,13 @@ TEST(VelmoraRender, AFullDiskOrAFileItMayNotWriteIsAFailureNamingThePath) {
   Outcome outcome = programs.Render({"-s", "4", "-o", full, Start});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, "velmora: Unable to write file \"" + full + "\": Stream write error\n");
-  outcome = RunProgram(programs.Velmora(), {"render", "-s", "4", "-o", "-", Start},
-                       programs.Work().Path(), false, full);
-  EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.err, "velmora: Unable to write to standard output: No space left on device\n");
+  const std::string err = programs.Work() / "err";
+  const pid_t child = testing::StartProgram(programs.Velmora(), {"render", "-s", "4", "-o", "-", Start},
+                                            programs.Work().Path(), full, err);
+  const std::optional<int> status = testing::WaitWithin(child, testing::RunLimit);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(WEXITSTATUS(*status), 1);
+  EXPECT_EQ(ReadFile(err), "velmora: Unable to write to standard output: No space left on device\n");
 
   const std::string kept = programs.Work() / "kept.png";
   WriteFile(kept, "old");
