@@ -7,7 +7,7 @@
 
 #include "base/error.h"
 #include "base/file_descriptor.h"
-#include "base/locked_file.h"
+#include "base/file_replacement.h"
 #include "base/messages.h"
 #include "diagram/font_face.h"
 #include "diagram/glyph_grid.h"
@@ -41,13 +41,6 @@ void WriteToStandardOutput(const std::vector<std::uint8_t>& bytes) {
   }
 }
 
-// The compact file goes through the same locked file as WritePng's.
-void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  LockedFile file = LockedFile::Create(path);
-  file.Write(bytes.data(), bytes.size());
-  file.Close();
-}
-
 void WritePicture(const RenderRequest& request, const BoardPicture& picture) {
   const std::uint8_t* pixels = picture.Pixels.get();
   const std::int64_t side = picture.Width;
@@ -56,10 +49,14 @@ void WritePicture(const RenderRequest& request, const BoardPicture& picture) {
   };
   if (request.Output == StandardOutputName) return WriteToStandardOutput(encoded());
   try {
-    if (request.Compact) return WriteFile(request.Output, encoded());
+    if (request.Compact) {
+      // Replaced whole, as WritePng replaces its file.
+      const std::vector<std::uint8_t> bytes = encoded();
+      return ReplaceFile(request.Output, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    }
     WritePng(request.Output, pixels, side, side);
   } catch (const VelmoraError& error) {
-    // The locked file's write errors do not say which file.
+    // The write errors do not say which file.
     if (error.Kind() != ErrorKind::Write) throw;
     throw VelmoraError(ErrorKind::Write,
                        messages::PathMessage(messages::UnableToWriteFile, request.Output) + ": " +

@@ -23,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Outcome;
 using testing::ReadFile;
+using testing::RunLimit;
 using testing::RunProgram;
 using testing::StartProgram;
 using testing::WriteFile;
