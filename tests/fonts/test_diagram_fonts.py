@@ -27,7 +27,8 @@ DRAWABLE = set(TOP_ROW + BOTTOM_ROW + LEFT_COLUMN + RIGHT_COLUMN + b"*+48" + LIG
 BOARD_GLYPHS = b"*+" + LIGHT_PIECES + DARK_PIECES
 # Square sizes in pixels at which each design's hatch lines repeat every
 # whole number of pixels, as the README's table lists them.
-WHOLE_PIXEL_SIZES = {PRINT: (18, 24, 36, 48, 72, 96), SMALL: (16, 20, 24, 28, 32, 36, 40, 48)}
+WHOLE_PIXEL_SIZES = {PRINT: (18, 24, 30, 36, 42, 48, 54, 60, 72, 96),
+                     SMALL: (16, 20, 24, 28, 32, 36, 40, 44, 48, 64, 72, 96)}
 
 
 def frame_cells():
