@@ -119,7 +119,7 @@ class DiagramFontTest(unittest.TestCase):
     def test_white_pieces_have_one_weight_and_no_solid_part(self):
         for path, font in self.fonts.items():
             with self.subTest(font=path):
-                inks = {chr(code): shapes.filled(shapes.polygons(font, shapes.glyph_name(font, code)))
+                inks = {chr(code): outline.filled(shapes.polygons(font, shapes.glyph_name(font, code)))
                         for code in LIGHT_PIECES[:6]}
                 thinnest = {piece: outline.thickness(ink, 0.9) for piece, ink in inks.items()}
                 typical = {piece: outline.thickness(ink, 0.5) for piece, ink in inks.items()}
@@ -143,7 +143,7 @@ class DiagramFontTest(unittest.TestCase):
                     self.assertLess(white, min(0.8, black - 0.1), f"white piece {chr(piece)} is hollow")
                     self.assertGreater(black, 0.75, f"black piece {chr(black_piece)} is solid")
                     # Light inside at least a pixel across at 16 px per square.
-                    light = outline.clip(outline.silhouette(glyph), shapes.filled(glyph), pyclipper.CT_DIFFERENCE)
+                    light = outline.clip(outline.silhouette(glyph), outline.filled(glyph), pyclipper.CT_DIFFERENCE)
                     self.assertTrue(outline.grow(light, -upem / 32), f"white piece {chr(piece)} shows light")
                 extents = []
                 for code, glyph in zip(LIGHT_PIECES, glyphs):
