@@ -35,8 +35,9 @@ class Design:
     Hatching: lines at 45 degrees, hatch_period apart and hatch_weight wide,
     both measured along an edge of the square; they fall on whole pixels at
     the sizes where hatch_period is a whole number of pixels. margin: clear
-    space between the hatching and a piece. stroke: the least stroke width of
-    a white piece.
+    space between the hatching and a piece. stroke and max_stroke: the
+    least stroke width of a white piece and the outline width it is trimmed
+    to. inner_details: whether pieces keep the lines inside their silhouette.
     """
     hatch_period: int
     hatch_weight: int
@@ -52,9 +53,13 @@ class Design:
 
 
 # 6 lines crossing each edge, 4 px apart and 1.5 px wide at 24 px per square
-# (37.5 % of the square inked); strokes and margin a pixel at 24 px.
+# (37.5 % of the square inked), the margin a pixel. The heaviest outlines of
+# the sources (Noto's pawn, DejaVu's pawn and king, near 90 units) are
+# trimmed to 72 and the thinnest lines (DejaVu's knight and queen, near 30)
+# widened to 52, so no stroke is under 2/3 of another.
 PRINT = Design(hatch_period=256, hatch_weight=96, margin=64, stroke=52, max_stroke=72)
-# 4 lines crossing each edge, 4 px apart at 16 px per square and 5 px at 20 px.
+# 4 lines crossing each edge, 4 px apart and 1.5 px wide at 16 px per square,
+# 5 px apart at 20 px; white pieces a 1.2 px outline at 16 px, black ones solid.
 SMALL = Design(hatch_period=384, hatch_weight=144, margin=112, stroke=112, max_stroke=112, inner_details=False)
 
 SQUARE = rectangle(0, 0, UPEM, UPEM)

@@ -94,9 +94,7 @@ def clip(polygons, clip_polygons, operation):
 
 def filled(polygons):
     """The area the polygons fill (non-zero rule), outer contours counter-clockwise."""
-    clipper = pyclipper.Pyclipper()
-    clipper.AddPaths(_to_clipper(polygons), pyclipper.PT_SUBJECT, True)
-    return _from_clipper(clipper.Execute(pyclipper.CT_UNION, pyclipper.PFT_NONZERO, pyclipper.PFT_NONZERO))
+    return clip(polygons, [], pyclipper.CT_UNION)
 
 
 def opened(polygons, radius):
