@@ -126,11 +126,12 @@ class DiagramFontTest(unittest.TestCase):
                 for piece, thin in thinnest.items():
                     heaviest = max(weight for other, weight in typical.items() if other != piece)
                     self.assertGreaterEqual(thin, 2 / 3 * heaviest, f"{piece} is thin beside the others")
-                # Nothing thicker than three strokes: no blob reads as a black piece.
+                # Little thicker than 2.5 strokes, where lines join: no blob
+                # reads as a black piece (a solid bishop's head is 12 % of its ink).
                 stroke = min(thinnest.values())
                 for piece, ink in inks.items():
-                    solid = abs(outline.area(outline.opened(ink, 1.5 * stroke)))
-                    self.assertLess(solid, 0.01 * abs(outline.area(ink)), f"{piece} has a solid part")
+                    solid = abs(outline.area(outline.opened(ink, 1.25 * stroke)))
+                    self.assertLess(solid, 0.06 * abs(outline.area(ink)), f"{piece} has a solid part")
 
     def test_white_pieces_are_hollow_black_pieces_solid_all_centred_alike(self):
         for path, font in self.fonts.items():

@@ -26,6 +26,9 @@ PIECE_EXTENT = 1296  # width or height of the largest piece of a set
 LABEL_SIZE = 896  # em size of the coordinate digits and letters
 # A white piece's thinnest stroke is the width that this share of its ink reaches.
 THIN_FRACTION = 0.9
+# How far a redrawn piece's straight-edged outline may stray from the exact
+# one: a fiftieth of a pixel at 32 px per square.
+OUTLINE_TOLERANCE = 1
 
 
 @dataclasses.dataclass(frozen=True)
@@ -55,9 +58,9 @@ class Design:
 # 6 lines crossing each edge, 4 px apart and 1.5 px wide at 24 px per square
 # (37.5 % of the square inked), the margin a pixel. The heaviest outlines of
 # the sources (Noto's pawn, DejaVu's pawn and king, near 90 units) are
-# trimmed to 72 and the thinnest lines (DejaVu's knight and queen, near 30)
-# widened to 52, so no stroke is under 2/3 of another.
-PRINT = Design(hatch_period=256, hatch_weight=96, margin=64, stroke=52, max_stroke=72)
+# trimmed to 75 and the thinnest lines (DejaVu's knight and queen, near 30)
+# widened to 52, so no piece's thinnest stroke is under 2/3 of another's typical one.
+PRINT = Design(hatch_period=256, hatch_weight=96, margin=64, stroke=52, max_stroke=75)
 # 4 lines crossing each edge, 4 px apart and 1.5 px wide at 16 px per square,
 # 5 px apart at 20 px; white pieces a 1.2 px outline at 16 px, black ones solid.
 SMALL = Design(hatch_period=384, hatch_weight=144, margin=112, stroke=112, max_stroke=112, inner_details=False)
@@ -103,12 +106,18 @@ def _trimmed(ink, shape, width):
     """ink with its outline trimmed to width from the inside where it is up to
     a third wider: the ink between one and 4/3 widths in from the silhouette's
     edge that lies next to the light inside, in parts wider than width, so
-    thinner lines meeting the outline stay whole."""
+    thinner lines meeting the outline stay whole. Trimming nicks the corners
+    where lines meet the outline, so a piece whose typical stroke (the width
+    half its ink reaches) is no wider than width is left as it is."""
+    if outline.thickness(ink, 0.5) <= width:
+        return ink
     light = outline.clip(shape, ink, pyclipper.CT_DIFFERENCE)
     zone = outline.clip(outline.grow(shape, -width), outline.grow(shape, -4 / 3 * width), pyclipper.CT_DIFFERENCE)
     near_light = outline.clip(zone, outline.grow(light, width / 3), pyclipper.CT_INTERSECTION)
     excess = outline.clip(near_light, outline.opened(ink, width / 2), pyclipper.CT_INTERSECTION)
-    return outline.clip(ink, excess, pyclipper.CT_DIFFERENCE)
+    # Where the trimmed band meets an untrimmed part a small step is left;
+    # opening with a disc a sixth of the width across takes it off.
+    return outline.opened(outline.clip(ink, excess, pyclipper.CT_DIFFERENCE), width / 12)
 
 
 def white_piece(polygons, design):
@@ -191,6 +200,7 @@ def _draw_piece(pieces, symbol, scale, colour, design):
         ink = outline.silhouette(outline.flatten(draw))
     else:
         return draw
+    ink = outline.simplified(ink, OUTLINE_TOLERANCE)
     return lambda pen: outline.draw_polygons(pen, ink)
 
 

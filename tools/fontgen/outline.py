@@ -128,6 +128,41 @@ def length_inside(polygons, start, end):
                for a, b in zip(path, path[1:]))
 
 
+def _distance_to_segment(point, start, end):
+    (px, py), (ax, ay), (bx, by) = point, start, end
+    dx, dy = bx - ax, by - ay
+    length_squared = dx * dx + dy * dy
+    t = 0.0 if length_squared == 0 else max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / length_squared))
+    return math.dist(point, (ax + t * dx, ay + t * dy))
+
+
+def _simplified_chain(points, tolerance):
+    """The points of an open chain that Douglas-Peucker keeps."""
+    keep, pending = {0, len(points) - 1}, [(0, len(points) - 1)]
+    while pending:
+        start, end = pending.pop()
+        if end - start < 2:
+            continue
+        worst, index = max((_distance_to_segment(points[i], points[start], points[end]), i)
+                           for i in range(start + 1, end))
+        if worst > tolerance:
+            keep.add(index)
+            pending += [(start, index), (index, end)]
+    return [points[i] for i in sorted(keep)]
+
+
+def simplified(polygons, tolerance):
+    """The polygons with every point left out that lies within tolerance of
+    the outline through the points kept: flattened curves and offset arcs
+    carry far more points than their shape needs."""
+    result = []
+    for polygon in polygons:
+        far = max(range(len(polygon)), key=lambda i: math.dist(polygon[0], polygon[i]))
+        result.append(_simplified_chain(polygon[:far + 1], tolerance)[:-1]
+                      + _simplified_chain(polygon[far:] + polygon[:1], tolerance)[:-1])
+    return result
+
+
 def area(polygons):
     """Signed area; positive for counter-clockwise polygons."""
     total = 0.0
