@@ -13,7 +13,6 @@
 #include "diagram/glyph_grid.h"
 #include "diagram/pixel_blender.h"
 #include "diagram/velmora.h"
-#include "driver/run_log.h"
 
 namespace velmora {
 namespace {
@@ -34,9 +33,8 @@ bool FontMissing(benchmark::State& state) {
 void BM_Draw(benchmark::State& state) {
   if (FontMissing(state)) return;
   TVelmora diagram(StartingFen, BenchFont, SquareSize, "unused.png", BackColor, TextColor);
-  RunLog unopened;  // the starting position logs nothing
   for (auto _ : state) {
-    diagram.Draw(unopened);
+    diagram.Draw();
     benchmark::DoNotOptimize(diagram.Buffer());
   }
 }

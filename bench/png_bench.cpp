@@ -13,7 +13,6 @@
 
 #include "diagram/png_image_data.h"
 #include "diagram/velmora.h"
-#include "driver/run_log.h"
 #include "driver/settings.h"
 
 namespace {
@@ -28,10 +27,7 @@ std::unique_ptr<velmora::TVelmora> RenderedDiagram(std::int32_t squareSize, cons
   auto diagram = std::make_unique<velmora::TVelmora>(
       MiddlegameFen, std::string(VELMORA_SOURCE_DIR) + "/fonts/tolvendi/tolvfont.ttf", squareSize,
       path, velmora::DefaultBackground, velmora::DefaultText);
-  velmora::RunLog log;
-  velmora::OpenLog(log, "/dev/null");
-  diagram->Draw(log);
-  velmora::CloseLog(log);
+  diagram->Draw();
   return diagram;
 }
 
@@ -67,7 +63,7 @@ void BM_BareCompress2(benchmark::State& state) {
   const std::size_t scanline = velmora::ScanlineSize(width);
   Bytes rows(scanline * static_cast<std::size_t>(width));
   for (std::int64_t y = 0; y < width; ++y) {
-    velmora::ConvertScanline(buffer, width, y, rows.data() + static_cast<std::size_t>(y) * scanline);
+    velmora::ConvertScanline(buffer, width, width, y, rows.data() + static_cast<std::size_t>(y) * scanline);
   }
   Bytes stream(compressBound(rows.size()));
   uLongf streamSize = 0;

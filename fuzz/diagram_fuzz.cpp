@@ -17,9 +17,10 @@
 #include <string>
 #include <string_view>
 
-#include "../tests/diagram/png_reader.h"
+#include "support/png_reader.h"
 #include "diagram/glyph_grid.h"
 #include "diagram/velmora.h"
+#include "driver/run.h"
 #include "driver/run_log.h"
 #include "fuzz_check.h"
 
@@ -125,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     velmora::TVelmora diagram(fen, VELMORA_SOURCE_DIR "/fonts/tolvendi/tolvfont.ttf",
                               squareSize, pngPath, back, text);
-    diagram.Draw(log);
+    velmora::DrawDiagram(diagram, log);
     diagram.SavePng();
     CheckColours(diagram, back, text);
     CheckPng(diagram, FileBytes(pngPath));

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver/ini_file.h"
 #include "fuzz_check.h"
@@ -42,7 +43,7 @@ std::string Unquoted(const std::string& value) {
 
 std::optional<std::string> ReferenceLookup(const IniFile& file, std::string_view section,
                                            std::string_view key) {
-  for (const IniSection& s : file.Sections) {
+  for (const IniSection& s : velmora::IniSections(file)) {
     if (!SameName(s.Name, section)) continue;
     for (const IniEntry& e : s.Entries) {
       if (e.IsKeyLine && SameName(e.Key, key)) return Unquoted(e.Value);
@@ -71,8 +72,9 @@ void CheckLookup(const IniFile& file, const std::string& section, const std::str
 // matches, duplicates and names that match nothing.
 void CheckLookups(const IniFile& file) {
   constexpr std::size_t Limit = 8;
-  for (std::size_t i = 0; i < file.Sections.size() && i < Limit; ++i) {
-    const IniSection& section = file.Sections[i];
+  const std::vector<IniSection> sections = velmora::IniSections(file);
+  for (std::size_t i = 0; i < sections.size() && i < Limit; ++i) {
+    const IniSection& section = sections[i];
     CheckLookup(file, section.Name, "size");
     for (std::size_t j = 0; j < section.Entries.size() && j < Limit; ++j) {
       CheckLookup(file, section.Name, section.Entries[j].Key);
@@ -80,11 +82,13 @@ void CheckLookups(const IniFile& file) {
   }
 }
 
-bool SameFile(const IniFile& a, const IniFile& b) {
-  if (a.Sections.size() != b.Sections.size()) return false;
-  for (std::size_t i = 0; i < a.Sections.size(); ++i) {
-    const IniSection& s = a.Sections[i];
-    const IniSection& t = b.Sections[i];
+bool SameFile(const IniFile& first, const IniFile& second) {
+  const std::vector<IniSection> a = velmora::IniSections(first);
+  const std::vector<IniSection> b = velmora::IniSections(second);
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const IniSection& s = a[i];
+    const IniSection& t = b[i];
     if (s.Name != t.Name || s.Entries.size() != t.Entries.size()) return false;
     for (std::size_t j = 0; j < s.Entries.size(); ++j) {
       const IniEntry& e = s.Entries[j];

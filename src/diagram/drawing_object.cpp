@@ -1,28 +1,49 @@
 #include "diagram/drawing_object.h"
 
+#include <agg_bounding_rect.h>
 #include <agg_conv_curve.h>
 #include <agg_conv_stroke.h>
-#include <agg_gamma_functions.h>
+#include <sys/stat.h>
+
+#include <cmath>
 
 namespace velmora {
 
 namespace {
 
-constexpr int MaxAttachedSide = 32767;
 constexpr double LineWidth = 1.0;
 constexpr double PixelsPerPoint = 96.0 / 72.0;
 
-bool AttachableSide(int side) { return side >= 1 && side <= MaxAttachedSide; }
+bool AttachableSide(int side) { return side >= 1 && side <= MaxDrawingSide; }
+
+enum class Placement { Invisible, Replayable, InPlace };
+
+// Where an outline with the given points, its origin at (x, y), falls in a
+// width x height picture. Wholly outside it rasterises to no coverage at
+// all, since the clipper folds it onto the picture's edge. Wholly inside,
+// with the origin on a whole pixel, nothing is clipped, and its coverage is
+// that of any other whole-pixel origin, moved.
+Placement PlacementOf(const agg::rect_d& box, double x, double y, int width, int height) {
+  if (x + box.x2 <= 0 || x + box.x1 >= width || y + box.y2 <= 0 || y + box.y1 >= height) {
+    return Placement::Invisible;
+  }
+  const bool inside = x + box.x1 >= 0 && x + box.x2 <= width && y + box.y1 >= 0 &&
+                      y + box.y2 <= height;
+  const bool whole = std::floor(x) == x && std::floor(y) == y;
+  return inside && whole ? Placement::Replayable : Placement::InPlace;
+}
 
 }  // namespace
 
-void DrawingObject::attach(std::uint8_t* buffer, int width, int height, int stride) {
+void DrawingObject::attach(std::uint8_t* buffer, int width, int height, int stride,
+                           PixelOrder order) {
   m_attached = AttachableSide(width) && AttachableSide(height);
   if (!m_attached) return;
   m_buffer.attach(buffer, static_cast<unsigned>(width), static_cast<unsigned>(height), stride);
-  m_base.reset_clipping(true);
-  m_rasterizer.clip_box(0, 0, width, height);
-  m_rasterizer.gamma(agg::gamma_none());
+  m_order = order;
+  m_bgra.base.reset_clipping(true);
+  m_rgba.base.reset_clipping(true);
+  m_rasterizer.ClipBox(agg::rect_d(0, 0, width, height));
   m_lineColor = agg::rgba8(0, 0, 0, 255);
   m_fillColor = agg::rgba8(255, 255, 255, 255);
   m_alignX = TextAlignX::Left;
@@ -30,7 +51,12 @@ void DrawingObject::attach(std::uint8_t* buffer, int width, int height, int stri
 }
 
 void DrawingObject::clearAll(const agg::rgba8& color) {
-  if (m_attached) m_base.clear(color);
+  if (!m_attached) return;
+  if (m_order == PixelOrder::Bgra) {
+    m_bgra.base.clear(color);
+  } else {
+    m_rgba.base.clear(color);
+  }
 }
 
 void DrawingObject::noLine() { m_lineColor = agg::rgba8(0, 0, 0, 0); }
@@ -38,7 +64,11 @@ void DrawingObject::noLine() { m_lineColor = agg::rgba8(0, 0, 0, 0); }
 void DrawingObject::fillColor(const agg::rgba8& color) { m_fillColor = color; }
 
 void DrawingObject::font(const std::string& path, double height) {
-  m_faceLoaded = m_engine.load_font(path.c_str(), 0, agg::glyph_ren_outline);
+  // FreeType would block opening a FIFO and read a device without end: only
+  // a regular file can be a font.
+  struct stat status {};
+  m_faceLoaded = ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+                 m_engine.load_font(path.c_str(), 0, agg::glyph_ren_outline);
   if (!m_faceLoaded) return;
   m_engine.flip_y(false);
   // The engine sets FT_Set_Pixel_Sizes (face, 0, whole pixels of the height).
@@ -57,39 +87,115 @@ void DrawingObject::textAlignment(TextAlignX alignX, TextAlignY alignY) {
   m_alignY = alignY;
 }
 
+void DrawingObject::coverageCache(bool on) { m_coverageCache = on; }
+
 void DrawingObject::text(double x, double y, std::uint8_t code) {
   if (!m_attached || !m_faceLoaded) return;
+  if (m_coverageCache && m_lineColor.a == 0 && DrawFromCoverage(x, y, code)) return;
   const agg::glyph_cache* glyph = m_cache.glyph(code);
   if (glyph == nullptr) return;
-  if (m_alignX == TextAlignX::Right) x -= glyph->advance_x;
-  if (m_alignX == TextAlignX::Center) x -= glyph->advance_x / 2;
-  if (m_alignY == TextAlignY::Top) y -= m_engine.height();
-  if (m_alignY == TextAlignY::Center) y -= m_engine.height() / 2;
+  AlignOrigin(x, y, glyph->advance_x);
   m_cache.init_embedded_adaptors(glyph, x, y);
   if (glyph->data_type == agg::glyph_data_outline) {
     FillAndStroke();
   } else if (glyph->data_type == agg::glyph_data_gray8) {
-    m_solid.color(m_fillColor);
-    agg::render_scanlines(m_cache.gray8_adaptor(), m_cache.gray8_scanline(), m_solid);
+    WithSolidRenderer(m_fillColor, [this](auto& solid) {
+      agg::render_scanlines(m_cache.gray8_adaptor(), m_cache.gray8_scanline(), solid);
+    });
   }
+}
+
+void DrawingObject::AlignOrigin(double& x, double& y, double advance) const {
+  if (m_alignX == TextAlignX::Right) x -= advance;
+  if (m_alignX == TextAlignX::Center) x -= advance / 2;
+  if (m_alignY == TextAlignY::Top) y -= m_engine.height();
+  if (m_alignY == TextAlignY::Center) y -= m_engine.height() / 2;
+}
+
+// False when the glyph must be rasterised in place after all.
+bool DrawingObject::DrawFromCoverage(double x, double y, std::uint8_t code) {
+  const GlyphCoverage& coverage = CoverageOf(code);
+  if (coverage.Type == GlyphCoverage::Kind::InPlaceOnly) return false;
+  if (coverage.Type == GlyphCoverage::Kind::Nothing) return true;
+  AlignOrigin(x, y, coverage.Advance);
+  const Placement placement = PlacementOf(coverage.Box, x, y, static_cast<int>(m_buffer.width()),
+                                          static_cast<int>(m_buffer.height()));
+  if (placement == Placement::InPlace) return false;
+  if (placement == Placement::Invisible) return true;
+  agg::serialized_scanlines_adaptor_aa8 spans(
+      coverage.Spans.data(), static_cast<unsigned>(coverage.Spans.size()),
+      x - coverage.OriginX, y - coverage.OriginY);
+  agg::serialized_scanlines_adaptor_aa8::embedded_scanline scanline;
+  WithSolidRenderer(m_fillColor,
+                    [&](auto& solid) { agg::render_scanlines(spans, scanline, solid); });
+  return true;
+}
+
+const DrawingObject::GlyphCoverage& DrawingObject::CoverageOf(std::uint8_t code) {
+  // Every change of font, size, map or hinting renews the engine's
+  // signature; a signature seen before keeps the coverage.
+  if (m_engine.change_stamp() != m_coverageStamp) {
+    m_coverageStamp = m_engine.change_stamp();
+    if (m_coverageFont != m_engine.font_signature()) {
+      m_coverageFont = m_engine.font_signature();
+      for (std::optional<GlyphCoverage>& coverage : m_coverage) coverage.reset();
+    }
+  }
+  std::optional<GlyphCoverage>& coverage = m_coverage[code];
+  if (!coverage) coverage = RasterizeCoverage(code);
+  return *coverage;
+}
+
+DrawingObject::GlyphCoverage DrawingObject::RasterizeCoverage(std::uint8_t code) {
+  GlyphCoverage coverage;
+  const agg::glyph_cache* glyph = m_cache.glyph(code);
+  if (glyph == nullptr) return coverage;
+  coverage.Advance = glyph->advance_x;
+  if (glyph->data_type != agg::glyph_data_outline) {
+    coverage.Type = GlyphCoverage::Kind::InPlaceOnly;
+    return coverage;
+  }
+  m_cache.init_embedded_adaptors(glyph, 0, 0);
+  agg::rect_d& box = coverage.Box;
+  if (!agg::bounding_rect_single(m_cache.path_adaptor(), 0, &box.x1, &box.y1, &box.x2, &box.y2)) {
+    return coverage;
+  }
+  coverage.OriginX = static_cast<int>(-std::floor(box.x1));
+  coverage.OriginY = static_cast<int>(-std::floor(box.y1));
+  m_cache.init_embedded_adaptors(glyph, coverage.OriginX, coverage.OriginY);
+  agg::conv_curve<FontEngine::path_adaptor_type> curves(m_cache.path_adaptor());
+  // The storage keeps its last glyph when this one yields no scanline.
+  m_coverageStorage.prepare();
+  m_coverageRasterizer.Render(curves, m_coverageScanline, m_coverageStorage);
+  coverage.Spans.resize(m_coverageStorage.byte_size());
+  m_coverageStorage.serialize(coverage.Spans.data());
+  coverage.Type = GlyphCoverage::Kind::Spans;
+  return coverage;
 }
 
 void DrawingObject::FillAndStroke() {
   agg::conv_curve<FontEngine::path_adaptor_type> curves(m_cache.path_adaptor());
-  m_rasterizer.reset();
-  m_rasterizer.add_path(curves);
-  RenderRasterized(m_fillColor);
+  RenderInPlace(curves, m_fillColor);
   if (m_lineColor.a == 0) return;
   agg::conv_stroke<decltype(curves)> stroke(curves);
   stroke.width(LineWidth);
-  m_rasterizer.reset();
-  m_rasterizer.add_path(stroke);
-  RenderRasterized(m_lineColor);
+  RenderInPlace(stroke, m_lineColor);
 }
 
-void DrawingObject::RenderRasterized(const agg::rgba8& color) {
-  m_solid.color(color);
-  agg::render_scanlines(m_rasterizer, m_scanline, m_solid);
+template <class Path>
+void DrawingObject::RenderInPlace(Path& path, const agg::rgba8& color) {
+  WithSolidRenderer(color, [&](auto& solid) { m_rasterizer.Render(path, m_scanline, solid); });
+}
+
+template <class Draw>
+void DrawingObject::WithSolidRenderer(const agg::rgba8& color, Draw draw) {
+  if (m_order == PixelOrder::Bgra) {
+    m_bgra.solid.color(color);
+    draw(m_bgra.solid);
+  } else {
+    m_rgba.solid.color(color);
+    draw(m_rgba.solid);
+  }
 }
 
 }  // namespace velmora

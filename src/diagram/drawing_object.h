@@ -1,44 +1,75 @@
 // The drawing object the diagram paints with: AGG's scanline renderer and
 // FreeType font engine put together to draw anti-aliased glyphs of one font,
-// one character code at a time, into a borrowed BGRA buffer. The drawing
-// plane has its origin at the buffer's first row, y upward, one unit a pixel;
+// one character code at a time, into a borrowed buffer of BGRA pixels (the
+// diagram's own buffer) or RGBA pixels (PNG image data). The drawing plane
+// has its origin at the buffer's row 0, y upward, one unit a pixel;
 // everything is clipped to the buffer. Coverage is used linearly (no gamma)
-// and blended by DiagramBlender. Each distinct code is loaded from the font
-// once and then served from the object's glyph cache. The object owns its
-// FreeType library and faces, never the buffer.
+// and blended by DiagramBlender or PngRowBlender, the same arithmetic. Each
+// distinct code is loaded from the font once and then served from the
+// object's glyph cache.
+//
+// Glyph coverage cache: while glyphs get no stroke, each distinct code of the
+// current font, size, character map and hinting is rasterised once, and its
+// coverage is blended wherever the code is drawn with its origin on a whole
+// pixel and its outline inside the buffer. Coordinates that differ by whole
+// pixels rasterise to the same coverage, so the bytes are exactly those of
+// rasterising in place, which is what the object does for any other cell. A
+// glyph whose outline lies wholly outside the buffer changes no pixel and is
+// not rasterised at all. The cache lives as long as the object and survives
+// attach, so one object can draw many pictures with one font.
+//
+// The object owns its FreeType library, faces and caches, never the buffer.
+// It shares nothing with other objects: one object per thread may draw at
+// the same time as others.
 #pragma once
 
 #include <agg_font_cache_manager.h>
 #include <agg_font_freetype.h>
-#include <agg_rasterizer_scanline_aa.h>
 #include <agg_renderer_base.h>
 #include <agg_renderer_scanline.h>
 #include <agg_rendering_buffer.h>
+#include <agg_scanline_p.h>
+#include <agg_scanline_storage_aa.h>
 #include <agg_scanline_u.h>
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "diagram/glyph_rasterizer.h"
 #include "diagram/pixel_blender.h"
 
 namespace velmora {
+
+// The widest and tallest buffer the object draws into: AGG's scanline
+// keeps span positions and lengths in 16 bits.
+inline constexpr int MaxDrawingSide = 32767;
+
+// The byte order of the attached buffer's pixels.
+enum class PixelOrder { Bgra, Rgba };
 
 enum class TextAlignX { Left = 0, Right = 1, Center = 2 };
 enum class TextAlignY { Bottom = 0, Top = 1, Center = 2 };
 
 class DrawingObject {
  public:
-  // No buffer and no face yet; text hinting on. Destruction releases the
-  // faces, the FreeType library and the glyph cache.
+  // No buffer and no face yet; text hinting on, coverage cache on.
+  // Destruction releases the faces, the FreeType library and the caches.
   DrawingObject() = default;
   DrawingObject(const DrawingObject&) = delete;
   DrawingObject& operator=(const DrawingObject&) = delete;
 
-  // Binds width x height pixels, row r at buffer + r x stride, and resets the
-  // drawing state: clipping to the buffer, line colour opaque black, fill
-  // colour opaque white, alignment left and bottom. Writes no pixel. A width
-  // or height outside 1 to 32767 attaches nothing, and nothing is drawn.
-  void attach(std::uint8_t* buffer, int width, int height, int stride);
+  // Binds width x height pixels of the given byte order, row r at buffer +
+  // r x stride, and resets the drawing state: clipping to the buffer, line
+  // colour opaque black, fill colour opaque white, alignment left and
+  // bottom. A negative stride lays the rows out top row first (AGG's rule):
+  // buffer is then the top row, and row 0 lies at buffer + (height - 1) x
+  // -stride. Writes no pixel. A width or height outside 1 to MaxDrawingSide
+  // attaches nothing, and nothing is drawn.
+  void attach(std::uint8_t* buffer, int width, int height, int stride,
+              PixelOrder order = PixelOrder::Bgra);
 
   // Every pixel's four bytes := the colour.
   void clearAll(const agg::rgba8& color);
@@ -65,27 +96,64 @@ class DrawingObject {
   // its advance, and bottom (baseline), top or centre of the em.
   void textAlignment(TextAlignX alignX, TextAlignY alignY);
 
+  // Off: every glyph is rasterised in place, as AGG draws text.
+  void coverageCache(bool on);
+
   // Draws the glyph of one character code with its origin at (x, y),
   // unrounded. A code the character map does not map draws glyph 0.
   void text(double x, double y, std::uint8_t code);
 
  private:
   using FontEngine = agg::font_engine_freetype_int32;
-  using RendererBase = agg::renderer_base<DiagramPixelFormat>;
 
+  // AGG's renderers over the attached buffer in one byte order.
+  template <class PixelFormat>
+  struct Renderers {
+    explicit Renderers(agg::rendering_buffer& buffer) : pixels(buffer) {}
+    PixelFormat pixels;
+    agg::renderer_base<PixelFormat> base{pixels};
+    agg::renderer_scanline_aa_solid<agg::renderer_base<PixelFormat>> solid{base};
+  };
+
+  // One code's coverage, rasterised where its outline lies at positive
+  // coordinates, as it does in place once clipped (AGG rounds halves of
+  // negative coordinates the other way).
+  struct GlyphCoverage {
+    enum class Kind { Nothing, Spans, InPlaceOnly };
+    Kind Type = Kind::Nothing;
+    double Advance = 0;
+    agg::rect_d Box;  // the outline's points around the glyph's origin
+    int OriginX = 0;  // where the origin lay when rasterised
+    int OriginY = 0;
+    std::vector<std::uint8_t> Spans;  // a serialized scanline_storage_aa8
+  };
+
+  void AlignOrigin(double& x, double& y, double advance) const;
+  bool DrawFromCoverage(double x, double y, std::uint8_t code);
+  const GlyphCoverage& CoverageOf(std::uint8_t code);
+  GlyphCoverage RasterizeCoverage(std::uint8_t code);
   void FillAndStroke();
-  void RenderRasterized(const agg::rgba8& color);
+  template <class Path>
+  void RenderInPlace(Path& path, const agg::rgba8& color);
+  // Calls draw with the solid scanline renderer of the attached byte order.
+  template <class Draw>
+  void WithSolidRenderer(const agg::rgba8& color, Draw draw);
 
   agg::rendering_buffer m_buffer;
-  DiagramPixelFormat m_pixels{m_buffer};
-  RendererBase m_base{m_pixels};
-  agg::renderer_scanline_aa_solid<RendererBase> m_solid{m_base};
-  // Clipping in floating point: cells far outside the picture cannot
-  // overflow the rasterizer's integer coordinates.
-  agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl> m_rasterizer;
+  PixelOrder m_order = PixelOrder::Bgra;
+  Renderers<DiagramPixelFormat> m_bgra{m_buffer};
+  Renderers<PngRowPixelFormat> m_rgba{m_buffer};
+  GlyphRasterizer m_rasterizer;
   agg::scanline_u8 m_scanline;
   FontEngine m_engine;
   agg::font_cache_manager<FontEngine> m_cache{m_engine};
+  bool m_coverageCache = true;
+  GlyphRasterizer m_coverageRasterizer;
+  agg::scanline_p8 m_coverageScanline;
+  agg::scanline_storage_aa8 m_coverageStorage;
+  std::array<std::optional<GlyphCoverage>, 256> m_coverage;
+  std::string m_coverageFont;  // the engine's signature the coverage is of
+  int m_coverageStamp = 0;
   bool m_attached = false;
   bool m_faceLoaded = false;
   agg::rgba8 m_lineColor{0, 0, 0, 255};

@@ -4,21 +4,19 @@ namespace velmora {
 
 namespace {
 
-struct PieceCode {
-  char FenLetter;
-  char BaseCode;
-};
+// FEN letters in the order of the piece codes: pawn, knight, bishop, rook,
+// queen, king.
+constexpr std::string_view WhiteLetters = "PNBRQK";
+constexpr std::string_view BlackLetters = "pnbrqk";
 
-// FEN letter to its glyph on a light square; on a dark square the glyph is
+// The FEN letter's glyph on a light square; on a dark square the glyph is
 // the upper-case form of the same letter.
-constexpr PieceCode PieceTable[] = {
-    {'P', 'p'}, {'N', 'n'}, {'B', 'b'}, {'R', 'r'}, {'Q', 'q'}, {'K', 'k'},
-    {'p', 'o'}, {'n', 'm'}, {'b', 'v'}, {'r', 't'}, {'q', 'w'}, {'k', 'l'},
-};
-
 std::optional<char> BaseCodeOf(char fenLetter) {
-  for (const PieceCode& piece : PieceTable) {
-    if (piece.FenLetter == fenLetter) return piece.BaseCode;
+  if (const auto white = WhiteLetters.find(fenLetter); white != std::string_view::npos) {
+    return WhitePieceCodes[white];
+  }
+  if (const auto black = BlackLetters.find(fenLetter); black != std::string_view::npos) {
+    return BlackPieceCodes[black];
   }
   return std::nullopt;
 }
@@ -28,13 +26,14 @@ std::optional<char> BaseCodeOf(char fenLetter) {
 std::int32_t ParityOf(std::int32_t file, std::int32_t rank) { return (file + rank) % 2; }
 
 void AppendFrame(std::vector<GlyphCell>& cells) {
-  for (std::int32_t i = 0; i < 10; ++i) {
-    cells.push_back({static_cast<std::uint8_t>(TopBorder[i]), i, 9});
+  constexpr std::int32_t Last = GridCells - 1;
+  for (std::int32_t i = 0; i < GridCells; ++i) {
+    cells.push_back({static_cast<std::uint8_t>(TopBorder[i]), i, Last});
     cells.push_back({static_cast<std::uint8_t>(BottomBorder[i]), i, 0});
   }
-  for (std::int32_t j = 1; j <= 8; ++j) {
+  for (std::int32_t j = 1; j < Last; ++j) {
     cells.push_back({static_cast<std::uint8_t>(LeftBorder[j - 1]), 0, j});
-    cells.push_back({static_cast<std::uint8_t>(RightBorder[j - 1]), 9, j});
+    cells.push_back({static_cast<std::uint8_t>(RightBorder[j - 1]), Last, j});
   }
 }
 

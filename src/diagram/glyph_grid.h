@@ -12,7 +12,12 @@
 #include <string_view>
 #include <vector>
 
+#include "diagram/glyph_codes.h"
+
 namespace velmora {
+
+// Cells a side of the whole diagram.
+inline constexpr std::int32_t GridCells = 10;
 
 struct GlyphCell {
   std::uint8_t Glyph = 0;
@@ -26,14 +31,6 @@ struct GlyphLayout {
   std::vector<GlyphCell> Cells;                // in drawing order
   std::optional<std::uint8_t> UnexpectedChar;  // the byte that stopped the walk
 };
-
-inline constexpr std::string_view TopBorder = "1222222223";
-inline constexpr std::string_view BottomBorder = "\x37\xC8\xC9\xCA\xCB\xCC\xCD\xCE\xCF\x39";
-inline constexpr std::string_view LeftBorder = "\xC0\xC1\xC2\xC3\xC4\xC5\xC6\xC7";
-inline constexpr std::string_view RightBorder = "55555555";
-
-inline constexpr std::uint8_t LightSquareGlyph = '*';
-inline constexpr std::uint8_t DarkSquareGlyph = '+';
 
 // The n-th (from 1) blank-separated word of fen; empty when there is none.
 std::string FenWord(std::string_view fen, int n);

@@ -4,6 +4,9 @@
 // rounds, and would give other bytes). BlendPixel is that arithmetic as a
 // pure function; DiagramBlender hands it to AGG's pixel format, so every span
 // AGG draws, whole-cover or partly covered, goes through the same bytes.
+// PngRowBlender is the same arithmetic on pixels stored R, G, B, A, the byte
+// order of PNG image data, so a picture drawn either way holds the same
+// channel values.
 #pragma once
 
 #include <agg_basics.h>
@@ -39,10 +42,12 @@ inline BgraPixel BlendPixel(BgraPixel pixel, const agg::rgba8& color, std::uint8
           static_cast<std::uint8_t>(alpha + pixel.A - ((alpha * pixel.A + 255) >> 8))};
 }
 
-// The blender interface pixfmt_alpha_blend_rgba expects, in BGRA byte order.
-struct DiagramBlender {
+// The blender interface pixfmt_alpha_blend_rgba expects, for pixels whose
+// bytes lie in the given order (agg::order_bgra or agg::order_rgba).
+template <class Order>
+struct BlenderInOrder {
   using color_type = agg::rgba8;
-  using order_type = agg::order_bgra;
+  using order_type = Order;
   using value_type = color_type::value_type;
 
   static void blend_pix(value_type* p, value_type cr, value_type cg, value_type cb,
@@ -63,6 +68,10 @@ struct DiagramBlender {
   }
 };
 
+using DiagramBlender = BlenderInOrder<agg::order_bgra>;
+using PngRowBlender = BlenderInOrder<agg::order_rgba>;
+
 using DiagramPixelFormat = agg::pixfmt_alpha_blend_rgba<DiagramBlender, agg::rendering_buffer>;
+using PngRowPixelFormat = agg::pixfmt_alpha_blend_rgba<PngRowBlender, agg::rendering_buffer>;
 
 }  // namespace velmora

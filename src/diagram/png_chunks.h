@@ -2,12 +2,13 @@
 // 4-letter type, the data and the CRC-32 (zlib's crc32) over type and data.
 // The functions are pure and append to a byte vector; a large chunk's data
 // can stay where it is, framed by AppendChunkHead before and AppendChunkCrc
-// after it.
+// after it. PngFile frames a whole 8-bit RGBA picture around its image data.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace velmora {
@@ -29,5 +30,14 @@ void AppendChunkCrc(std::vector<std::uint8_t>& out, const ChunkType& type,
 // The whole chunk: head, data and CRC.
 void AppendChunk(std::vector<std::uint8_t>& out, const ChunkType& type,
                  const std::vector<std::uint8_t>& data);
+
+// The whole file of a width x height picture of 8-bit RGBA samples (colour
+// type 6, no interlacing, no ancillary chunks): signature, IHDR, one IDAT
+// chunk holding the zlib stream that appendStream appends to the file, IEND.
+// Raises "Stream write error" (write error) when the stream is more than one
+// chunk can hold.
+std::vector<std::uint8_t> PngFile(
+    std::int64_t width, std::int64_t height,
+    const std::function<void(std::vector<std::uint8_t>&)>& appendStream);
 
 }  // namespace velmora

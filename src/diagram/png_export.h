@@ -1,18 +1,33 @@
-// PNG export of a pixel buffer: an N x N picture (N = 10 x square size),
-// 8-bit RGBA (colour type 6), filter type 0 on every row, one IDAT chunk
-// holding one zlib stream at level 6, no ancillary chunks. Rows are written
-// from the picture's top, which is the buffer's last row.
+// PNG export of a pixel buffer (BGRA, bottom-up, rows of 4 x width bytes, as
+// pixel_buffer.h lays it out): 8-bit RGBA (colour type 6), no interlacing,
+// filter type 0 on every row, one IDAT chunk holding one zlib stream at level
+// 6 (window bits 15, memory level 8), no ancillary chunks. Rows are written
+// from the picture's top, which is the buffer's last row; every sample is the
+// buffer byte it came from. The functions read the buffer, never change it,
+// and keep no state, so they may run on several threads at once.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace velmora {
 
-// Writes the BGRA, bottom-up buffer of a picture of 10 x squareSize pixels a
-// side to path. Raises "Unable to create file ..." when the file cannot be
-// created or locked (an existing file is then left as it was) and "Stream
-// write error" when a write or the close fails.
-void WritePng(const std::string& path, const std::uint8_t* buffer, std::int32_t squareSize);
+// The whole PNG file. width and height are the picture's, at least 1 each.
+// Raises "Stream write error" (write error) when the image data compresses
+// beyond what one IDAT chunk can hold, and std::bad_alloc without memory.
+std::vector<std::uint8_t> EncodePng(const std::uint8_t* buffer, std::int64_t width,
+                                    std::int64_t height);
+
+// Replaces the file at path with EncodePng's file as a whole (see
+// base/file_replacement.h): a reader finds the old picture or the new one,
+// and a failure at any point leaves the old one. The file is opened and
+// locked before anything is compressed: raises "Unable to create file
+// "<path>": <the system's text>" (file-creation error) when it cannot be
+// opened, locked or created, an existing file then left as it was, and
+// "Stream write error" (write error) when the new file cannot be written
+// whole.
+void WritePng(const std::string& path, const std::uint8_t* buffer, std::int64_t width,
+              std::int64_t height);
 
 }  // namespace velmora

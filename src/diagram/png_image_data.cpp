@@ -1,10 +1,12 @@
 #include "diagram/png_image_data.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 
 namespace velmora {
@@ -33,10 +35,11 @@ struct Deflater {
   ~Deflater() { deflateEnd(&Stream); }
 };
 
-// Points the stream's output at the free end of out, doubling out when full.
-void MakeRoom(z_stream& stream, std::vector<std::uint8_t>& out) {
-  const std::size_t used = static_cast<std::size_t>(stream.next_out - out.data());
-  if (used == out.size()) out.resize(2 * used);
+// Points the stream's output at the free end of out, past its first `start`
+// bytes, doubling out when full.
+void MakeRoom(z_stream& stream, std::vector<std::uint8_t>& out, std::size_t start) {
+  const std::size_t used = start + stream.total_out;
+  if (used == out.size()) out.resize(std::max(2 * used, start + InitialStreamSize));
   stream.next_out = out.data() + used;
   stream.avail_out = static_cast<uInt>(
       std::min<std::size_t>(out.size() - used, std::numeric_limits<uInt>::max()));
@@ -44,45 +47,88 @@ void MakeRoom(z_stream& stream, std::vector<std::uint8_t>& out) {
 
 // Runs deflate until the pending input is taken or, with Z_FINISH, until the
 // stream is complete.
-void Deflate(Deflater& deflater, std::vector<std::uint8_t>& out, int flush) {
+void Deflate(Deflater& deflater, std::vector<std::uint8_t>& out, std::size_t start, int flush) {
   z_stream& stream = deflater.Stream;
   while (true) {
-    if (stream.avail_out == 0) MakeRoom(stream, out);
+    if (stream.avail_out == 0) MakeRoom(stream, out, start);
     const int result = deflate(&stream, flush);
     if (result == Z_STREAM_END || (flush == Z_NO_FLUSH && stream.avail_in == 0)) return;
   }
 }
 
+// Hands deflate the size bytes at data, in pieces its 32-bit counter holds.
+void DeflateBytes(Deflater& deflater, std::vector<std::uint8_t>& out, std::size_t start,
+                  const std::uint8_t* data, std::size_t size) {
+  constexpr std::size_t piece = std::numeric_limits<uInt>::max();
+  for (std::size_t done = 0; done < size; done += piece) {
+    // zlib's interface takes no const input; it never writes there.
+    deflater.Stream.next_in = const_cast<std::uint8_t*>(data + done);
+    deflater.Stream.avail_in = static_cast<uInt>(std::min(size - done, piece));
+    Deflate(deflater, out, start, Z_NO_FLUSH);
+  }
+}
+
+// Appends to out the zlib stream of what feed (deflater, start) hands the
+// deflater, start being where the stream begins in out.
+template <class Feed>
+void AppendZlibDeflated(std::vector<std::uint8_t>& out, Feed feed) {
+  const std::size_t start = out.size();
+  Deflater deflater;
+  feed(deflater, start);
+  Deflate(deflater, out, start, Z_FINISH);
+  out.resize(start + deflater.Stream.total_out);
+}
+
+void AppendLibdeflated(std::vector<std::uint8_t>& out, const std::uint8_t* data,
+                       std::size_t size) {
+  const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
+      libdeflate_alloc_compressor(CompressionLevel), &libdeflate_free_compressor);
+  if (!compressor) throw std::bad_alloc();
+  const std::size_t start = out.size();
+  out.resize(start + libdeflate_zlib_compress_bound(compressor.get(), size));
+  // Within the bound the compression always succeeds.
+  const std::size_t written =
+      libdeflate_zlib_compress(compressor.get(), data, size, out.data() + start, out.size() - start);
+  out.resize(start + written);
+}
+
 }  // namespace
 
-void ConvertScanline(const std::uint8_t* buffer, std::int64_t width, std::int64_t y,
-                     std::uint8_t* scanline) {
+void ConvertScanline(const std::uint8_t* buffer, std::int64_t width, std::int64_t height,
+                     std::int64_t y, std::uint8_t* scanline) {
   const std::size_t pixels = static_cast<std::size_t>(width);
-  const std::uint8_t* row = buffer + static_cast<std::size_t>(width - 1 - y) * 4 * pixels;
+  const std::uint8_t* row =
+      buffer + static_cast<std::size_t>(height - 1 - y) * BytesPerPixel * pixels;
   scanline[0] = 0;
   for (std::size_t x = 0; x < pixels; ++x) {
     // Little-endian B, G, R, A to R, G, B, A: swap the outer colour bytes.
     std::uint32_t pixel;
-    std::memcpy(&pixel, row + 4 * x, 4);
+    std::memcpy(&pixel, row + BytesPerPixel * x, BytesPerPixel);
     pixel = (pixel & 0xFF00FF00u) | (pixel >> 16 & 0xFFu) | (pixel & 0xFFu) << 16;
-    std::memcpy(scanline + 1 + 4 * x, &pixel, 4);
+    std::memcpy(scanline + 1 + BytesPerPixel * x, &pixel, BytesPerPixel);
   }
 }
 
-std::vector<std::uint8_t> DeflateImageData(const std::uint8_t* buffer, std::int64_t width) {
+void AppendImageData(std::vector<std::uint8_t>& out, const std::uint8_t* buffer,
+                     std::int64_t width, std::int64_t height) {
   std::vector<std::uint8_t> scanline(ScanlineSize(width));
-  std::vector<std::uint8_t> out(InitialStreamSize);
-  Deflater deflater;
-  deflater.Stream.next_out = out.data();
-  for (std::int64_t y = 0; y < width; ++y) {
-    ConvertScanline(buffer, width, y, scanline.data());
-    deflater.Stream.next_in = scanline.data();
-    deflater.Stream.avail_in = static_cast<uInt>(scanline.size());
-    Deflate(deflater, out, Z_NO_FLUSH);
+  AppendZlibDeflated(out, [&](Deflater& deflater, std::size_t start) {
+    for (std::int64_t y = 0; y < height; ++y) {
+      ConvertScanline(buffer, width, height, y, scanline.data());
+      DeflateBytes(deflater, out, start, scanline.data(), scanline.size());
+    }
+  });
+}
+
+void AppendZlibStream(std::vector<std::uint8_t>& out, const std::uint8_t* data, std::size_t size,
+                      PngCompressor compressor) {
+  if (compressor == PngCompressor::Libdeflate) {
+    AppendLibdeflated(out, data, size);
+  } else {
+    AppendZlibDeflated(out, [&](Deflater& deflater, std::size_t start) {
+      DeflateBytes(deflater, out, start, data, size);
+    });
   }
-  Deflate(deflater, out, Z_FINISH);
-  out.resize(deflater.Stream.total_out);
-  return out;
 }
 
 }  // namespace velmora

@@ -1,15 +1,12 @@
 #include "diagram/velmora.h"
 
-#include "diagram/drawing_object.h"
-#include "diagram/glyph_grid.h"
-#include "driver/error.h"
-#include "driver/run_log.h"
+#include "base/error.h"
+#include "diagram/diagram_glyphs.h"
+#include "diagram/png_export.h"
 
 namespace velmora {
 
 namespace {
-
-constexpr double PointsPerPixel = 0.75;
 
 std::uint8_t ByteAt(std::int32_t value, int shift) {
   return static_cast<std::uint8_t>((value >> shift) & 0xFF);
@@ -29,12 +26,6 @@ agg::rgba8 ColorToRgba8(std::int32_t color) {
   return agg::rgba8(ByteAt(color, 16), ByteAt(color, 8), ByteAt(color, 0), 255);
 }
 
-PixelBuffer AllocatePixelBuffer(std::uint64_t byteCount) {
-  PixelBuffer buffer(static_cast<std::uint8_t*>(std::calloc(byteCount, 1)));
-  if (!buffer) throw VelmoraError(ErrorKind::OutOfMemory, "Out of memory");
-  return buffer;
-}
-
 TVelmora::TVelmora(const std::string& fen, const std::string& fontPath, std::int32_t squareSize,
                    const std::string& outputPath, std::int32_t backColor, std::int32_t textColor)
     : FFileName(outputPath),
@@ -50,35 +41,28 @@ TVelmora::TVelmora(const std::string& fen, const std::string& fontPath, std::int
 TVelmora::~TVelmora() = default;
 
 std::size_t TVelmora::BufferSize() const {
-  const auto side = static_cast<std::uint64_t>(FSize);
-  return 400 * side * side;
+  const auto side = static_cast<std::uint64_t>(Width());
+  return BytesPerPixel * side * side;
 }
 
-void TVelmora::Draw(RunLog& log) {
-  const int width = 10 * FSize;
+std::optional<std::uint8_t> TVelmora::Draw() {
+  const int width = Width();
   DrawingObject drawing;
-  drawing.attach(FBuffer.get(), width, width, 4 * width);
+  drawing.attach(FBuffer.get(), width, width, static_cast<int>(BytesPerPixel) * width);
   drawing.clearAll(FBackColor);
   drawing.noLine();
-  DrawBoard(drawing, log);
+  return DrawBoard(drawing);
 }
 
-void TVelmora::DrawBoard(DrawingObject& drawing, RunLog& log) {
-  drawing.fillColor(FTextColor);
-  drawing.font(FFontName, PointsPerPixel * FSize);
-  drawing.charmap(FT_ENCODING_APPLE_ROMAN);
-  drawing.textHints(false);
-  drawing.textAlignment(TextAlignX::Left, TextAlignY::Bottom);
-  const GlyphLayout layout = BuildGlyphCells(FPlacement);
-  const double size = FSize;
-  for (const GlyphCell& cell : layout.Cells) {
-    drawing.text(size * cell.Column, size * cell.Row, cell.Glyph);
-  }
-  if (layout.UnexpectedChar) {
-    WriteText(log, "ERROR Unexpected character: #");
-    WriteNumber(log, *layout.UnexpectedChar);
-    EndLine(log);
-  }
+std::optional<std::uint8_t> TVelmora::DrawBoard(DrawingObject& drawing) {
+  SetUpDiagramText(drawing, FFontName, FSize, FTextColor);
+  return DrawGlyphCells(drawing, FPlacement, FSize);
+}
+
+void TVelmora::SavePng() const { WritePng(FFileName, FBuffer.get(), Width(), Width()); }
+
+std::vector<std::uint8_t> TVelmora::EncodePng() const {
+  return velmora::EncodePng(FBuffer.get(), Width(), Width());
 }
 
 }  // namespace velmora

@@ -2,12 +2,13 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 
-#include "driver/error.h"
-#include "driver/locked_file.h"
+#include "base/error.h"
+#include "base/file_replacement.h"
+#include "base/locked_file.h"
+#include "base/messages.h"
 #include "driver/path_rules.h"
 
 namespace velmora {
@@ -65,59 +66,132 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
   return out;
 }
 
-// The file's text as UTF-8 without a byte-order mark.
-std::string TextWithoutMark(std::string_view bytes) {
-  if (bytes.starts_with("\xEF\xBB\xBF")) return std::string(bytes.substr(3));
-  if (bytes.starts_with("\xFF\xFE")) return Utf16ToUtf8(bytes.substr(2), false);
-  if (bytes.starts_with("\xFE\xFF")) return Utf16ToUtf8(bytes.substr(2), true);
-  return std::string(bytes);
+// The file's text as UTF-8 without a byte-order mark: a part of bytes, or
+// the converted text, kept in converted.
+std::string_view TextWithoutMark(std::string_view bytes, std::string& converted) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) return bytes.substr(3);
+  if (bytes.starts_with("\xFF\xFE")) return converted = Utf16ToUtf8(bytes.substr(2), false);
+  if (bytes.starts_with("\xFE\xFF")) return converted = Utf16ToUtf8(bytes.substr(2), true);
+  return bytes;
 }
 
-// Lines end at LF, at CR, or at CR LF.
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
+// Where the line that starts at start ends: at the first of the bytes, or
+// at the end of the text. Settings lines are short, so a plain loop beats
+// a library search that is called once a line.
+template <typename... Ends>
+std::size_t LineEnd(std::string_view text, std::size_t start, Ends... ends) {
+  while (start < text.size() && ((text[start] != ends) && ...)) ++start;
+  return start;
+}
+
+// Hands each line of the text to take; lines end at LF, at CR, or at CR LF.
+template <typename Take>
+void ForEachLine(std::string_view text, Take take) {
   std::size_t start = 0;
   while (start < text.size()) {
-    const auto end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
-      lines.push_back(text.substr(start));
-      break;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    const std::size_t end = LineEnd(text, start, '\r', '\n');
+    take(text.substr(start, end - start));
+    const bool crLf = end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n';
+    start = end + (crLf ? 2 : 1);
   }
-  return lines;
 }
 
-IniEntry EntryOf(std::string_view line) {
-  const auto equals = line.find('=');
-  if (equals == std::string_view::npos) return {"", std::string(line), false};
-  return {std::string(Trimmed(line.substr(0, equals))),
-          std::string(Trimmed(line.substr(equals + 1))), true};
+// A trimmed line in brackets is a header. The held text keeps it so: an
+// entry line as held begins and ends with the bytes of the line it came from,
+// or with its "=", so it is in brackets exactly when that line was.
+bool IsHeader(std::string_view line) {
+  return line.size() >= 2 && line.front() == '[' && line.back() == ']';
+}
+
+std::string_view HeaderName(std::string_view header) {
+  return header.substr(1, header.size() - 2);
+}
+
+bool SameLowerCase(std::string_view held, std::string_view wanted) {
+  return AsciiLowerCase(std::string(held)) == AsciiLowerCase(std::string(wanted));
 }
 
 // Empty names and names beginning with ";" match nothing.
-bool NamesMatch(const std::string& held, std::string_view wanted) {
-  if (held.empty() || held.front() == ';' || held.size() != wanted.size()) return false;
-  return AsciiLowerCase(held) == AsciiLowerCase(std::string(wanted));
+bool NamesMatch(std::string_view held, std::string_view wanted) {
+  return !held.empty() && held.front() != ';' && held.size() == wanted.size() &&
+         SameLowerCase(held, wanted);
 }
 
-template <typename Items, typename Matches>
-auto* FirstMatch(Items& items, Matches matches) {
-  const auto found = std::find_if(items.begin(), items.end(), matches);
-  return found == items.end() ? nullptr : &*found;
+// The lines of the held text, each without its LF, with the offset where it
+// starts.
+class HeldLines {
+ public:
+  explicit HeldLines(std::string_view text) : text_(text) {}
+
+  bool Next() {
+    if (next_ >= text_.size()) return false;
+    start_ = next_;
+    const std::size_t end = LineEnd(text_, start_, '\n');
+    line_ = text_.substr(start_, end - start_);
+    next_ = end + 1;
+    return true;
+  }
+  std::string_view Line() const { return line_; }
+  std::size_t Start() const { return start_; }
+  // Where the next line starts.
+  std::size_t End() const { return next_; }
+
+ private:
+  std::string_view text_;
+  std::string_view line_;
+  std::size_t start_ = 0;
+  std::size_t next_ = 0;
+};
+
+// Where a lookup lands in the held text.
+struct Lookup {
+  bool SectionFound = false;
+  // Where an entry added to the section goes: after its last line.
+  std::size_t SectionEnd = 0;
+  bool KeyFound = false;
+  std::size_t ValueStart = 0;
+  std::size_t ValueSize = 0;
+};
+
+Lookup Find(std::string_view text, std::string_view section, std::string_view key) {
+  Lookup found;
+  HeldLines lines(text);
+  while (!found.SectionFound && lines.Next()) {
+    found.SectionFound = IsHeader(lines.Line()) && NamesMatch(HeaderName(lines.Line()), section);
+  }
+  if (!found.SectionFound) return found;
+  found.SectionEnd = lines.End();
+  // The empty line before the next header ends the section.
+  while (lines.Next() && !lines.Line().empty()) {
+    found.SectionEnd = lines.End();
+    // A key line of that key has its first "=" right after the key.
+    const std::string_view line = lines.Line();
+    const std::size_t equals = key.size();
+    if (line.size() > equals && line[equals] == '=' && line.find('=') == equals &&
+        NamesMatch(line.substr(0, equals), key)) {
+      found.KeyFound = true;
+      found.ValueStart = lines.Start() + equals + 1;
+      found.ValueSize = line.size() - equals - 1;
+      break;
+    }
+  }
+  return found;
 }
 
-template <typename File>
-auto* FindSection(File& file, std::string_view name) {
-  return FirstMatch(file.Sections,
-                    [name](const IniSection& s) { return NamesMatch(s.Name, name); });
-}
-
-template <typename Section>
-auto* FindEntry(Section& section, std::string_view key) {
-  return FirstMatch(section.Entries,
-                    [key](const IniEntry& e) { return e.IsKeyLine && NamesMatch(e.Key, key); });
+// An entry's trimmed line as held: a key line without blanks around its "=",
+// any other line as it is.
+void AppendEntry(std::string& held, std::string_view line) {
+  const auto equals = line.find('=');
+  const std::string_view key = Trimmed(line.substr(0, equals));
+  const std::string_view value =
+      equals == std::string_view::npos ? std::string_view() : Trimmed(line.substr(equals + 1));
+  if (equals == std::string_view::npos || key.size() + 1 + value.size() == line.size()) {
+    held += line;
+  } else {
+    held += key;
+    held += '=';
+    held += value;
+  }
 }
 
 bool IsQuoted(std::string_view value) {
@@ -133,7 +207,8 @@ bool IsDirectory(const std::string& path) {
 void CreateDirectory(const std::string& level, const std::string& directory) {
   if (IsDirectory(level)) return;
   if (::mkdir(level.c_str(), 0777) != 0 && !(errno == EEXIST && IsDirectory(level))) {
-    throw VelmoraError(ErrorKind::InputOutput, "Could not create directory \"" + directory + "\"");
+    throw VelmoraError(ErrorKind::InputOutput,
+                       messages::PathMessage(messages::CouldNotCreateDirectory, directory));
   }
 }
 
@@ -151,52 +226,76 @@ void CreateDirectories(const std::string& directory) {
 }  // namespace
 
 IniFile ParseIniText(std::string_view bytes) {
-  const std::string text = TextWithoutMark(bytes);
+  std::string converted;
+  const std::string_view text = TextWithoutMark(bytes, converted);
   IniFile file;
-  for (const std::string_view rawLine : SplitLines(text)) {
+  std::string& held = file.text_;
+  // Never longer than this: a line keeps at most its bytes, its line end
+  // becoming LF, and only the LF of the empty line before a header, which
+  // takes at least three bytes with its line end, is added (two more for a
+  // last line without one). Pages reserved but not written take no memory.
+  held.reserve(text.size() + text.size() / 3 + 2);
+  ForEachLine(text, [&held](std::string_view rawLine) {
     const std::string_view line = Trimmed(rawLine);
-    if (line.empty()) continue;
-    if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-      file.Sections.push_back({std::string(line.substr(1, line.size() - 2)), {}});
-    } else if (!file.Sections.empty()) {
-      file.Sections.back().Entries.push_back(EntryOf(line));
+    if (IsHeader(line)) {
+      if (!held.empty()) held += '\n';  // the empty line between sections
+      held += line;
+    } else if (!line.empty() && !held.empty()) {  // none before the first section
+      AppendEntry(held, line);
+    } else {
+      return;
     }
-  }
+    held += '\n';
+  });
   return file;
 }
 
 std::string ReadIniText(const IniFile& file, std::string_view section, std::string_view key,
                         const std::string& defaultValue) {
-  const IniSection* found = FindSection(file, section);
-  const IniEntry* entry = found == nullptr ? nullptr : FindEntry(*found, key);
-  if (entry == nullptr) return defaultValue;
-  const std::string_view value = entry->Value;
+  const Lookup found = Find(file.text_, section, key);
+  if (!found.KeyFound) return defaultValue;
+  const std::string_view value =
+      std::string_view(file.text_).substr(found.ValueStart, found.ValueSize);
   return std::string(IsQuoted(value) ? value.substr(1, value.size() - 2) : value);
 }
 
 void SetIniValue(IniFile& file, std::string_view section, std::string_view key,
-                 const std::string& value) {
-  IniSection* found = FindSection(file, section);
-  if (found == nullptr) found = &file.Sections.emplace_back(IniSection{std::string(section), {}});
-  IniEntry* entry = FindEntry(*found, key);
-  if (entry == nullptr) {
-    found->Entries.push_back({std::string(key), value, true});
-  } else {
-    entry->Value = value;
+                 std::string_view value) {
+  std::string& held = file.text_;
+  const Lookup found = Find(held, section, key);
+  if (found.KeyFound) {
+    held.replace(found.ValueStart, found.ValueSize, value);
+    return;
   }
+  std::string entry = std::string(key) + '=' + std::string(value) + '\n';
+  if (found.SectionFound) {
+    held.insert(found.SectionEnd, entry);
+    return;
+  }
+  if (!held.empty()) held += '\n';
+  held += '[' + std::string(section) + "]\n" + entry;
 }
 
-std::string RenderIniText(const IniFile& file) {
-  std::string text;
-  for (const IniSection& section : file.Sections) {
-    if (!text.empty()) text += '\n';
-    text += '[' + section.Name + "]\n";
-    for (const IniEntry& entry : section.Entries) {
-      text += entry.IsKeyLine ? entry.Key + '=' + entry.Value : entry.Value;
-      text += '\n';
+std::string RenderIniText(const IniFile& file) { return file.text_; }
+
+std::vector<IniSection> IniSections(const IniFile& file) {
+  std::vector<IniSection> sections;
+  HeldLines lines(file.text_);
+  while (lines.Next()) {
+    const std::string_view line = lines.Line();
+    if (line.empty()) continue;
+    if (IsHeader(line)) {
+      sections.push_back({std::string(HeaderName(line)), {}});
+      continue;
     }
+    const auto equals = line.find('=');
+    sections.back().Entries.push_back(
+        equals == std::string_view::npos
+            ? IniEntry{"", std::string(line), false}
+            : IniEntry{std::string(line.substr(0, equals)), std::string(line.substr(equals + 1)),
+                       true});
   }
-  return text;
+  return sections;
 }
 
 IniFile ReadIniFile(const std::string& path) {
@@ -205,10 +304,7 @@ IniFile ReadIniFile(const std::string& path) {
 
 void WriteIniFile(const std::string& path, const IniFile& file) {
   CreateDirectories(DirectoryOf(path));
-  LockedFile written;
-  CreateLockedFile(written, path);
-  WriteBytes(written, RenderIniText(file));
-  CloseLockedFile(written);
+  ReplaceFile(path, RenderIniText(file));
 }
 
 }  // namespace velmora

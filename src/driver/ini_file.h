@@ -13,8 +13,8 @@
 
 namespace velmora {
 
-// One line of a section. A line without "=" is kept with IsKeyLine false and
-// its whole text in Value; no lookup finds it.
+// One line of a section, as IniSections gives it. A line without "=" is
+// kept with IsKeyLine false and its whole text in Value; no lookup finds it.
 struct IniEntry {
   std::string Key;
   std::string Value;
@@ -26,9 +26,27 @@ struct IniSection {
   std::vector<IniEntry> Entries;
 };
 
-// The sections in file order; duplicates stay but are never found.
-struct IniFile {
-  std::vector<IniSection> Sections;
+// A parsed file. It is held as the text RenderIniText gives, which is all a
+// lookup needs, so that it takes no more memory than the file's own bytes
+// whatever its lines; lookups walk that text.
+class IniFile {
+ public:
+  // No sections.
+  IniFile() = default;
+
+ private:
+  friend IniFile ParseIniText(std::string_view bytes);
+  friend std::string ReadIniText(const IniFile& file, std::string_view section,
+                                 std::string_view key, const std::string& defaultValue);
+  friend void SetIniValue(IniFile& file, std::string_view section, std::string_view key,
+                          std::string_view value);
+  friend std::string RenderIniText(const IniFile& file);
+  friend std::vector<IniSection> IniSections(const IniFile& file);
+
+  // "[name]" lines, each followed by the section's entries as "key=value"
+  // lines or the text of a line without "=", an empty line between two
+  // sections, every line ended by LF.
+  std::string text_;
 };
 
 // Parses the file's bytes. A UTF-8 byte-order mark is removed, and text with
@@ -43,13 +61,17 @@ std::string ReadIniText(const IniFile& file, std::string_view section, std::stri
 
 // Replaces the value of the first matching key of the first matching section,
 // adding the section at the end and the key at the end of the section where
-// they are missing.
+// they are missing. The names and the value hold no line end, and the key
+// no "=", as is true of every name and value a file gives.
 void SetIniValue(IniFile& file, std::string_view section, std::string_view key,
-                 const std::string& value);
+                 std::string_view value);
 
 // The file text: "[name]" lines, one "key=value" line per entry, an empty line
 // between sections, LF line ends, no byte-order mark.
 std::string RenderIniText(const IniFile& file);
+
+// The sections and their entries in file order; duplicates included.
+std::vector<IniSection> IniSections(const IniFile& file);
 
 // No sections when the path does not name an existing file; otherwise the
 // parsed file, read under a shared lock. Raises a file-open error
@@ -57,10 +79,11 @@ std::string RenderIniText(const IniFile& file);
 IniFile ReadIniFile(const std::string& path);
 
 // Creates the missing directories of the path (input/output error "Could not
-// create directory ..." on failure), then creates or empties the file (mode
-// 0666 less the umask) under an exclusive lock and writes the rendered text.
+// create directory ..." on failure), then replaces the file with the
+// rendered text as a whole (base/file_replacement.h: a new file gets mode
+// 0666 less the umask), so that the file is missing, as it was, or complete.
 // Raises a file-creation error when the file cannot be opened, locked or
-// emptied, and "Stream write error" when it takes fewer bytes than written.
+// created, and "Stream write error" when the text cannot be written whole.
 void WriteIniFile(const std::string& path, const IniFile& file);
 
 }  // namespace velmora

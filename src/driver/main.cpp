@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/error.h"
+#include "base/error.h"
+#include "base/messages.h"
+#include "driver/abnormal_end.h"
 #include "driver/program_location.h"
 #include "driver/run.h"
 #include "driver/run_log.h"
@@ -32,7 +34,7 @@ int main(int argc, char** argv) {
     try {
       return velmora::RunVelmora(log, executablePath, arguments);
     } catch (const std::bad_alloc&) {
-      throw velmora::VelmoraError(velmora::ErrorKind::OutOfMemory, "Out of memory");
+      throw velmora::VelmoraError(velmora::ErrorKind::OutOfMemory, velmora::messages::OutOfMemory);
     }
   } catch (const velmora::VelmoraError& error) {
     return AbnormalEnd(log, error);

@@ -35,6 +35,14 @@ std::string LocateFont(RunLog& log, const std::string& executablePath, std::stri
 
 }  // namespace
 
+void DrawDiagram(TVelmora& diagram, RunLog& log) {
+  if (const auto unexpected = diagram.Draw()) {
+    WriteText(log, "ERROR Unexpected character: #");
+    WriteNumber(log, *unexpected);
+    EndLine(log);
+  }
+}
+
 int RunVelmora(RunLog& log, const std::string& executablePath,
                const std::vector<std::string>& arguments) {
   const std::string settingsPath = SettingsFileName(executablePath);
@@ -61,7 +69,7 @@ int RunVelmora(RunLog& log, const std::string& executablePath,
 
   {
     TVelmora diagram(fen, fontPath, settings.Size, outputPath, settings.Background, settings.Text);
-    diagram.Draw(log);
+    DrawDiagram(diagram, log);
     diagram.SavePng();
   }
   CloseLog(log);

@@ -5,11 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "diagram/velmora.h"
 #include "driver/run_log.h"
 
 namespace velmora {
 
 inline constexpr char DefaultFen[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+// Draws the diagram; a placement byte the layout does not accept is then
+// logged as "ERROR Unexpected character: #<byte>".
+void DrawDiagram(TVelmora& diagram, RunLog& log);
 
 // Runs one diagram job for the program file at executablePath with the
 // command-line arguments (program name excluded), writing the run log into

@@ -9,20 +9,16 @@
 #include <cstdint>
 #include <string>
 
+#include "base/file_descriptor.h"
+
 namespace velmora {
 
 constexpr std::size_t RunLogBufferSize = 256;
 
 struct RunLog {
-  int Fd = -1;
+  FileDescriptor File;  // closed on destruction without writing out the buffer
   std::array<char, RunLogBufferSize> Buffer{};
   std::size_t Used = 0;
-
-  RunLog() = default;
-  RunLog(const RunLog&) = delete;
-  RunLog& operator=(const RunLog&) = delete;
-  // Releases the descriptor without writing out the buffer.
-  ~RunLog();
 };
 
 // Creates or empties the file (mode 0666 less the umask) and opens it for

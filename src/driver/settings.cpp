@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-#include "driver/error.h"
+#include "base/error.h"
+#include "base/messages.h"
 #include "driver/ini_file.h"
 #include "driver/integer_syntax.h"
 #include "driver/path_rules.h"
@@ -17,7 +18,7 @@ constexpr char ColorsSection[] = "colors";
 std::int32_t ReadColour(const IniFile& file, const char* key, std::int32_t defaultColour) {
   const std::string text = ReadIniText(file, ColorsSection, key, ColourText(defaultColour));
   const auto colour = ParseInteger(text);
-  if (!colour) throw VelmoraError(ErrorKind::Conversion, '"' + text + "\" is an invalid integer");
+  if (!colour) throw VelmoraError(ErrorKind::Conversion, messages::InvalidInteger(text));
   return *colour;
 }
 
@@ -63,10 +64,7 @@ void SaveSettings(const std::string& settingsPath, const Settings& settings) {
       {ColorsSection, "text", ColourText(settings.Text)},
   };
   IniFile file = ReadIniFile(settingsPath);
-  for (const Value& value : values) {
-    SetIniValue(file, value.Section, value.Key, value.Text);
-    WriteIniFile(settingsPath, file);
-  }
+  for (const Value& value : values) SetIniValue(file, value.Section, value.Key, value.Text);
   WriteIniFile(settingsPath, file);
 }
 

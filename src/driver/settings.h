@@ -42,8 +42,9 @@ std::string ColourText(std::int32_t colour);
 // file exists but cannot be read.
 Settings LoadSettings(const std::string& settingsPath);
 
-// Writes the six settings into sections "main" and "colors", writing the
-// whole file out after each value and once more at the end.
+// Writes the six settings into sections "main" and "colors" of the file's
+// text and replaces the file with it once, as a whole: a reader finds the
+// file missing, as it was, or complete.
 void SaveSettings(const std::string& settingsPath, const Settings& settings);
 
 }  // namespace velmora

@@ -1,10 +1,14 @@
 #include "diagram/drawing_object.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
+#include <filesystem>
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/temp_dir.h"
 
 namespace velmora {
 namespace {
@@ -66,6 +70,29 @@ TEST(DrawingObject, ClearAllWritesAllFourBytesOfEveryPixelAndNothingBetweenRows)
   EXPECT_EQ(bytes, expected);
 }
 
+// FreeType blocked for good opening a FIFO. A font path that names no
+// regular file is a font that cannot be loaded: nothing is drawn.
+TEST(DrawingObject, AFontPathNamingNoRegularFileLoadsNoFace) {
+  using std::chrono_literals::operator""s;
+  testing::TempDir dir;
+  const std::string fifo = dir / "fifo.ttf";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  const std::string zero = dir / "zero.ttf";
+  std::filesystem::create_symlink("/dev/zero", zero);
+  for (const std::string& path : {fifo, zero, GeometryFont}) {
+    const std::string drawn = testing::RunInChildWithin(
+        [&] {
+          Picture picture(24);
+          picture.Drawing().noLine();
+          picture.Drawing().font(path, EightPixelEm);
+          picture.Drawing().text(8, 8, '*');
+          return std::string(picture.At(8, 8) == TextPixel ? "drawn" : "nothing drawn");
+        },
+        10s);
+    EXPECT_EQ(drawn, path == GeometryFont ? "drawn" : "nothing drawn") << path;
+  }
+}
+
 TEST(DrawingObject, GlyphOutlinesAreStrokedInBlackUntilNoLine) {
   Picture stroked(24);
   stroked.Drawing().font(GeometryFont, EightPixelEm);
@@ -120,6 +147,29 @@ TEST(DrawingObject, GlyphsFarOutsideTheBufferDrawNothing) {
   }
   for (int y = 0; y < 24; ++y) {
     for (int x = 0; x < 24; ++x) ASSERT_EQ(picture.At(x, y), BackgroundPixel) << x << ", " << y;
+  }
+}
+
+// overflow.ttf's '+' is more than AGG's rasterizer takes at 520 px per em;
+// the '*' drawn after it, from the coverage cache or in place, is whole.
+TEST(DrawingObject, AGlyphTooComplexForTheRasterizerLeavesTheNextOneDrawn) {
+  constexpr int Em = 520;
+  for (const bool cache : {true, false}) {
+    std::vector<std::uint8_t> bytes(4 * static_cast<std::size_t>(2 * Em * Em));
+    DrawingObject drawing;
+    drawing.coverageCache(cache);
+    drawing.attach(bytes.data(), 2 * Em, Em, 8 * Em);
+    drawing.clearAll(Background);
+    drawing.noLine();
+    drawing.fillColor(TextColor);
+    drawing.font(VELMORA_SOURCE_DIR "/tests/fixtures/overflow.ttf", 0.75 * Em);
+    drawing.charmap(FT_ENCODING_APPLE_ROMAN);
+    drawing.text(0, 0, '+');
+    drawing.text(Em, 0, '*');
+    for (const int x : {Em, 3 * Em / 2, 2 * Em - 1}) {
+      const std::uint8_t* p = &bytes[4 * static_cast<std::size_t>(Em / 2 * 2 * Em + x)];
+      EXPECT_EQ((BgraPixel{p[0], p[1], p[2], p[3]}), TextPixel) << "cache " << cache << ", x " << x;
+    }
   }
 }
 

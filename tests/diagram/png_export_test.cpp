@@ -1,20 +1,29 @@
 #include "diagram/png_export.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "diagram/png_reader.h"
-#include "driver/error.h"
+#include "support/png_reader.h"
+#include "base/error.h"
 #include "support/child_process.h"
-#include "support/raised_error.h"
+#include "support/temp_dir.h"
+#include "support/error_assertions.h"
 
 namespace velmora::testing {
 namespace {
@@ -38,12 +47,6 @@ std::size_t OpenDescriptorCount() {
   return static_cast<std::size_t>(std::distance(fs::begin(entries), fs::end(entries)));
 }
 
-// "<kind>: <message>" of the error body raises.
-std::string ErrorOf(const std::function<void()>& body) {
-  const VelmoraError error = RaisedBy(body);
-  return std::string(ErrorKindName(error.Kind())) + ": " + error.Message();
-}
-
 // A buffer whose bytes differ from their neighbours in row, column and
 // channel, so that any misplaced sample shows.
 Bytes HashedBuffer(std::int32_t squareSize) {
@@ -55,6 +58,47 @@ Bytes HashedBuffer(std::int32_t squareSize) {
   }
   return buffer;
 }
+
+// A PNG file of three chunks, each with its CRC, ending in IEND.
+bool IsWholePicture(const Bytes& file) {
+  const PngFile png = ReadPng(file);
+  return png.SignatureMatches && !png.Truncated && png.Chunks.size() == 3 &&
+         png.Chunks.back().Type == "IEND" &&
+         std::all_of(png.Chunks.begin(), png.Chunks.end(),
+                     [](const PngChunk& chunk) { return chunk.CrcMatches; });
+}
+
+// The names in the directory, sorted.
+std::vector<std::string> Names(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A buffer of noise, which deflate cannot shrink: its PNG file is as large
+// as the buffer, and compressing it is slow.
+Bytes NoisyBuffer(std::int32_t squareSize) {
+  Bytes buffer = HashedBuffer(squareSize);
+  std::uint64_t state = 1;
+  for (std::uint8_t& byte : buffer) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    byte = static_cast<std::uint8_t>(state >> 56);
+  }
+  return buffer;
+}
+
+// A picture of squareSize with its buffer.
+struct Picture {
+  explicit Picture(std::int32_t squareSize, Bytes (*fill)(std::int32_t) = HashedBuffer)
+      : Side(10 * squareSize), Buffer(fill(squareSize)) {}
+  void WriteTo(const std::string& path) const { WritePng(path, Buffer.data(), Side, Side); }
+
+  std::int64_t Side;
+  Bytes Buffer;
+};
 
 Bytes BigEndian(std::uint32_t value) {
   return {static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
@@ -78,7 +122,7 @@ void PrintTo(const PictureCase& picture, std::ostream* out) {
 class PngPicture : public ::testing::TestWithParam<PictureCase> {
  protected:
   Bytes WriteAndRead() {
-    WritePng(path_, buffer_.data(), GetParam().SquareSize);
+    WritePng(path_, buffer_.data(), width_, width_);
     return ReadBytes(path_);
   }
 
@@ -150,12 +194,34 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PngPicture,
                            return "SquareSize" + std::to_string(picture.param.SquareSize);
                          });
 
+TEST(EncodePng, GivesTheBytesWritePngWrites) {
+  const TempDir dir;
+  const Bytes buffer = HashedBuffer(3);
+  WritePng(dir / "out.png", buffer.data(), 30, 30);
+  EXPECT_EQ(EncodePng(buffer.data(), 30, 30), ReadBytes(dir / "out.png"));
+}
+
+// A picture that is not square: rows are width pixels long, there are height
+// of them, and the top row is the buffer's last.
+TEST(EncodePng, TakesTheWidthAndHeightOfAnyPicture) {
+  const Bytes buffer = HashedBuffer(1);  // 400 bytes: 5 x 20 pixels
+  const PngFile png = ReadPng(EncodePng(buffer.data(), 5, 20));
+  ASSERT_EQ(png.Chunks.size(), 3u);
+  EXPECT_EQ(BigEndian32(png.Chunks[0].Data, 0), 5u);
+  EXPECT_EQ(BigEndian32(png.Chunks[0].Data, 4), 20u);
+  const Inflated rows = Inflate(png.Chunks[1].Data);
+  ASSERT_EQ(rows.Data.size(), 20u * 21u);
+  const std::size_t lastRow = 19 * 20;
+  EXPECT_EQ(Slice(rows.Data, 0, 5), (Bytes{0, buffer[lastRow + 2], buffer[lastRow + 1],
+                                           buffer[lastRow], buffer[lastRow + 3]}));
+}
+
 TEST(WritePng, ReplacesALongerFileWhole) {
   const TempDir dir;
   const std::string path = dir / "old.png";
   WriteFile(path, std::string(100000, 'x'));
   const Bytes buffer = HashedBuffer(1);
-  WritePng(path, buffer.data(), 1);
+  WritePng(path, buffer.data(), 10, 10);
 
   const Bytes file = ReadBytes(path);
   ASSERT_GE(file.size(), 57u);
@@ -170,7 +236,7 @@ TEST(WritePng, NewFileTakesMode0666LessTheUmask) {
   const std::string path = dir / "new.png";
   const Bytes buffer = HashedBuffer(1);
   const mode_t previous = ::umask(002);
-  WritePng(path, buffer.data(), 1);
+  WritePng(path, buffer.data(), 10, 10);
   ::umask(previous);
   struct stat status {};
   ASSERT_EQ(::stat(path.c_str(), &status), 0);
@@ -218,7 +284,7 @@ TEST(WritePng, CreationFailureLeavesThePathAsItWas) {
     const std::string path = failure.Prepare(dir);
     const std::string before = Snapshot(path);
     const std::size_t descriptors = OpenDescriptorCount();
-    const auto write = [&] { return ErrorOf([&] { WritePng(path, buffer.data(), 1); }); };
+    const auto write = [&] { return RaisedErrorText([&] { WritePng(path, buffer.data(), 10, 10); }); };
 
     std::string error;
     if (failure.Unprivileged) {
@@ -230,8 +296,8 @@ TEST(WritePng, CreationFailureLeavesThePathAsItWas) {
       error = write();
     }
 
-    EXPECT_EQ(error, std::string("FileCreationError: Unable to create file \"") + path +
-                         "\": " + failure.Reason);
+    EXPECT_EQ(error, ErrorText(ErrorKind::FileCreation,
+                               "Unable to create file \"" + path + "\": " + failure.Reason));
     EXPECT_EQ(Snapshot(path), before);
     EXPECT_EQ(OpenDescriptorCount(), descriptors);
   }
@@ -242,9 +308,117 @@ TEST(WritePng, FullDeviceIsAStreamWriteError) {
   const std::string device = FullDevice(dir);
   const Bytes buffer = HashedBuffer(1);
   const std::size_t descriptors = OpenDescriptorCount();
-  EXPECT_EQ(ErrorOf([&] { WritePng(device, buffer.data(), 1); }),
-            "WriteError: Stream write error");
+  EXPECT_VELMORA_ERROR(WritePng(device, buffer.data(), 10, 10), ErrorKind::Write,
+                       "Stream write error");
   EXPECT_EQ(OpenDescriptorCount(), descriptors);
+}
+
+// A writer killed at any moment, during the seconds of compressing or while
+// writing, leaves the old picture or a whole new one, never a short one.
+TEST(WritePng, AKilledWriterLeavesTheOldPictureOrAWholeNewOne) {
+  const TempDir dir;
+  const std::string path = dir / "old.png";
+  Picture(1).WriteTo(path);
+  const Bytes old = ReadBytes(path);
+  const Picture large(200, NoisyBuffer);  // 2000 x 2000 pixels: about a second
+  for (const int delay : {0, 40, 150, 400}) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+      ::close(ready[0]);
+      const bool told = ::write(ready[1], "w", 1) == 1;
+      large.WriteTo(path);
+      std::_Exit(told ? 0 : 1);
+    }
+    ::close(ready[1]);
+    char started = 0;
+    ASSERT_EQ(::read(ready[0], &started, 1), 1);
+    ::close(ready[0]);
+    ::usleep(static_cast<useconds_t>(delay) * 1000);
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    const Bytes now = ReadBytes(path);
+    EXPECT_TRUE(now == old || IsWholePicture(now))
+        << "killed after " << delay << " ms: " << now.size() << " bytes";
+  }
+}
+
+// Repeated saves of two pictures while another process reads the file as
+// fast as it can: every read finds one of them whole.
+TEST(WritePng, AReaderPollingTheFileAlwaysFindsAWholePicture) {
+  const TempDir dir;
+  const std::string path = dir / "polled.png";
+  const Picture first(20);
+  const Picture second(30);
+  first.WriteTo(path);
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    const std::string error = RaisedErrorText([&] {
+      for (int i = 0; i < 40; ++i) (i % 2 == 0 ? second : first).WriteTo(path);
+    });
+    std::_Exit(error == "no error" ? 0 : 1);
+  }
+  int reads = 0;
+  int broken = 0;
+  std::size_t brokenSize = 0;
+  int status = 0;
+  while (::waitpid(writer, &status, WNOHANG) == 0) {
+    const Bytes now = ReadBytes(path);
+    ++reads;
+    if (!IsWholePicture(now)) {
+      ++broken;
+      brokenSize = now.size();
+    }
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writer failed";
+  EXPECT_GT(reads, 0);
+  EXPECT_EQ(broken, 0) << "of " << reads << " reads, the last a file of " << brokenSize
+                       << " bytes";
+  EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"polled.png"});
+}
+
+// A file system with no room for the new picture: the write fails, the old
+// picture stays, and no temporary file is left.
+TEST(WritePng, AFullFileSystemKeepsTheOldPicture) {
+  if (!RunningAsRoot()) GTEST_SKIP() << "mounting a small file system needs root";
+  const TempDir dir;
+  const std::string small = dir / "small";
+  fs::create_directory(small);
+  if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=128k") != 0) {
+    GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
+  }
+  struct Unmount {
+    ~Unmount() { ::umount2(Path.c_str(), MNT_DETACH); }
+    std::string Path;
+  } unmount{small};
+  const std::string path = small + "/old.png";
+  Picture(1).WriteTo(path);
+  const Bytes old = ReadBytes(path);
+  const Picture large(30, NoisyBuffer);  // about 360 KB
+  EXPECT_VELMORA_ERROR(large.WriteTo(path), ErrorKind::Write, "Stream write error");
+  EXPECT_EQ(ReadBytes(path), old);
+  EXPECT_EQ(Names(small), std::vector<std::string>{"old.png"});
+}
+
+// The same for any user: a file size limit makes the write fail part way.
+TEST(WritePng, AWriteFailingPartWayKeepsTheOldPicture) {
+  const TempDir dir;
+  const std::string path = dir / "old.png";
+  Picture(1).WriteTo(path);
+  const Bytes old = ReadBytes(path);
+  const Picture large(10, NoisyBuffer);  // about 40 KB
+  const std::string error = RunInChild(
+      [&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("no limit");
+        return RaisedErrorText([&] { large.WriteTo(path); });
+      },
+      false);
+  EXPECT_EQ(error, ErrorText(ErrorKind::Write, "Stream write error"));
+  EXPECT_EQ(ReadBytes(path), old);
+  EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"old.png"});
 }
 
 }  // namespace

@@ -6,14 +6,11 @@
 #include <vector>
 
 #include "diagram/pixel_blender.h"
-#include "driver/error.h"
-#include "driver/run_log.h"
-#include "support/child_process.h"
+#include "base/error.h"
+#include "support/error_assertions.h"
 
 namespace velmora {
 namespace {
-
-using testing::ErrorMessageOf;
 
 const std::string Fixtures = VELMORA_SOURCE_DIR "/tests/fixtures/";
 const std::string GeometryFont = Fixtures + "geometry.ttf";
@@ -30,8 +27,7 @@ struct Diagram {
                    std::int32_t size = 8, std::int32_t back = BackColor,
                    std::int32_t text = TextColor)
       : object(fen, font, size, "unused.png", back, text) {
-    RunLog unopened;  // none of these placements logs anything
-    object.Draw(unopened);
+    object.Draw();
   }
   // Pixel x of buffer row r.
   BgraPixel At(int x, int r) const {
@@ -66,20 +62,14 @@ TEST(ColorToRgba8, TakesRedGreenBlueFromTheLow24BitsAndIsOpaque) {
 
 TEST(CheckSquareSize, AcceptsOneTo3276AndRefusesOthersByValue) {
   for (const std::int32_t size : {1, 48, 3276}) {
-    EXPECT_EQ(ErrorMessageOf([size] { CheckSquareSize(size); }), "no error") << size;
+    EXPECT_EQ(testing::RaisedErrorText([size] { CheckSquareSize(size); }), "no error") << size;
   }
   for (const std::int32_t size : {0, -1, 3277}) {
     const std::string message =
         "Square size " + std::to_string(size) + " is out of range 1 to 3276";
-    try {
-      CheckSquareSize(size);
-      ADD_FAILURE() << size << " accepted";
-    } catch (const VelmoraError& error) {
-      EXPECT_EQ(error.Kind(), ErrorKind::Range);
-      EXPECT_EQ(error.Message(), message);
-    }
-    EXPECT_EQ(ErrorMessageOf([size] { TVelmora(StartingFen, GeometryFont, size, "x.png", 0, 0); }),
-              message);
+    EXPECT_VELMORA_ERROR(CheckSquareSize(size), ErrorKind::Range, message);
+    EXPECT_VELMORA_ERROR(TVelmora(StartingFen, GeometryFont, size, "x.png", 0, 0),
+                         ErrorKind::Range, message);
   }
 }
 
@@ -100,14 +90,9 @@ TEST(AllocatePixelBuffer, RaisesOutOfMemoryWhenTheBytesCannotBeHad) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        try {
-          AllocatePixelBuffer(std::uint64_t{1} << 50);
-        } catch (const VelmoraError& error) {
-          const bool expected =
-              error.Kind() == ErrorKind::OutOfMemory && error.Message() == "Out of memory";
-          std::_Exit(expected ? 0 : 1);
-        }
-        std::_Exit(2);
+        const std::string raised =
+            testing::RaisedErrorText([] { AllocatePixelBuffer(std::uint64_t{1} << 50); });
+        std::_Exit(raised == testing::ErrorText(ErrorKind::OutOfMemory, "Out of memory") ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
   if (previous != nullptr) {
@@ -211,8 +196,7 @@ TEST(TVelmoraDraw, CellsOutsideThePictureAreClipped) {
 TEST(TVelmoraDraw, DrawingAgainGivesTheSameBytes) {
   Diagram diagram(StartingFen);
   const std::vector<std::uint8_t> first = diagram.Bytes();
-  RunLog unopened;
-  diagram.object.Draw(unopened);
+  diagram.object.Draw();
   EXPECT_EQ(diagram.Bytes(), first);
 }
 
@@ -244,33 +228,36 @@ TEST(TVelmoraDraw, SquareSizeOneDrawsTenPixelsASide) {
   EXPECT_EQ(diagram.At(4, 9), BackgroundPixel);
 }
 
-TEST(TVelmoraDraw, AnUnexpectedByteIsLoggedAfterTheCellsBeforeIt) {
-  testing::TempDir dir;
+TEST(TVelmoraDraw, ReturnsTheUnexpectedByteAfterDrawingTheCellsBeforeIt) {
   TVelmora diagram("pp9 w", GeometryFont, 8, "out.png", BackColor, TextColor);
-  RunLog log;
-  OpenLog(log, dir / "run.log");
-  diagram.Draw(log);
-  CloseLog(log);
-  EXPECT_EQ(testing::ReadFile(dir / "run.log"), "ERROR Unexpected character: #57\n");
-
-  RunLog fullDisk;
-  OpenLog(fullDisk, "/dev/full");
-  WriteText(fullDisk, std::string(RunLogBufferSize - 8, '.'));
-  TVelmora fresh("pp9 w", GeometryFont, 8, "out.png", BackColor, TextColor);
-  EXPECT_EQ(ErrorMessageOf([&] { fresh.Draw(fullDisk); }), "Disk Full");
-  // 'O' of b8 was drawn before the line failed to reach the disk.
-  const std::uint8_t* b8 = fresh.Buffer() + 40 * 8 * (8 * 8 + 4) + 4 * (2 * 8 + 4);
+  EXPECT_EQ(diagram.Draw(), std::optional<std::uint8_t>('9'));
+  // 'O' of b8 was drawn before the walk stopped.
+  const std::uint8_t* b8 = diagram.Buffer() + 40 * 8 * (8 * 8 + 4) + 4 * (2 * 8 + 4);
   EXPECT_EQ((BgraPixel{b8[0], b8[1], b8[2], b8[3]}), TextPixel);
+  TVelmora good(StartingFen, GeometryFont, 8, "out.png", BackColor, TextColor);
+  EXPECT_EQ(good.Draw(), std::nullopt);
 }
 
-TEST(TVelmoraDraw, AGoodPlacementLogsNothing) {
-  testing::TempDir dir;
-  TVelmora diagram(StartingFen, GeometryFont, 8, "out.png", BackColor, TextColor);
-  RunLog log;
-  OpenLog(log, dir / "run.log");
-  diagram.Draw(log);
-  CloseLog(log);
-  EXPECT_EQ(testing::ReadFile(dir / "run.log"), "");
+// 131,000 '8's, about the longest argument Linux passes, lay out a million
+// empty squares right of the picture; drawn, they change no pixel that the
+// seven beyond it of "88" do not change.
+TEST(TVelmoraDraw, AVeryLongPlacementDrawsThePixelsOfItsFirstTwoDigits) {
+  const std::string font = VELMORA_SOURCE_DIR "/fonts/tolvendi/tolvfont.ttf";
+  EXPECT_EQ(Diagram(std::string(131000, '8'), font, 48).Bytes(), Diagram("88", font, 48).Bytes());
+}
+
+// overflow.ttf: '*' the em square, '+' the em square 4094 times over, more
+// than AGG's rasterizer takes at 520 px per em; its frame and piece glyphs
+// are empty. A pawn on a8 makes b8, the first '+', come before the first '*'.
+TEST(TVelmoraDraw, AGlyphTooComplexForTheRasterizerLeavesTheLaterGlyphsDrawn) {
+  const Diagram diagram("p7/8/8/8/8/8/8/8", Fixtures + "overflow.ttf", 520);
+  EXPECT_EQ(diagram.InCell(1, 8, 260, 260), BackgroundPixel);
+  for (int rank = 1; rank <= 8; ++rank) {
+    for (int file = rank == 8 ? 2 : 1; file <= 8; ++file) {
+      if ((rank + file) % 2 == 0) continue;  // dark
+      EXPECT_EQ(diagram.InCell(file, rank, 260, 260), TextPixel) << file << ", " << rank;
+    }
+  }
 }
 
 }  // namespace

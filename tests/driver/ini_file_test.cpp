@@ -3,15 +3,17 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <fstream>
 #include <string>
 
 #include "support/child_process.h"
-#include "support/raised_error.h"
+#include "support/temp_dir.h"
+#include "support/error_assertions.h"
 
 namespace velmora {
 namespace {
 
-using testing::RaisedBy;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
@@ -119,11 +121,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(IniFileTest, KeepsSectionsAndEntriesInFileOrder) {
   const IniFile file = ParseIniText("[b]\nk = v\n;note\nbare\n[a]\n[b]\nk=w\n");
-  ASSERT_EQ(file.Sections.size(), 3u);
-  EXPECT_EQ(file.Sections[0].Name, "b");
-  EXPECT_EQ(file.Sections[1].Name, "a");
-  EXPECT_TRUE(file.Sections[1].Entries.empty());
-  EXPECT_EQ(file.Sections[2].Entries.size(), 1u);
+  const std::vector<IniSection> sections = IniSections(file);
+  ASSERT_EQ(sections.size(), 3u);
+  EXPECT_EQ(sections[0].Name, "b");
+  EXPECT_EQ(sections[1].Name, "a");
+  EXPECT_TRUE(sections[1].Entries.empty());
+  EXPECT_EQ(sections[2].Entries.size(), 1u);
   EXPECT_EQ(RenderIniText(file), "[b]\nk=v\n;note\nbare\n\n[a]\n\n[b]\nk=w\n");
 }
 
@@ -148,8 +151,8 @@ TEST(IniFileTest, SetReplacesTheFirstMatchAndAddsWhatIsMissing) {
 
 TEST(IniFileTest, ReadsNoSectionsFromAMissingPathOrADirectory) {
   const TempDir dir;
-  EXPECT_TRUE(ReadIniFile(dir / "missing.ini").Sections.empty());
-  EXPECT_TRUE(ReadIniFile(dir / "").Sections.empty());
+  EXPECT_TRUE(IniSections(ReadIniFile(dir / "missing.ini")).empty());
+  EXPECT_TRUE(IniSections(ReadIniFile(dir / "")).empty());
 }
 
 TEST(IniFileTest, ReadsWhatItWrote) {
@@ -198,24 +201,70 @@ TEST_F(MaskedTest, CreatesEveryMissingDirectoryLevelAndTheFileLessTheUmask) {
 TEST(IniFileTest, FailsWhenADirectoryLevelIsAFile) {
   const TempDir dir;
   WriteFile(dir / "plain", "x");
-  const VelmoraError error = RaisedBy([&] { WriteIniFile(dir / "plain/sub/s.ini", IniFile{}); });
-  EXPECT_EQ(error.Kind(), ErrorKind::InputOutput);
-  EXPECT_EQ(error.Message(), "Could not create directory \"" + (dir / "plain/sub/") + "\"");
+  EXPECT_VELMORA_ERROR(WriteIniFile(dir / "plain/sub/s.ini", IniFile{}), ErrorKind::InputOutput,
+                       "Could not create directory \"" + (dir / "plain/sub/") + "\"");
 }
 
 TEST(IniFileTest, FailsToCreateAFileWhereADirectoryIs) {
   const TempDir dir;
-  const VelmoraError error = RaisedBy([&] { WriteIniFile(dir / "", IniFile{}); });
-  EXPECT_EQ(error.Kind(), ErrorKind::FileCreation);
-  EXPECT_EQ(error.Message(), "Unable to create file \"" + (dir / "") + "\": Is a directory");
+  EXPECT_VELMORA_ERROR(WriteIniFile(dir / "", IniFile{}), ErrorKind::FileCreation,
+                       "Unable to create file \"" + (dir / "") + "\": Is a directory");
 }
 
 TEST(IniFileTest, ReportsAShortWrite) {
   const TempDir dir;
   const std::string full = testing::FullDevice(dir);
-  const VelmoraError error = RaisedBy([&] { WriteIniFile(full, ParseIniText("[a]\nk=v\n")); });
-  EXPECT_EQ(error.Kind(), ErrorKind::Write);
-  EXPECT_EQ(error.Message(), "Stream write error");
+  EXPECT_VELMORA_ERROR(WriteIniFile(full, ParseIniText("[a]\nk=v\n")), ErrorKind::Write,
+                       "Stream write error");
+}
+
+// The peak resident memory of this process in KiB, from /proc/self/status;
+// -1 when it cannot be read.
+long PeakMemoryKiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+// Makes the peak the present resident memory.
+bool ResetPeakMemory() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  clear.close();
+  return !clear.fail();
+}
+
+// A file of short lines took some 30 times its size when every line became
+// entries of their own strings; now it is held about once, beside the bytes
+// read. The peak is measured in a child, which has nothing else to do.
+TEST(IniFileTest, AFileOfShortLinesTakesAboutTwiceItsSizeToRead) {
+  using std::chrono_literals::operator""s;
+  const TempDir dir;
+  const std::string path = dir / "s.ini";
+  std::string text = "[main]\n";
+  for (int i = 0; i < 4'000'000; ++i) text += "k=v\n";
+  WriteFile(path, text);
+  const std::size_t fileKiB = text.size() / 1024;
+  text = std::string();
+
+  const std::string grown = testing::RunInChildWithin(
+      [&] {
+        if (!ResetPeakMemory()) return std::string("no reset");
+        const long before = PeakMemoryKiB();
+        const IniFile file = ReadIniFile(path);
+        const long after = PeakMemoryKiB();
+        return before < 0 || after < 0 ? std::string("no peak")
+                                       : std::to_string(after - before);
+      },
+      120s);
+  if (grown == "no reset" || grown == "no peak") {
+    GTEST_SKIP() << "the peak memory cannot be measured here: " << grown;
+  }
+  ASSERT_EQ(grown.find_first_not_of("-0123456789"), std::string::npos) << grown;
+  EXPECT_LE(std::stol(grown), static_cast<long>(3 * fileKiB))
+      << "KiB more at the peak, for a file of " << fileKiB << " KiB";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "support/child_process.h"
+#include "support/temp_dir.h"
 
 namespace velmora {
 namespace {

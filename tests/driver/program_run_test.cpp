@@ -2,16 +2,20 @@
 // fresh directory for every case.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <sstream>
 
-#include "diagram/png_reader.h"
+#include "support/png_reader.h"
 #include "support/child_process.h"
+#include "support/temp_dir.h"
 
 namespace velmora {
 namespace {
@@ -22,6 +26,9 @@ using testing::WriteFile;
 
 constexpr char Fen[] = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
 constexpr char DefaultFont[] = "fonts/tolvendi/tolvfont.ttf";
+constexpr char DefaultSettings[] =
+    "[main]\nfont=fonts/tolvendi/tolvfont.ttf\nsize=48\n\n[colors]\nlightsquare=$C6BCB6\n"
+    "darksquare=$96897F\nbackground=$E0E2E4\ntext=$625750\n";
 
 struct Outcome {
   int status = -1;
@@ -55,12 +62,16 @@ class Installation {
   std::string dir_;
 };
 
-// Runs program with arguments in directory cwd, stdin from /dev/null.
-Outcome RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-            const std::string& cwd, bool unprivileged = false) {
-  testing::TempDir capture;
-  const std::string outPath = capture / "out";
-  const std::string errPath = capture / "err";
+// Long enough for any run; a run that takes longer hangs.
+constexpr std::chrono::milliseconds RunLimit = std::chrono::seconds(120);
+
+// Starts program with arguments in directory cwd, stdin from /dev/null,
+// standard output and error into the files. With a gate (a pipe), the run
+// waits until every write end of the gate is closed, so that runs started
+// with one gate begin together.
+pid_t StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::string& cwd, const std::string& outPath, const std::string& errPath,
+                   bool unprivileged = false, const int* gate = nullptr) {
   const pid_t child = ::fork();
   if (child == 0) {
     const int in = ::open("/dev/null", O_RDONLY);
@@ -69,7 +80,13 @@ Outcome RunProgram(const std::string& program, const std::vector<std::string>& a
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
-    if (unprivileged && !testing::BecomeNobody()) _exit(126);
+    if (gate != nullptr) {
+      ::close(gate[1]);
+      char ignored;
+      if (::read(gate[0], &ignored, 1) != 0) _exit(126);
+      ::close(gate[0]);
+    }
+    if (unprivileged && !testing::DropRootForPermissionTest()) _exit(126);
     if (::chdir(cwd.c_str()) != 0) _exit(126);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -77,9 +94,21 @@ Outcome RunProgram(const std::string& program, const std::vector<std::string>& a
     ::execv(program.c_str(), argv.data());
     _exit(127);
   }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(outPath), ReadFile(errPath)};
+  return child;
+}
+
+// Runs program with arguments in directory cwd, stdin from /dev/null; a run
+// still going after the limit is killed, with status -1 and "timed out".
+Outcome RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::string& cwd, bool unprivileged = false,
+                   std::chrono::milliseconds limit = RunLimit) {
+  testing::TempDir capture;
+  const std::string outPath = capture / "out";
+  const std::string errPath = capture / "err";
+  const pid_t child = StartProgram(program, arguments, cwd, outPath, errPath, unprivileged);
+  const std::optional<int> status = testing::WaitWithin(child, limit);
+  if (!status) return {-1, ReadFile(outPath), "timed out"};
+  return {WIFEXITED(*status) ? WEXITSTATUS(*status) : -1, ReadFile(outPath), ReadFile(errPath)};
 }
 
 // The width in the IHDR chunk of a well-formed PNG file; 0 for anything else.
@@ -89,6 +118,16 @@ std::uint32_t PngWidth(const std::string& path) {
   const bool wellFormed = png.SignatureMatches && !png.Truncated && !png.Chunks.empty() &&
                           png.Chunks.front().Type == "IHDR" && png.Chunks.front().CrcMatches;
   return wellFormed ? testing::BigEndian32(png.Chunks.front().Data, 0) : 0;
+}
+
+// The image data of a well-formed PNG file, inflated; empty for anything
+// else.
+testing::Bytes ImageData(const std::string& path) {
+  const std::string content = ReadFile(path);
+  const auto png = testing::ReadPng(testing::Bytes(content.begin(), content.end()));
+  if (!png.SignatureMatches || png.Truncated || png.Chunks.size() != 3) return {};
+  const testing::Inflated rows = testing::Inflate(png.Chunks[1].Data);
+  return rows.Complete ? rows.Data : testing::Bytes();
 }
 
 const std::regex BannerShape(
@@ -242,6 +281,122 @@ TEST(ProgramRun, FailuresEndWithTheReportAndKeepTheLog) {
     EXPECT_EQ(installed.LogLines().size(), c.logLines) << c.message;
     EXPECT_FALSE(fs::exists(installed.Companion(".png"))) << c.message;
     EXPECT_EQ(ReadFile(installed.Companion(".ini")), c.settings) << "never rewritten";
+  }
+}
+
+// First runs started together in a fresh directory all find the settings
+// file missing and save it. Whichever fail on a lock another run holds, the
+// file is missing or whole whenever it is read, and whole in the end.
+TEST(ProgramRun, FirstRunsStartedTogetherLeaveTheSettingsFileWhole) {
+  constexpr int Rounds = 5;
+  constexpr int Runs = 30;
+  for (int round = 0; round < Rounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Installation installed;
+    const std::string settings = installed.Companion(".ini");
+    testing::TempDir capture;
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    std::vector<pid_t> running;
+    for (int i = 0; i < Runs; ++i) {
+      const std::string name = std::to_string(i);
+      running.push_back(StartProgram(installed.Program(), {}, installed.Dir(), capture / name,
+                                     capture / (name + ".err"), false, gate));
+    }
+    ::close(gate[0]);
+    ::close(gate[1]);
+
+    int reads = 0;
+    int partial = 0;
+    std::string seen;
+    int succeeded = 0;
+    const auto deadline = std::chrono::steady_clock::now() + RunLimit;
+    while (!running.empty() && std::chrono::steady_clock::now() < deadline) {
+      if (fs::exists(settings)) {
+        const std::string text = ReadFile(settings);
+        ++reads;
+        if (text != DefaultSettings) {
+          ++partial;
+          seen = text;
+        }
+      }
+      std::erase_if(running, [&succeeded](pid_t run) {
+        int status = 0;
+        if (::waitpid(run, &status, WNOHANG) != run) return false;
+        succeeded += WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return true;
+      });
+    }
+    for (const pid_t run : running) {
+      ::kill(run, SIGKILL);
+      ::waitpid(run, nullptr, 0);
+    }
+    EXPECT_TRUE(running.empty()) << running.size() << " runs did not end";
+    EXPECT_EQ(partial, 0) << "of " << reads << " reads; one found:\n" << seen;
+    EXPECT_EQ(ReadFile(settings), DefaultSettings);
+    for (int i = 0; i < Runs; ++i) {
+      const std::string err = ReadFile(capture / (std::to_string(i) + ".err"));
+      if (err.empty()) continue;
+      EXPECT_NE(ReportMessage(err).find(": Resource temporarily unavailable"), std::string::npos)
+          << "a run failed on something else than a lock:\n" << err;
+    }
+    if (succeeded > 0) {
+      EXPECT_EQ(PngWidth(installed.Companion(".png")), 480u);
+    }
+  }
+}
+
+// A FIFO as settings file blocked the run for good, and a link to /dev/zero
+// was read until memory ran out; the runs are bounded by a time limit here.
+TEST(ProgramRun, ASettingsFileThatIsNoRegularFileStopsTheRunAtOnce) {
+  for (const bool fifo : {true, false}) {
+    const std::string kind = fifo ? "FIFO" : "link to /dev/zero";
+    Installation installed;
+    const std::string settings = installed.Companion(".ini");
+    if (fifo) {
+      ASSERT_EQ(::mkfifo(settings.c_str(), 0666), 0);
+    } else {
+      fs::create_symlink("/dev/zero", settings);
+    }
+    const Outcome outcome =
+        RunProgram(installed.Program(), {}, installed.Dir(), false, std::chrono::seconds(10));
+    EXPECT_EQ(outcome.status, 217) << kind << ": " << outcome.err;
+    EXPECT_TRUE(std::regex_match(outcome.err, ReportShape)) << outcome.err;
+    EXPECT_EQ(ReportMessage(outcome.err),
+              "FileOpenError: Unable to open file \"" + settings + "\": Not a regular file")
+        << kind;
+    EXPECT_FALSE(fs::exists(installed.Companion(".png"))) << kind;
+  }
+}
+
+// A font that is a FIFO blocked the run for good. Now it is a font that
+// cannot be loaded: the picture is the background alone, as for a missing
+// font, and the run ends with status 0.
+TEST(ProgramRun, AFontThatIsNoRegularFileDrawsNothingAndTheRunGoesOn) {
+  Installation fontless;
+  fontless.WriteSettings("[main]\nfont=/nonexistent/font.ttf\n");
+  ASSERT_EQ(RunProgram(fontless.Program(), {}, fontless.Dir()).status, 0);
+  const testing::Bytes background = ImageData(fontless.Companion(".png"));
+  ASSERT_FALSE(background.empty());
+
+  for (const bool fifo : {true, false}) {
+    const std::string kind = fifo ? "FIFO" : "link to /dev/zero";
+    Installation installed;
+    const std::string font = installed.Dir() + "/special.ttf";
+    if (fifo) {
+      ASSERT_EQ(::mkfifo(font.c_str(), 0666), 0);
+    } else {
+      fs::create_symlink("/dev/zero", font);
+    }
+    installed.WriteSettings("[main]\nfont=" + font + "\n");
+    const Outcome outcome =
+        RunProgram(installed.Program(), {}, installed.Dir(), false, std::chrono::seconds(10));
+    EXPECT_EQ(outcome.status, 0) << kind << ": " << outcome.err;
+    EXPECT_EQ(outcome.err, "") << kind;
+    const auto lines = installed.LogLines();
+    ASSERT_EQ(lines.size(), 2u) << kind;
+    EXPECT_EQ(lines[1], FontLine(true, font));
+    EXPECT_EQ(ImageData(installed.Companion(".png")), background) << kind;
   }
 }
 

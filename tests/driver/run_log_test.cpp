@@ -5,13 +5,14 @@
 
 #include <filesystem>
 
-#include "driver/error.h"
+#include "base/error.h"
 #include "support/child_process.h"
+#include "support/error_assertions.h"
+#include "support/temp_dir.h"
 
 namespace velmora {
 namespace {
 
-using testing::ErrorMessageOf;
 using testing::ReadFile;
 
 TEST(RunLog, BytesReachTheFileInWholeBlocksAndAtClose) {
@@ -64,6 +65,7 @@ TEST(RunLog, OpenEmptiesAnExistingLogAndNewFilesFollowTheUmask) {
   EXPECT_EQ(status.st_mode & 0777, 0640u);
 }
 
+// Every log error is an input/output error; only the message differs.
 TEST(RunLog, OpenFailuresCarryTheirMessages) {
   testing::TempDir dir;
   std::filesystem::create_directory(dir / "locked");
@@ -71,41 +73,35 @@ TEST(RunLog, OpenFailuresCarryTheirMessages) {
   const std::string locked = dir / "locked/run.log";
   const std::string directory = dir.Path();
   const std::string missing = dir / "missing/run.log";
-  const auto openMessage = [](const std::string& path) {
-    return ErrorMessageOf([&] {
+  const auto openError = [](const std::string& path) {
+    return testing::RaisedErrorText([&] {
       RunLog log;
       OpenLog(log, path);
     });
   };
+  const auto ioError = [](const char* message) {
+    return testing::ErrorText(ErrorKind::InputOutput, message);
+  };
 
-  EXPECT_EQ(openMessage(missing), "File not found");
-  EXPECT_EQ(openMessage(directory), "Access denied");
-  EXPECT_EQ(testing::RunInChild([&] { return openMessage(locked); }, true), "Access denied");
-  EXPECT_EQ(openMessage(dir / std::string(300, 'n')), "Invalid filename");
+  EXPECT_EQ(openError(missing), ioError("File not found"));
+  EXPECT_EQ(openError(directory), ioError("Access denied"));
+  EXPECT_EQ(testing::RunInChild([&] { return openError(locked); }, true), ioError("Access denied"));
+  EXPECT_EQ(openError(dir / std::string(300, 'n')), ioError("Invalid filename"));
 }
 
 TEST(RunLog, ShortWritesAreDiskFull) {
-  const auto writeMessage = [](std::size_t bytes, bool close) {
-    return ErrorMessageOf([&] {
+  const auto writeError = [](std::size_t bytes, bool close) {
+    return testing::RaisedErrorText([&] {
       RunLog log;
       OpenLog(log, "/dev/full");
       WriteText(log, std::string(bytes, 'x'));
       if (close) CloseLog(log);
     });
   };
-  EXPECT_EQ(writeMessage(255, false), "no error");
-  EXPECT_EQ(writeMessage(256, false), "Disk Full");
-  EXPECT_EQ(writeMessage(10, true), "Disk Full");
-}
-
-TEST(RunLog, ErrorsAreInputOutputErrors) {
-  try {
-    RunLog log;
-    OpenLog(log, "/nonexistent-dir/run.log");
-    FAIL() << "no error raised";
-  } catch (const VelmoraError& error) {
-    EXPECT_EQ(error.Kind(), ErrorKind::InputOutput);
-  }
+  const std::string diskFull = testing::ErrorText(ErrorKind::InputOutput, "Disk Full");
+  EXPECT_EQ(writeError(255, false), "no error");
+  EXPECT_EQ(writeError(256, false), diskFull);
+  EXPECT_EQ(writeError(10, true), diskFull);
 }
 
 }  // namespace

@@ -2,20 +2,27 @@
 
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "support/child_process.h"
-#include "support/raised_error.h"
+#include "support/temp_dir.h"
+#include "support/error_assertions.h"
 
 namespace velmora {
 namespace {
 
-using testing::ErrorMessageOf;
 using testing::HeldLock;
-using testing::RaisedBy;
 using testing::ReadFile;
 using testing::RunInChild;
 using testing::TempDir;
@@ -41,9 +48,9 @@ void ExpectSettings(const Settings& actual, const Settings& expected) {
   EXPECT_EQ(actual.Text, expected.Text);
 }
 
-// The message of the error that body raises in a child running as nobody.
-std::string MessageAsNobody(const std::function<void()>& body) {
-  return RunInChild([&] { return ErrorMessageOf(body); }, true);
+// The error that body raises in a child for which mode bits count.
+std::string ErrorInUnprivilegedChild(const std::function<void()>& body) {
+  return RunInChild([&] { return testing::RaisedErrorText(body); }, true);
 }
 
 TEST(SettingsTest, NamesTheFileAfterTheProgram) {
@@ -141,9 +148,7 @@ TEST(SettingsTest, ColourThatIsNotANumberStopsLoading) {
   };
   for (const auto& c : cases) {
     WriteFile(path, "[colors]\n" + c.Line + "\n");
-    const VelmoraError error = RaisedBy([&] { LoadSettings(path); });
-    EXPECT_EQ(error.Kind(), ErrorKind::Conversion) << c.Line;
-    EXPECT_EQ(error.Message(), c.Message);
+    EXPECT_VELMORA_ERROR(LoadSettings(path), ErrorKind::Conversion, c.Message) << c.Line;
   }
 }
 
@@ -152,8 +157,9 @@ TEST(SettingsTest, UnreadableFileFailsToOpen) {
   const std::string path = dir / "s.ini";
   WriteFile(path, DefaultFile);
   ASSERT_EQ(::chmod(path.c_str(), 0200), 0);
-  EXPECT_EQ(MessageAsNobody([&] { LoadSettings(path); }),
-            "Unable to open file \"" + path + "\": Permission denied");
+  EXPECT_EQ(ErrorInUnprivilegedChild([&] { LoadSettings(path); }),
+            testing::ErrorText(ErrorKind::FileOpen,
+                               "Unable to open file \"" + path + "\": Permission denied"));
 }
 
 TEST(SettingsTest, FileLockedByAnotherProcessFailsAtOnce) {
@@ -162,19 +168,15 @@ TEST(SettingsTest, FileLockedByAnotherProcessFailsAtOnce) {
   WriteFile(path, "[main]\nsize=1\n");
   {
     const HeldLock lock(path, LOCK_EX);
-    const VelmoraError error = RaisedBy([&] { LoadSettings(path); });
-    EXPECT_EQ(error.Kind(), ErrorKind::FileOpen);
-    EXPECT_EQ(error.Message(),
-              "Unable to open file \"" + path + "\": Resource temporarily unavailable");
+    EXPECT_VELMORA_ERROR(LoadSettings(path), ErrorKind::FileOpen,
+                         "Unable to open file \"" + path + "\": Resource temporarily unavailable");
   }
   {
     // A reader's shared lock lets SaveSettings read but not rewrite, and the
     // file is left as it was.
     const HeldLock lock(path, LOCK_SH);
-    const VelmoraError error = RaisedBy([&] { SaveSettings(path, Settings{}); });
-    EXPECT_EQ(error.Kind(), ErrorKind::FileCreation);
-    EXPECT_EQ(error.Message(),
-              "Unable to create file \"" + path + "\": Resource temporarily unavailable");
+    EXPECT_VELMORA_ERROR(SaveSettings(path, Settings{}), ErrorKind::FileCreation,
+                         "Unable to create file \"" + path + "\": Resource temporarily unavailable");
   }
   EXPECT_EQ(ReadFile(path), "[main]\nsize=1\n");
 }
@@ -185,17 +187,17 @@ TEST(SettingsTest, DirectoryAsSettingsPathIsMissingAndCannotBeCreated) {
   ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
   EXPECT_FALSE(SettingsFileExists(path));
   ExpectSettings(LoadSettings(path), Settings{});
-  const VelmoraError error = RaisedBy([&] { SaveSettings(path, Settings{}); });
-  EXPECT_EQ(error.Kind(), ErrorKind::FileCreation);
-  EXPECT_EQ(error.Message(), "Unable to create file \"" + path + "\": Is a directory");
+  EXPECT_VELMORA_ERROR(SaveSettings(path, Settings{}), ErrorKind::FileCreation,
+                       "Unable to create file \"" + path + "\": Is a directory");
 }
 
 TEST(SettingsTest, DirectoryThatCannotBeCreatedStopsSaving) {
   const TempDir dir;
   const std::string locked = dir / "locked";
-  ASSERT_EQ(::mkdir(locked.c_str(), 0755), 0);
-  EXPECT_EQ(MessageAsNobody([&] { SaveSettings(locked + "/new/s.ini", Settings{}); }),
-            "Could not create directory \"" + locked + "/new/\"");
+  ASSERT_EQ(::mkdir(locked.c_str(), 0555), 0);
+  EXPECT_EQ(ErrorInUnprivilegedChild([&] { SaveSettings(locked + "/new/s.ini", Settings{}); }),
+            testing::ErrorText(ErrorKind::InputOutput,
+                               "Could not create directory \"" + locked + "/new/\""));
 }
 
 TEST(SettingsTest, SavingCreatesTheMissingDirectories) {
@@ -203,6 +205,75 @@ TEST(SettingsTest, SavingCreatesTheMissingDirectories) {
   const std::string path = dir / "x/y/s.ini";
   SaveSettings(path, Settings{});
   EXPECT_EQ(ReadFile(path), DefaultFile);
+}
+
+// Savers at the same time, as the first runs of programs started together
+// are, while another process reads the file: it is missing or whole at every
+// read, and whole in the end.
+TEST(SettingsTest, SavesAtTheSameTimeLeaveTheFileMissingOrWhole) {
+  const TempDir dir;
+  const std::string path = dir / "velmora2.ini";
+  constexpr int Savers = 8;
+  constexpr int SavesEach = 25;
+  std::vector<pid_t> savers;
+  for (int i = 0; i < Savers; ++i) {
+    const pid_t saver = ::fork();
+    if (saver == 0) {
+      // A lock held by another saver fails a save at once, as it should.
+      for (int j = 0; j < SavesEach; ++j) testing::RaisedErrorText([&] { SaveSettings(path, {}); });
+      std::_Exit(0);
+    }
+    savers.push_back(saver);
+  }
+  int reads = 0;
+  int partial = 0;
+  std::string seen;
+  while (!savers.empty()) {
+    if (std::filesystem::exists(path)) {
+      const std::string text = ReadFile(path);
+      ++reads;
+      if (text != DefaultFile) {
+        ++partial;
+        seen = text;
+      }
+    }
+    std::erase_if(savers, [](pid_t saver) { return ::waitpid(saver, nullptr, WNOHANG) == saver; });
+  }
+  EXPECT_EQ(partial, 0) << "of " << reads << " reads; one found:\n" << seen;
+  EXPECT_EQ(ReadFile(path), DefaultFile);
+}
+
+// A Unix socket bound to path, which stays when the socket is closed.
+bool MakeSocket(const std::string& path) {
+  sockaddr_un address {};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address),
+                                       sizeof address) == 0;
+  if (fd >= 0) ::close(fd);
+  return bound;
+}
+
+// A FIFO blocked the open for good and /dev/zero was read until memory ran
+// out; each is bounded here by a time limit.
+TEST(SettingsTest, ASettingsPathThatIsNoRegularFileStopsLoadingAtOnce) {
+  using std::chrono_literals::operator""s;
+  const TempDir dir;
+  const std::string fifo = dir / "fifo.ini";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  const std::string zero = dir / "zero.ini";
+  std::filesystem::create_symlink("/dev/zero", zero);
+  const std::string socket = dir / "socket.ini";
+  ASSERT_TRUE(MakeSocket(socket));
+  for (const std::string& path : {fifo, zero, socket}) {
+    EXPECT_TRUE(SettingsFileExists(path)) << path;
+    EXPECT_EQ(testing::RunInChildWithin(
+                  [&] { return testing::RaisedErrorText([&] { LoadSettings(path); }); }, 10s),
+              testing::ErrorText(ErrorKind::FileOpen,
+                                 "Unable to open file \"" + path + "\": Not a regular file"));
+  }
 }
 
 }  // namespace

@@ -7,7 +7,9 @@ import unittest
 
 import pyclipper
 
-import fontshapes as shapes
+import fontshapes as shapes  # first: puts the generator's modules on the path
+import codeheader
+import glyphcodes
 import outline
 from chessfont import PRINT, SMALL
 from fontgen import DEJAVU_SANS, FONTS
@@ -17,14 +19,17 @@ from fontTools.ttLib import TTFont
 DEFAULT_FONT = "fonts/tolvendi/tolvfont.ttf"
 
 # The codes the diagram draws, as its layout writes them.
-TOP_ROW = b"1222222223"
-BOTTOM_ROW = bytes([0x37, *range(0xC8, 0xD0), 0x39])
-LEFT_COLUMN = bytes(range(0xC0, 0xC8))  # rows 1 to 8
-RIGHT_COLUMN = b"5" * 8
-LIGHT_PIECES = b"pnbrqkomvtwl"  # white pawn..king, black pawn..king
+BORDERS = {name: bytes(codes) for name, codes in codeheader.BORDERS}
+TOP_ROW = BORDERS["TopBorder"]
+BOTTOM_ROW = BORDERS["BottomBorder"]
+LEFT_COLUMN = BORDERS["LeftBorder"]  # rows 1 to 8
+RIGHT_COLUMN = BORDERS["RightBorder"]
+# White pawn..king, black pawn..king.
+LIGHT_PIECES = "".join(table[piece] for table in (glyphcodes.WHITE_PIECE_CODES, glyphcodes.BLACK_PIECE_CODES)
+                       for piece in glyphcodes.PIECE_NAMES).encode("ascii")
 DARK_PIECES = LIGHT_PIECES.upper()
-DRAWABLE = set(TOP_ROW + BOTTOM_ROW + LEFT_COLUMN + RIGHT_COLUMN + b"*+48" + LIGHT_PIECES + DARK_PIECES)
-BOARD_GLYPHS = b"*+" + LIGHT_PIECES + DARK_PIECES
+DRAWABLE = set(glyphcodes.DRAWABLE_CODES)
+BOARD_GLYPHS = bytes([glyphcodes.LIGHT_SQUARE, glyphcodes.DARK_SQUARE]) + LIGHT_PIECES + DARK_PIECES
 # Square sizes in pixels at which each design's hatch lines repeat every
 # whole number of pixels, as the README's table lists them.
 WHOLE_PIXEL_SIZES = {PRINT: (18, 24, 30, 36, 42, 48, 54, 60, 72, 96),

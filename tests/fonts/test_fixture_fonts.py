@@ -17,7 +17,9 @@ FIXTURES = {
     "unicode_only.ttf": ((0, 0, 512, 1024), {(3, 1): GEOMETRY}, True),
     "dualmap.ttf": (EMPTY, {(1, 0): {0x2A: FULL}, (3, 1): {}}, True),
     "partial.ttf": ((0, 0, 1024, 512), {(1, 0): {0x2A: FULL}}, False),
+    "overflow.ttf": (EMPTY, {(1, 0): {0x2A: FULL, 0x2B: FULL}}, True),
 }
+OVERFLOW_SQUARES = 4094
 
 
 def shape(font, name):
@@ -48,6 +50,12 @@ class FixtureFontTest(unittest.TestCase):
                     for code in codes:
                         self.assertEqual(shape(font, mapping[code]), expected.get(code, EMPTY),
                                          f"{subtable} code {code:#x}")
+
+    def test_the_overflow_dark_square_stacks_the_em_square(self):
+        font = shapes.load("tests/fixtures/overflow.ttf")
+        glyph_contours = shapes.contours(font, shapes.glyph_name(font, 0x2B))
+        self.assertEqual(len(glyph_contours), OVERFLOW_SQUARES)
+        self.assertEqual(len(set(glyph_contours)), 1, "every contour is the same em square")
 
 
 if __name__ == "__main__":

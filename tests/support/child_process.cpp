@@ -4,18 +4,11 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
-
-#include "driver/error.h"
 
 namespace velmora::testing {
 
@@ -25,44 +18,79 @@ std::string ReadAll(int fd) {
   std::string text;
   char chunk[512];
   ssize_t count;
-  while ((count = ::read(fd, chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<std::size_t>(count));
+  while ((count = ::read(fd, chunk, sizeof chunk)) > 0) {
+    text.append(chunk, static_cast<std::size_t>(count));
+  }
   return text;
 }
-
-}  // namespace
 
 bool BecomeNobody() {
   const passwd* nobody = ::getpwnam("nobody");
   return nobody != nullptr && ::setgid(nobody->pw_gid) == 0 && ::setuid(nobody->pw_uid) == 0;
 }
 
-std::string RunInChild(const std::function<std::string()>& body, bool unprivileged) {
+}  // namespace
+
+bool RunningAsRoot() { return ::geteuid() == 0; }
+
+bool DropRootForPermissionTest() { return !RunningAsRoot() || BecomeNobody(); }
+
+namespace {
+
+// Runs body in a child whose result comes back through a pipe; the child is
+// killed when the limit, if any, passes first.
+std::string RunChild(const std::function<std::string()>& body, bool unprivileged,
+                     std::optional<std::chrono::milliseconds> limit) {
   int channel[2];
   if (::pipe(channel) != 0) throw std::runtime_error("pipe failed");
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(channel[0]);
-    if (unprivileged && !BecomeNobody()) std::_Exit(3);
+    if (unprivileged && !DropRootForPermissionTest()) std::_Exit(3);
     const std::string result = body();
     const bool sent = ::write(channel[1], result.data(), result.size()) ==
                       static_cast<ssize_t>(result.size());
     std::_Exit(sent ? 0 : 4);
   }
   ::close(channel[1]);
-  const std::string result = ReadAll(channel[0]);
+  if (!limit) {
+    const std::string result = ReadAll(channel[0]);
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? result : "child failed";
+  }
+  const std::optional<int> status = WaitWithin(child, *limit);
+  // The child has ended: all it wrote is in the pipe, which holds the short
+  // texts the tests hand back.
+  const std::string result = status ? ReadAll(channel[0]) : "";
   ::close(channel[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? result : "child failed";
+  if (!status) return "timed out";
+  return WIFEXITED(*status) && WEXITSTATUS(*status) == 0 ? result : "child failed";
 }
 
-std::string ErrorMessageOf(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const VelmoraError& error) {
-    return error.Message();
+}  // namespace
+
+std::string RunInChild(const std::function<std::string()>& body, bool unprivileged) {
+  return RunChild(body, unprivileged, std::nullopt);
+}
+
+std::string RunInChildWithin(const std::function<std::string()>& body,
+                             std::chrono::milliseconds limit, bool unprivileged) {
+  return RunChild(body, unprivileged, limit);
+}
+
+std::optional<int> WaitWithin(pid_t child, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    int status = 0;
+    if (::waitpid(child, &status, WNOHANG) == child) return status;
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    ::usleep(2000);
   }
-  return "no error";
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  return std::nullopt;
 }
 
 HeldLock::HeldLock(const std::string& path, int operation) {
@@ -86,36 +114,6 @@ HeldLock::HeldLock(const std::string& path, int operation) {
 HeldLock::~HeldLock() {
   ::kill(child_, SIGKILL);
   ::waitpid(child_, nullptr, 0);
-}
-
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "velmora-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-  // Children running as nobody must reach the files inside.
-  std::filesystem::permissions(path_, std::filesystem::perms::all);
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::string FullDevice(const TempDir& dir) {
-  const std::string path = dir / "full";
-  return ::mknod(path.c_str(), S_IFCHR | 0666, ::makedev(1, 7)) == 0 ? path : "/dev/full";
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
 }
 
 }  // namespace velmora::testing

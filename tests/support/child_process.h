@@ -1,23 +1,38 @@
-// Test support: run a piece of test code in a forked child, optionally as the
-// unprivileged user "nobody", and hand its result text back to the parent.
+// Test support: run a piece of test code in a forked child, as the
+// unprivileged user "nobody" when the tests run as root, or within a time
+// limit, and hand its result text back to the parent; hold a file lock from
+// a second process.
 #pragma once
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace velmora::testing {
 
-// Switches the calling (child) process to the user nobody; false when that
-// is not possible.
-bool BecomeNobody();
+bool RunningAsRoot();
 
-// Runs body in a child process (as nobody when unprivileged is true) and
-// returns what it returned. A child that dies returns "child failed".
+// In a child about to test a permission: as root, switches to the user
+// nobody, for whom mode bits count; as anyone else, stays, since mode bits
+// count for the owner too. False when the switch fails.
+bool DropRootForPermissionTest();
+
+// Runs body in a child process (through DropRootForPermissionTest when
+// unprivileged is true) and returns what it returned. A child that dies
+// returns "child failed".
 std::string RunInChild(const std::function<std::string()>& body, bool unprivileged);
 
-// Runs body and returns the message of the VelmoraError it raised, or
-// "no error" when it raised none.
-std::string ErrorMessageOf(const std::function<void()>& body);
+// RunInChild for code that might never end: a child still running after the
+// limit is killed, and the result is "timed out".
+std::string RunInChildWithin(const std::function<std::string()>& body,
+                             std::chrono::milliseconds limit, bool unprivileged = false);
+
+// Waits for the child, killing it when it has not ended within the limit;
+// its wait status, or nothing when it was killed for it.
+std::optional<int> WaitWithin(pid_t child, std::chrono::milliseconds limit);
 
 // A forked child holding a flock of the given kind on path until destroyed.
 class HeldLock {
@@ -30,27 +45,5 @@ class HeldLock {
  private:
   int child_ = -1;
 };
-
-// A fresh, empty temporary directory, removed with its contents when
-// destroyed. Path() ends without "/".
-class TempDir {
- public:
-  TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  ~TempDir();
-  const std::string& Path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-// A "disk full" device of the test's own inside dir (a node like /dev/full),
-// so that parallel tests do not contend for the lock of the shared one.
-std::string FullDevice(const TempDir& dir);
-
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::string& bytes);
 
 }  // namespace velmora::testing

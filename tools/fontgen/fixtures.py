@@ -24,6 +24,11 @@ GEOMETRY_CODES = {
 }
 
 
+# Overflow fixture: the dark square stacks the em square this often, which at
+# 520 px per em is more cells than AGG's rasterizer holds (1024 blocks of 4096).
+OVERFLOW_SQUARES = 4094
+
+
 def _names(style):
     return {"familyName": "Tolvendi Fixture", "styleName": style,
             "fullName": f"Tolvendi Fixture {style}", "psName": f"TolvendiFixture-{style}",
@@ -67,11 +72,19 @@ def partial_font():
     return build_font(UPEM, glyphs, [(APPLE_ROMAN, {LIGHT_SQUARE: "full"})], _names("Partial"))
 
 
+def overflow_font():
+    glyphs = {".notdef": empty_glyph(), "empty": empty_glyph(), "full": polygon_glyph(FULL),
+              "stacked": polygon_glyph(*[FULL] * OVERFLOW_SQUARES)}
+    mapping = _all_bytes({LIGHT_SQUARE: "full", DARK_SQUARE: "stacked"})
+    return build_font(UPEM, glyphs, [(APPLE_ROMAN, mapping)], _names("Overflow"))
+
+
 FIXTURES = {
     "geometry.ttf": geometry_font,
     "unicode_only.ttf": unicode_only_font,
     "dualmap.ttf": dualmap_font,
     "partial.ttf": partial_font,
+    "overflow.ttf": overflow_font,
 }
 
 assert set(GEOMETRY_CODES) <= set(DRAWABLE_CODES)

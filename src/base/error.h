@@ -1,8 +1,6 @@
-// The one error type of velmora2. A failure is raised where it is found, as a
-// VelmoraError carrying its kind, its message and the call chain at the point
-// of raising; nothing inside the system catches it. The top of the program
-// turns it into the abnormal-end report (WriteAbnormalEndReport) and exit
-// status 217.
+// The one error type of the system. A failure is raised where it is found, as
+// a VelmoraError carrying its kind, its message and the call chain at the
+// point of raising; only the top of each program catches it.
 #pragma once
 
 #include <cstdint>
@@ -22,9 +20,7 @@ enum class ErrorKind {
   Range,
 };
 
-constexpr int AbnormalEndStatus = 217;
-
-// The name of a kind as the report's second line shows it.
+// The name of a kind, such as "FileCreationError".
 const char* ErrorKindName(ErrorKind kind);
 
 class VelmoraError : public std::exception {
@@ -43,13 +39,5 @@ class VelmoraError : public std::exception {
   std::string message_;
   std::vector<std::uintptr_t> callChain_;
 };
-
-// The report text: "An unhandled exception occurred at $<address>:", the
-// kind and message, one "  $<address>" line per call-chain entry, and an
-// empty line. Addresses are 16 upper-case hex digits.
-std::string AbnormalEndReport(const VelmoraError& error);
-
-// Writes the report to the given file descriptor (standard error at the top).
-void WriteAbnormalEndReport(const VelmoraError& error, int fd);
 
 }  // namespace velmora

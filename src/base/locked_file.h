@@ -1,0 +1,56 @@
+// Files read and written whole under non-blocking advisory locks (flock):
+// shared for reading, exclusive for writing. A lock held by another process
+// makes the open fail at once. A lock lasts until the file is closed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/file_descriptor.h"
+
+namespace velmora {
+
+class LockedFile {
+ public:
+  // Opens the file that is at path read-write, without creating or emptying
+  // it, and takes the exclusive lock; the open does not block, not even on a
+  // FIFO or a device. Nothing when there is no file at path (the path or a
+  // directory on it missing). Raises the file-creation error "Unable to
+  // create file "<path>": <the system's text>" for any other failure, such
+  // as "Permission denied", "Is a directory" or a lock held elsewhere
+  // ("Resource temporarily unavailable").
+  static std::optional<LockedFile> OpenExisting(const std::string& path);
+
+  int Get() const { return fd_.Get(); }
+
+  // Makes a FIFO or device block again on writes that cannot go at once.
+  void MakeBlocking();
+
+  // Drops every byte; raises "Stream write error" on failure.
+  void Empty();
+
+  // Raises "Stream write error" unless every byte is taken.
+  void Write(const std::uint8_t* bytes, std::size_t count);
+  void Write(std::string_view bytes);
+
+  // Closes the file, releasing the lock; raises "Stream write error" on
+  // failure. Without Close the destructor closes unchecked.
+  void Close();
+
+ private:
+  explicit LockedFile(FileDescriptor fd) : fd_(std::move(fd)) {}
+
+  FileDescriptor fd_;
+};
+
+// The whole content of the regular file at path, read under a shared lock.
+// Raises the file-open error "Unable to open file "<path>": <reason>", the
+// reason being the system's text, or "Not a regular file" for a FIFO, a
+// device or a socket, which are neither opened in a way that could block
+// nor read.
+std::string ReadLockedFile(const std::string& path);
+
+}  // namespace velmora

@@ -1,0 +1,28 @@
+// How a diagram is typeset with a drawing object: the text state every
+// diagram is drawn in, and the glyph cells of a placement drawn in layout
+// order, each with its origin at its cell's lower-left corner. TVelmora and
+// DiagramRenderer both draw through these, so their pictures agree.
+#pragma once
+
+#include <agg_color_rgba.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "diagram/drawing_object.h"
+
+namespace velmora {
+
+// Fill colour, the font at squareSize pixels per em, its Apple Roman
+// character map, no hinting, alignment left and bottom.
+void SetUpDiagramText(DrawingObject& drawing, const std::string& fontPath,
+                      std::int32_t squareSize, const agg::rgba8& textColor);
+
+// Draws BuildGlyphCells (placement); returns the byte that stopped the
+// layout, if any, once the cells before it are drawn.
+std::optional<std::uint8_t> DrawGlyphCells(DrawingObject& drawing, std::string_view placement,
+                                           std::int32_t squareSize);
+
+}  // namespace velmora

@@ -1,0 +1,16 @@
+# Each probe includes a header of a higher layer and is compiled, outside the
+# normal build, with exactly the include directories of a lower layer's
+# sources; the test passes only when the compiler cannot find that header.
+foreach(probe "diagram_includes_driver;velmora_diagram;driver/run_log.h"
+              "base_includes_diagram;velmora_base;diagram/glyph_grid.h")
+  list(GET probe 0 name)
+  list(GET probe 1 library)
+  list(GET probe 2 header)
+  add_library(layer_probe_${name} OBJECT EXCLUDE_FROM_ALL ${CMAKE_CURRENT_SOURCE_DIR}/layers/${name}.cpp)
+  target_include_directories(layer_probe_${name} PRIVATE
+    $<TARGET_PROPERTY:${library},INCLUDE_DIRECTORIES>)
+  add_test(NAME layers.${name}_fails
+    COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target layer_probe_${name})
+  set_tests_properties(layers.${name}_fails PROPERTIES
+    PASS_REGULAR_EXPRESSION "${header}: No such file or directory")
+endforeach()
