@@ -2,6 +2,7 @@
 
 import collections
 import filecmp
+import math
 import os
 import unittest
 
@@ -102,6 +103,10 @@ class DiagramFontTest(unittest.TestCase):
                                     f"hatching within the margin of {dark}")
                     self.assertLess(shapes.difference_area(hatch, square_hatch), upem / 16,
                                     f"{dark} hatched like the dark square")
+                    for polygon in hatch:
+                        along = [(x + y) / math.sqrt(2) for x, y in polygon]
+                        self.assertGreaterEqual(max(along) - min(along), design.spacing - 1,
+                                                f"{dark}: a bit of hatch line shorter than a spacing")
                     # Pieces of line shorter than a spacing are left out next to
                     # the margin; beyond their reach every line is whole.
                     reach = design.margin + design.spacing + design.hatch_weight
