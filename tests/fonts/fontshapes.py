@@ -46,16 +46,8 @@ def straight_polygons(glyph_contours):
     return [[point for point, _ in contour] for contour in glyph_contours]
 
 
-def filled(polygon_list):
-    """The area the polygons fill under the non-zero rule, as polygons."""
-    clipper = pyclipper.Pyclipper()
-    clipper.AddPaths(pyclipper.scale_to_clipper(polygon_list, outline.CLIPPER_SCALE), pyclipper.PT_SUBJECT, True)
-    paths = clipper.Execute(pyclipper.CT_UNION, pyclipper.PFT_NONZERO, pyclipper.PFT_NONZERO)
-    return pyclipper.scale_from_clipper(paths, outline.CLIPPER_SCALE)
-
-
 def filled_area(polygon_list):
-    return abs(outline.area(filled(polygon_list)))
+    return abs(outline.area(outline.filled(polygon_list)))
 
 
 def intersection_area(first, second):

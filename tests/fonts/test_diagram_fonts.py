@@ -2,6 +2,7 @@
 
 import collections
 import filecmp
+import math
 import os
 import unittest
 
@@ -11,7 +12,7 @@ import fontshapes as shapes  # first: puts the generator's modules on the path
 import codeheader
 import glyphcodes
 import outline
-from chessfont import HATCH_MARGIN
+from chessfont import PRINT, SMALL
 from fontgen import DEJAVU_SANS, FONTS
 from licences import licence_file_name, source_package
 from fontTools.ttLib import TTFont
@@ -29,6 +30,11 @@ LIGHT_PIECES = "".join(table[piece] for table in (glyphcodes.WHITE_PIECE_CODES, 
                        for piece in glyphcodes.PIECE_NAMES).encode("ascii")
 DARK_PIECES = LIGHT_PIECES.upper()
 DRAWABLE = set(glyphcodes.DRAWABLE_CODES)
+BOARD_GLYPHS = bytes([glyphcodes.LIGHT_SQUARE, glyphcodes.DARK_SQUARE]) + LIGHT_PIECES + DARK_PIECES
+# Square sizes in pixels at which each design's hatch lines repeat every
+# whole number of pixels, as the README's table lists them.
+WHOLE_PIXEL_SIZES = {PRINT: (18, 24, 30, 36, 42, 48, 54, 60, 72, 96),
+                     SMALL: (16, 20, 24, 28, 32, 36, 40, 44, 48, 64, 72, 96)}
 
 
 def frame_cells():
@@ -43,7 +49,8 @@ def frame_cells():
 class DiagramFontTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.fonts = {path: shapes.load(path) for path, _, _ in FONTS}
+        cls.fonts = {path: shapes.load(path) for path, *_ in FONTS}
+        cls.designs = {path: design for path, *_, design in FONTS}
 
     def test_default_font_is_one_of_the_generated(self):
         self.assertIn(DEFAULT_FONT, self.fonts)
@@ -80,7 +87,7 @@ class DiagramFontTest(unittest.TestCase):
     def test_pieces_on_dark_squares_clear_the_hatching_by_the_margin(self):
         for path, font in self.fonts.items():
             with self.subTest(font=path):
-                upem = font["head"].unitsPerEm
+                upem, design = font["head"].unitsPerEm, self.designs[path]
                 square_hatch = shapes.polygons(font, shapes.glyph_name(font, ord("+")))
                 for light_code, dark_code in zip(LIGHT_PIECES, DARK_PIECES):
                     light = shapes.glyph_name(font, light_code)
@@ -92,27 +99,65 @@ class DiagramFontTest(unittest.TestCase):
                     hatch = shapes.straight_polygons(list((dark_contours - piece_contours).elements()))
                     piece = outline.silhouette(shapes.polygons(font, light))
                     # One unit less than the margin allows for rounding to whole units.
-                    self.assertLess(shapes.intersection_area(hatch, outline.grow(piece, HATCH_MARGIN - 1)), 1,
+                    self.assertLess(shapes.intersection_area(hatch, outline.grow(piece, design.margin - 1)), 1,
                                     f"hatching within the margin of {dark}")
                     self.assertLess(shapes.difference_area(hatch, square_hatch), upem / 16,
                                     f"{dark} hatched like the dark square")
-                    far_from_piece = outline.clip(square_hatch, outline.grow(piece, 2 * HATCH_MARGIN),
-                                                  pyclipper.CT_DIFFERENCE)
+                    for polygon in hatch:
+                        along = [(x + y) / math.sqrt(2) for x, y in polygon]
+                        self.assertGreaterEqual(max(along) - min(along), design.spacing - 1,
+                                                f"{dark}: a bit of hatch line shorter than a spacing")
+                    # Pieces of line shorter than a spacing are left out next to
+                    # the margin; beyond their reach every line is whole.
+                    reach = design.margin + design.spacing + design.hatch_weight
+                    far_from_piece = outline.clip(square_hatch, outline.grow(piece, reach), pyclipper.CT_DIFFERENCE)
                     self.assertLess(shapes.difference_area(far_from_piece, hatch), upem / 16,
                                     f"{dark} hatched round the piece")
+
+    def test_no_thin_fragment_touches_the_edge_of_a_board_square(self):
+        for path, font in self.fonts.items():
+            with self.subTest(font=path):
+                upem = font["head"].unitsPerEm
+                for code in BOARD_GLYPHS:
+                    name = shapes.glyph_name(font, code)
+                    for contour in shapes.contours(font, name):
+                        x0, y0, x1, y1 = shapes.bounds([[point for point, _ in contour]])
+                        if min(x0, y0) <= 1 or max(x1, y1) >= upem - 1:
+                            self.assertGreaterEqual(min(x1 - x0, y1 - y0), upem / 12,
+                                                    f"{name}: contour at {x0},{y0}..{x1},{y1}")
+
+    def test_white_pieces_have_one_weight_and_no_solid_part(self):
+        for path, font in self.fonts.items():
+            with self.subTest(font=path):
+                inks = {chr(code): outline.filled(shapes.polygons(font, shapes.glyph_name(font, code)))
+                        for code in LIGHT_PIECES[:6]}
+                thinnest = {piece: outline.thickness(ink, 0.9) for piece, ink in inks.items()}
+                typical = {piece: outline.thickness(ink, 0.5) for piece, ink in inks.items()}
+                for piece, thin in thinnest.items():
+                    heaviest = max(weight for other, weight in typical.items() if other != piece)
+                    self.assertGreaterEqual(thin, 2 / 3 * heaviest, f"{piece} is thin beside the others")
+                # Little thicker than 2.5 strokes, where lines join: no blob
+                # reads as a black piece (a solid bishop's head is 12 % of its ink).
+                stroke = min(thinnest.values())
+                for piece, ink in inks.items():
+                    solid = abs(outline.area(outline.opened(ink, 1.25 * stroke)))
+                    self.assertLess(solid, 0.06 * abs(outline.area(ink)), f"{piece} has a solid part")
 
     def test_white_pieces_are_hollow_black_pieces_solid_all_centred_alike(self):
         for path, font in self.fonts.items():
             with self.subTest(font=path):
                 upem = font["head"].unitsPerEm
+                glyphs = [shapes.polygons(font, shapes.glyph_name(font, code)) for code in LIGHT_PIECES]
+                shades = [shapes.filled_area(glyph) / abs(outline.area(outline.silhouette(glyph))) for glyph in glyphs]
+                pairs = zip(LIGHT_PIECES, LIGHT_PIECES[6:], shades, shades[6:], glyphs)
+                for piece, black_piece, white, black, glyph in pairs:
+                    self.assertLess(white, min(0.8, black - 0.1), f"white piece {chr(piece)} is hollow")
+                    self.assertGreater(black, 0.75, f"black piece {chr(black_piece)} is solid")
+                    # Light inside at least a pixel across at 16 px per square.
+                    light = outline.clip(outline.silhouette(glyph), outline.filled(glyph), pyclipper.CT_DIFFERENCE)
+                    self.assertTrue(outline.grow(light, -upem / 32), f"white piece {chr(piece)} shows light")
                 extents = []
-                for index, code in enumerate(LIGHT_PIECES):
-                    glyph = shapes.polygons(font, shapes.glyph_name(font, code))
-                    ink = shapes.filled_area(glyph) / abs(outline.area(outline.silhouette(glyph)))
-                    if index < 6:
-                        self.assertLess(ink, 0.72, f"white piece {chr(code)} is hollow")
-                    else:
-                        self.assertGreater(ink, 0.75, f"black piece {chr(code)} is solid")
+                for code, glyph in zip(LIGHT_PIECES, glyphs):
                     x0, y0, x1, y1 = shapes.bounds(glyph)
                     self.assertAlmostEqual((x0 + x1) / 2, upem / 2, delta=2, msg=chr(code))
                     self.assertAlmostEqual((y0 + y1) / 2, upem / 2, delta=2, msg=chr(code))
@@ -137,21 +182,20 @@ class DiagramFontTest(unittest.TestCase):
                     for (a0, a1), (b0, b1) in zip(first, second):
                         self.assertAlmostEqual(a0, b0, delta=1.01)
                         self.assertAlmostEqual(a1, b1, delta=1.01)
-                # Along an edge, lines cut by the corners join their other halves
-                # at the opposite corner: every line has the same width and spacing.
-                if left[0][0] <= 1 and left[-1][1] >= upem - 1:
-                    joined = left[-1][1] - left[-1][0] + left[0][1] - left[0][0]
-                    left = left[1:-1] + [(left[-1][0], left[-1][0] + joined)]
+                # No line passes through a corner, and every line has the same
+                # width and spacing.
+                self.assertTrue(left[0][0] > 1 and left[-1][1] < upem - 1, "a line through a corner")
                 widths = [end - start for start, end in left]
                 spacings = [b[0] - a[0] for a, b in zip(left, left[1:])]
                 self.assertLess(max(widths) - min(widths), 2.1)
                 self.assertLess(max(spacings) - min(spacings), 2.1)
                 period = upem / len(left)
                 self.assertAlmostEqual(period, spacings[0], delta=2)
-                # At 24 px per square the lines repeat every whole number of
-                # pixels, at least 3, so every pixel row is its neighbour shifted.
-                self.assertEqual(period * 24 % upem, 0)
-                self.assertGreaterEqual(period * 24 / upem, 3)
+                # At these sizes the lines repeat every whole number of pixels,
+                # at least 3, so every pixel row is its neighbour shifted.
+                for size in WHOLE_PIXEL_SIZES[self.designs[path]]:
+                    self.assertEqual(period * size % upem, 0, f"{size} px")
+                    self.assertGreaterEqual(period * size / upem, 3, f"{size} px")
 
     def test_frame_line_closes_round_the_board_without_overlaps(self):
         for path, font in self.fonts.items():
@@ -206,7 +250,7 @@ class DiagramFontTest(unittest.TestCase):
 
     def test_names_credit_the_sources_and_their_licence_files_lie_beside(self):
         labels = TTFont(DEJAVU_SANS)["name"]
-        for path, family, piece_source in FONTS:
+        for path, family, piece_source, _ in FONTS:
             with self.subTest(font=path):
                 names = self.fonts[path]["name"]
                 pieces = TTFont(piece_source)["name"]

@@ -6,6 +6,9 @@ a neighbour. Piece outlines come from a source font's Unicode chess symbols,
 the coordinates from a sans font.
 """
 
+import dataclasses
+import math
+
 import pyclipper
 from fontTools.pens.boundsPen import BoundsPen
 from fontTools.pens.recordingPen import DecomposingRecordingPen
@@ -17,34 +20,127 @@ import glyphcodes as codes
 import outline
 from ttfbuild import APPLE_ROMAN, WINDOWS_UNICODE, build_font, rectangle
 
-UPEM = 1536  # 64 units per pixel at 24 px per square: the hatching meets whole pixels
-# Hatching: lines at 45 degrees, 6 of them crossing each edge of the square,
-# so they run on into the diagonal neighbours; 4 px apart and 1.5 px wide
-# (measured along an edge) at 24 px per square, 37.5 % of the square inked.
-HATCH_PERIOD = 256
-HATCH_WEIGHT = 96
-HATCH_MARGIN = 64  # clear space between the hatching and a piece: 1 px at 24 px
+UPEM = 1536  # 64 units per pixel at 24 px per square
 BORDER = 128  # thickness of the frame line round the board: 2 px at 24 px
 PIECE_EXTENT = 1296  # width or height of the largest piece of a set
 LABEL_SIZE = 896  # em size of the coordinate digits and letters
-# Bits of hatching cut off in the crevices of a piece, smaller than a quarter
-# pixel at 24 px, would only show as specks: they are left out.
-SPECK_AREA = 1024
+# A white piece's thinnest stroke is the width that this share of its ink reaches.
+THIN_FRACTION = 0.9
+# How far a redrawn piece's straight-edged outline may stray from the exact
+# one: a fiftieth of a pixel at 32 px per square.
+OUTLINE_TOLERANCE = 1
+
+
+@dataclasses.dataclass(frozen=True)
+class Design:
+    """What the fonts' looks differ in, in font units.
+
+    Hatching: lines at 45 degrees, hatch_period apart and hatch_weight wide,
+    both measured along an edge of the square; they fall on whole pixels at
+    the sizes where hatch_period is a whole number of pixels. margin: clear
+    space between the hatching and a piece. stroke and max_stroke: the
+    least stroke width of a white piece and the outline width it is trimmed
+    to. inner_details: whether pieces keep the lines inside their silhouette.
+    """
+    hatch_period: int
+    hatch_weight: int
+    margin: int
+    stroke: int
+    max_stroke: int
+    inner_details: bool = True
+
+    @property
+    def spacing(self):
+        """Distance between neighbouring hatch lines."""
+        return self.hatch_period / math.sqrt(2)
+
+
+# 6 lines crossing each edge, 4 px apart and 1.5 px wide at 24 px per square
+# (37.5 % of the square inked), the margin a pixel. The heaviest outlines of
+# the sources (Noto's pawn, DejaVu's pawn and king, near 90 units) are
+# trimmed to 75 and the thinnest lines (DejaVu's knight and queen, near 30)
+# widened to 52, so no piece's thinnest stroke is under 2/3 of another's typical one.
+PRINT = Design(hatch_period=256, hatch_weight=96, margin=64, stroke=52, max_stroke=75)
+# 4 lines crossing each edge, 4 px apart and 1.5 px wide at 16 px per square,
+# 5 px apart at 20 px; white pieces a 1.2 px outline at 16 px, black ones solid.
+SMALL = Design(hatch_period=384, hatch_weight=144, margin=112, stroke=112, max_stroke=112, inner_details=False)
 
 SQUARE = rectangle(0, 0, UPEM, UPEM)
 
 
-def hatch_polygons():
-    """The dark square's hatching, counter-clockwise polygons inside the em.
+def hatch_centres(design):
+    """The centre lines x - y = c of the hatch lines that cross the em.
 
-    Lines are centred on x - y = k * HATCH_PERIOD, the em's diagonal among them.
+    c = (k + 1/2) * hatch_period: no line passes through a corner, where its
+    bits in two diagonally touching squares would meet as a bow-tie, and as
+    the em is a whole number of periods the squares still tile.
     """
-    half, far = HATCH_WEIGHT // 2, 2 * UPEM
-    bands = []
-    for k in range(-UPEM // HATCH_PERIOD - 1, UPEM // HATCH_PERIOD + 2):
-        low, high = k * HATCH_PERIOD - half, k * HATCH_PERIOD + half
-        bands.append([(low - far, -far), (high - far, -far), (high + far, far), (low + far, far)])
+    count = UPEM // design.hatch_period
+    return [(k + 0.5) * design.hatch_period for k in range(-count, count)]
+
+
+def hatch_polygons(design):
+    """The dark square's hatching, counter-clockwise polygons inside the em."""
+    half, far = design.hatch_weight / 2, 2 * UPEM
+    bands = [[(c - half - far, -far), (c + half - far, -far), (c + half + far, far), (c - half + far, far)]
+             for c in hatch_centres(design)]
     return outline.clip(bands, [SQUARE], pyclipper.CT_INTERSECTION)
+
+
+def _centre_length(polygon, design):
+    """Length of the hatch line's centre line inside polygon, a piece of it."""
+    offset = sum(x - y for x, y in polygon) / len(polygon)
+    c = min(hatch_centres(design), key=lambda centre: abs(centre - offset))
+    return outline.length_inside([polygon], (c - UPEM, -UPEM), (c + 2 * UPEM, 2 * UPEM))
+
+
+def cut_hatching(hatch, keep_out, design):
+    """The hatching less keep_out, without the pieces of line shorter than a
+    spacing: those would show as dashes and specks along the piece (half a
+    unit off for rounding, so a full corner piece stays)."""
+    return [polygon for polygon in outline.difference(hatch, keep_out)
+            if _centre_length(polygon, design) >= design.spacing - 0.5]
+
+
+def _trimmed(ink, shape, width):
+    """ink with its outline trimmed to width from the inside where it is up to
+    a third wider: the ink between one and 4/3 widths in from the silhouette's
+    edge that lies next to the light inside, in parts wider than width, so
+    thinner lines meeting the outline stay whole. Trimming nicks the corners
+    where lines meet the outline, so a piece whose typical stroke (the width
+    half its ink reaches) is no wider than width is left as it is."""
+    if outline.thickness(ink, 0.5) <= width:
+        return ink
+    light = outline.clip(shape, ink, pyclipper.CT_DIFFERENCE)
+    zone = outline.clip(outline.grow(shape, -width), outline.grow(shape, -4 / 3 * width), pyclipper.CT_DIFFERENCE)
+    near_light = outline.clip(zone, outline.grow(light, width / 3), pyclipper.CT_INTERSECTION)
+    excess = outline.clip(near_light, outline.opened(ink, width / 2), pyclipper.CT_INTERSECTION)
+    # Where the trimmed band meets an untrimmed part a small step is left;
+    # opening with a disc a sixth of the width across takes it off.
+    return outline.opened(outline.clip(ink, excess, pyclipper.CT_DIFFERENCE), width / 12)
+
+
+def white_piece(polygons, design):
+    """A white piece's ink at the design's even weight.
+
+    The outline round the silhouette is at least design.stroke wide and inner
+    lines thinner than that are widened; a heavier outline is trimmed (see
+    _trimmed); every part thicker than 2.5 strokes is hollowed to a ring one
+    stroke wide, so that no solid area makes the piece read as black. Without
+    inner details the piece is the outline of its silhouette alone.
+    """
+    shape = outline.silhouette(polygons)
+    stroke = design.stroke
+    ring = outline.clip(shape, outline.grow(shape, -stroke), pyclipper.CT_DIFFERENCE)
+    if not design.inner_details:
+        return ring
+    widen = max(0.0, stroke - outline.thickness(polygons, THIN_FRACTION)) / 2
+    ink = outline.clip(outline.grow(outline.filled(polygons), widen) + ring, shape, pyclipper.CT_INTERSECTION)
+    ink = _trimmed(ink, shape, design.max_stroke)
+    # Hollows smaller than half a stroke square would only show as specks.
+    hollows = [hollow for hollow in outline.grow(outline.opened(ink, 1.25 * stroke), -stroke)
+               if abs(outline.area([hollow])) >= (stroke / 2) ** 2]
+    return outline.clip(ink, hollows, pyclipper.CT_DIFFERENCE)
 
 
 class SourceGlyphs:
@@ -93,25 +189,41 @@ PIECE_GLYPH_NAMES = {code: f"{piece}.{colour}.{'dark' if on_dark else 'light'}"
                      for code, colour, piece, on_dark in codes.piece_codes()}
 
 
-def piece_glyphs(pieces):
+def _draw_piece(pieces, symbol, scale, colour, design):
+    """The drawing function of a piece centred in the em: a white one redrawn
+    at the design's stroke weight, a black one as the source draws it or, in
+    a design without inner details, as its solid silhouette."""
+    draw = pieces.placed(symbol, scale, (UPEM / 2, UPEM / 2))
+    if colour == "white":
+        ink = white_piece(outline.flatten(draw), design)
+    elif not design.inner_details:
+        ink = outline.silhouette(outline.flatten(draw))
+    else:
+        return draw
+    ink = outline.simplified(ink, OUTLINE_TOLERANCE)
+    return lambda pen: outline.draw_polygons(pen, ink)
+
+
+def piece_glyphs(pieces, design):
     """The 24 piece glyphs, name -> glyph, each piece centred in the em.
 
-    On a dark square the hatching is cut back by HATCH_MARGIN round the whole
+    On a dark square the hatching is cut back by the margin round the whole
     silhouette, so it never shows inside a white (hollow) piece either.
     """
     symbols = [*codes.WHITE_SYMBOLS.values(), *codes.BLACK_SYMBOLS.values()]
     scale = PIECE_EXTENT / pieces.largest_extent(symbols)
-    hatch = hatch_polygons()
+    hatch = hatch_polygons(design)
+    drawn = {(colour, piece): _draw_piece(pieces, symbol, scale, colour, design)
+             for colour, table in (("white", codes.WHITE_SYMBOLS), ("black", codes.BLACK_SYMBOLS))
+             for piece, symbol in table.items()}
     glyphs = {}
     for code, colour, piece, on_dark in codes.piece_codes():
-        symbol = (codes.WHITE_SYMBOLS if colour == "white" else codes.BLACK_SYMBOLS)[piece]
-        draw_piece = pieces.placed(symbol, scale, (UPEM / 2, UPEM / 2))
+        draw_piece = drawn[colour, piece]
         drawings = [draw_piece]
         if on_dark:
-            keep_out = outline.grow(outline.silhouette(outline.flatten(draw_piece)), HATCH_MARGIN)
-            cut_hatch = [polygon for polygon in outline.difference(hatch, keep_out)
-                         if abs(outline.area([polygon])) >= SPECK_AREA]
-            drawings.insert(0, lambda pen, polygons=cut_hatch: outline.draw_polygons(pen, polygons))
+            keep_out = outline.grow(outline.silhouette(outline.flatten(draw_piece)), design.margin)
+            cut = cut_hatching(hatch, keep_out, design)
+            drawings.insert(0, lambda pen, polygons=cut: outline.draw_polygons(pen, polygons))
         glyphs[PIECE_GLYPH_NAMES[code]] = _glyph(*drawings)
     return glyphs
 
@@ -217,17 +329,17 @@ def _names(family, pieces, labels):
     }
 
 
-def build_chess_font(piece_source, label_source, family):
-    """The diagram font with pieces from piece_source and coordinates from
-    label_source (paths of TrueType fonts)."""
+def build_chess_font(piece_source, label_source, family, design):
+    """The diagram font in the design with pieces from piece_source and
+    coordinates from label_source (paths of TrueType fonts)."""
     pieces = SourceGlyphs(piece_source, [*codes.WHITE_SYMBOLS.values(), *codes.BLACK_SYMBOLS.values()])
     labels = SourceGlyphs(label_source, [ord(t) for t in (*codes.RANK_LABELS.values(), *codes.FILE_LABELS.values())])
     glyphs = {
         ".notdef": notdef_glyph(),
         "square.light": _glyph(),
-        "square.dark": _glyph(lambda pen: outline.draw_polygons(pen, hatch_polygons())),
+        "square.dark": _glyph(lambda pen: outline.draw_polygons(pen, hatch_polygons(design))),
         **frame_glyphs(labels),
-        **piece_glyphs(pieces),
+        **piece_glyphs(pieces, design),
     }
     mapping = glyph_map()
     return build_font(UPEM, glyphs, [(APPLE_ROMAN, mapping), (WINDOWS_UNICODE, mapping)],

@@ -23,25 +23,27 @@ FREE_SERIF = "/usr/share/fonts/truetype/freefont/FreeSerif.ttf"
 NOTO_SYMBOLS = "/usr/share/fonts/truetype/noto/NotoSansSymbols2-Regular.ttf"
 
 # The committed diagram fonts: path in the project, family name, source of
-# the pieces. The coordinates always come from DejaVu Sans.
+# the pieces, design. The coordinates always come from DejaVu Sans.
 FONTS = (
-    ("fonts/tolvendi/tolvfont.ttf", "Tolvendi", NOTO_SYMBOLS),
-    ("fonts/tolvendi-serif/tolvfont-serif.ttf", "Tolvendi Serif", FREE_SERIF),
-    ("fonts/tolvendi-sans/tolvfont-sans.ttf", "Tolvendi Sans", DEJAVU_SANS),
+    ("fonts/tolvendi/tolvfont.ttf", "Tolvendi", NOTO_SYMBOLS, chessfont.PRINT),
+    ("fonts/tolvendi-serif/tolvfont-serif.ttf", "Tolvendi Serif", FREE_SERIF, chessfont.PRINT),
+    ("fonts/tolvendi-sans/tolvfont-sans.ttf", "Tolvendi Sans", DEJAVU_SANS, chessfont.PRINT),
+    ("fonts/tolvendi-small/tolvfont-small.ttf", "Tolvendi Small", NOTO_SYMBOLS, chessfont.SMALL),
 )
+DESIGNS = {"print": chessfont.PRINT, "small": chessfont.SMALL}
 FIXTURE_DIRECTORY = "tests/fixtures"
 
 
-def write_chess_font(path, family, piece_source, label_source=DEJAVU_SANS):
+def write_chess_font(path, family, piece_source, design, label_source=DEJAVU_SANS):
     directory = os.path.dirname(os.path.abspath(path))
     os.makedirs(directory, exist_ok=True)
-    save_font(chessfont.build_chess_font(piece_source, label_source, family), path)
+    save_font(chessfont.build_chess_font(piece_source, label_source, family, design), path)
     licences.copy_licences([piece_source, label_source], directory)
 
 
 def write_all(root):
-    for path, family, piece_source in FONTS:
-        write_chess_font(os.path.join(root, path), family, piece_source)
+    for path, family, piece_source, design in FONTS:
+        write_chess_font(os.path.join(root, path), family, piece_source, design)
     fixtures.write_fixtures(os.path.join(root, FIXTURE_DIRECTORY))
 
 
@@ -54,6 +56,7 @@ def main(argv):
     font_command.add_argument("--family", required=True)
     font_command.add_argument("--pieces", required=True, help="font with the chess symbols U+2654..U+265F")
     font_command.add_argument("--labels", default=DEJAVU_SANS, help="sans font for the coordinates")
+    font_command.add_argument("--design", choices=DESIGNS, default="print", help="hatching and stroke weight")
     font_command.add_argument("output")
     fixture_command = commands.add_parser("fixtures", help="write the fixture fonts into DIR")
     fixture_command.add_argument("directory")
@@ -61,7 +64,7 @@ def main(argv):
     if args.command == "all":
         write_all(args.root)
     elif args.command == "font":
-        write_chess_font(args.output, args.family, args.pieces, args.labels)
+        write_chess_font(args.output, args.family, args.pieces, DESIGNS[args.design], args.labels)
     else:
         fixtures.write_fixtures(args.directory)
     return 0

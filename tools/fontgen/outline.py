@@ -4,6 +4,8 @@ Polygons are lists of (x, y) in font units. pyclipper works on integers, so
 polygons are scaled by CLIPPER_SCALE on the way in and back on the way out.
 """
 
+import math
+
 import pyclipper
 from booleanOperations import BooleanOperationManager
 from fontTools.pens.basePen import BasePen
@@ -82,9 +84,83 @@ def grow(polygons, distance):
 def clip(polygons, clip_polygons, operation):
     """A pyclipper boolean operation on two sets of polygons, non-zero rule."""
     clipper = pyclipper.Pyclipper()
-    clipper.AddPaths(_to_clipper(polygons), pyclipper.PT_SUBJECT, True)
-    clipper.AddPaths(_to_clipper(clip_polygons), pyclipper.PT_CLIP, True)
+    # pyclipper refuses an empty set of paths.
+    if clip_polygons:
+        clipper.AddPaths(_to_clipper(clip_polygons), pyclipper.PT_CLIP, True)
+    if polygons:
+        clipper.AddPaths(_to_clipper(polygons), pyclipper.PT_SUBJECT, True)
     return _from_clipper(clipper.Execute(operation, pyclipper.PFT_NONZERO, pyclipper.PFT_NONZERO))
+
+
+def filled(polygons):
+    """The area the polygons fill (non-zero rule), outer contours counter-clockwise."""
+    return clip(polygons, [], pyclipper.CT_UNION)
+
+
+def opened(polygons, radius):
+    """The parts of the filled area that a disc of the radius fits in: what
+    is left after removing every stroke thinner than 2 * radius."""
+    return grow(grow(polygons, -radius), radius)
+
+
+def thickness(polygons, fraction):
+    """The stroke width that the given fraction of the ink reaches: the widest
+    w (to 1 unit) such that discs of diameter w inside the ink cover that
+    fraction of its area."""
+    ink = filled(polygons)
+    total, low, high = abs(area(ink)), 0.0, 1024.0
+    while high - low > 1:
+        middle = (low + high) / 2
+        if abs(area(opened(ink, middle / 2))) >= fraction * total:
+            low = middle
+        else:
+            high = middle
+    return low
+
+
+def length_inside(polygons, start, end):
+    """Length of the segment start-end that lies inside the polygons."""
+    clipper = pyclipper.Pyclipper()
+    clipper.AddPath(_to_clipper([[start, end]])[0], pyclipper.PT_SUBJECT, False)
+    clipper.AddPaths(_to_clipper(polygons), pyclipper.PT_CLIP, True)
+    tree = clipper.Execute2(pyclipper.CT_INTERSECTION, pyclipper.PFT_NONZERO, pyclipper.PFT_NONZERO)
+    return sum(math.dist(a, b) for path in _from_clipper(pyclipper.OpenPathsFromPolyTree(tree))
+               for a, b in zip(path, path[1:]))
+
+
+def _distance_to_segment(point, start, end):
+    (px, py), (ax, ay), (bx, by) = point, start, end
+    dx, dy = bx - ax, by - ay
+    length_squared = dx * dx + dy * dy
+    t = 0.0 if length_squared == 0 else max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / length_squared))
+    return math.dist(point, (ax + t * dx, ay + t * dy))
+
+
+def _simplified_chain(points, tolerance):
+    """The points of an open chain that Douglas-Peucker keeps."""
+    keep, pending = {0, len(points) - 1}, [(0, len(points) - 1)]
+    while pending:
+        start, end = pending.pop()
+        if end - start < 2:
+            continue
+        worst, index = max((_distance_to_segment(points[i], points[start], points[end]), i)
+                           for i in range(start + 1, end))
+        if worst > tolerance:
+            keep.add(index)
+            pending += [(start, index), (index, end)]
+    return [points[i] for i in sorted(keep)]
+
+
+def simplified(polygons, tolerance):
+    """The polygons with every point left out that lies within tolerance of
+    the outline through the points kept: flattened curves and offset arcs
+    carry far more points than their shape needs."""
+    result = []
+    for polygon in polygons:
+        far = max(range(len(polygon)), key=lambda i: math.dist(polygon[0], polygon[i]))
+        result.append(_simplified_chain(polygon[:far + 1], tolerance)[:-1]
+                      + _simplified_chain(polygon[far:] + polygon[:1], tolerance)[:-1])
+    return result
 
 
 def area(polygons):
