@@ -153,7 +153,8 @@ CLI::App* AddRender(CLI::App& app, RenderOptions& options) {
       ->check(CLI::Range(MinSquareSize, MaxSquareSize).description(""))
       ->capture_default_str();
   render->add_option("-f,--font", options.Font,
-                     "A TrueType diagram font: a path, or tolvendi, tolvendi-serif, tolvendi-sans")
+                     "A TrueType diagram font: a path, or tolvendi, tolvendi-serif, tolvendi-sans, "
+                     "tolvendi-small")
       ->type_name("FONT")
       ->capture_default_str();
   render->add_option("--ink", options.Ink, "The colour of every glyph")

@@ -16,6 +16,7 @@ inline constexpr ShippedFont ShippedFonts[] = {
     {"tolvendi", "fonts/tolvendi/tolvfont.ttf"},
     {"tolvendi-serif", "fonts/tolvendi-serif/tolvfont-serif.ttf"},
     {"tolvendi-sans", "fonts/tolvendi-sans/tolvfont-sans.ttf"},
+    {"tolvendi-small", "fonts/tolvendi-small/tolvfont-small.ttf"},
 };
 inline constexpr char DefaultFontName[] = "tolvendi";
 

@@ -364,7 +364,7 @@ TEST(Velmora, HelpAndVersionGoToStandardOutput) {
 
 TEST(VelmoraCheckFont, ListsEveryCodeAndPassesTheShippedFonts) {
   const Programs programs;
-  for (const char* font : {"tolvendi", "tolvendi-serif", "tolvendi-sans"}) {
+  for (const char* font : {"tolvendi", "tolvendi-serif", "tolvendi-sans", "tolvendi-small"}) {
     const Outcome outcome = RunProgram(programs.Velmora(), {"check-font", font}, programs.Work().Path());
     EXPECT_EQ(outcome.status, 0) << font << outcome.err;
     EXPECT_NE(outcome.out.find("0x2A  yes     yes      yes           empty light square\n"),
