@@ -38,7 +38,11 @@ std::string Shown(char c) {
   return std::string("byte 0x") + Hex[byte >> 4] + Hex[byte & 0xF];
 }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string Quoted(std::string_view text) {
+  std::string quoted = "'";
+  quoted.append(text).push_back('\'');
+  return quoted;
+}
 
 // The squares a rank's text names, up to its first byte that is no square.
 int SquaresIn(std::string_view rank) {
