@@ -149,30 +149,37 @@ void DrawSideMark(Canvas& canvas, const BoardStyle& style) {
 
 }  // namespace
 
-BoardPicture RenderBoard(std::string_view placement, const BoardStyle& style) {
-  CheckSquareSize(style.SquareSize);
-  const GlyphLayout layout = LayOutBoard(placement, style.Layout);
-  BoardPicture picture;
-  picture.Width = LayoutSideCells(style.Layout) * style.SquareSize;
-  const auto side = static_cast<std::uint64_t>(picture.Width);
-  picture.Pixels = AllocatePixelBuffer(BytesPerPixel * side * side);
-  picture.UnexpectedChar = layout.UnexpectedChar;
+BoardRenderer::BoardRenderer(BoardStyle style) : style_(std::move(style)) {
+  CheckSquareSize(style_.SquareSize);
+  picture_.Width = LayoutSideCells(style_.Layout) * style_.SquareSize;
+  const auto side = static_cast<std::uint64_t>(picture_.Width);
+  picture_.Pixels = AllocatePixelBuffer(BytesPerPixel * side * side);
+  drawing_.attach(picture_.Pixels.get(), picture_.Width, picture_.Width,
+                  static_cast<int>(BytesPerPixel) * picture_.Width);
+  drawing_.noLine();
+  SetUpDiagramText(drawing_, style_.FontPath, style_.SquareSize, style_.Ink);
+}
 
-  Canvas canvas(picture, style.SquareSize);
-  const agg::rgba8& ink = style.Ink;
-  DrawingObject drawing;
-  drawing.attach(picture.Pixels.get(), picture.Width, picture.Width,
-                 static_cast<int>(BytesPerPixel) * picture.Width);
-  drawing.clearAll(style.Background.value_or(agg::rgba8(ink.r, ink.g, ink.b, 0)));
-  drawing.noLine();
-  const bool transparent = !style.Background;
-  if (!transparent) FillMarks(canvas, style, MarkPlace::OverPixels);
-  SetUpDiagramText(drawing, style.FontPath, style.SquareSize, ink);
-  DrawGlyphCells(drawing, layout.Cells, style.SquareSize);
-  if (transparent) FillMarks(canvas, style, MarkPlace::BeneathPixels);
-  DrawArrows(canvas, style);
-  DrawSideMark(canvas, style);
-  return picture;
+const BoardPicture& BoardRenderer::Render(std::string_view placement, SideToMove side) {
+  style_.SideMark = side;
+  const GlyphLayout layout = LayOutBoard(placement, style_.Layout);
+  picture_.UnexpectedChar = layout.UnexpectedChar;
+  Canvas canvas(picture_, style_.SquareSize);
+  const agg::rgba8& ink = style_.Ink;
+  drawing_.clearAll(style_.Background.value_or(agg::rgba8(ink.r, ink.g, ink.b, 0)));
+  const bool transparent = !style_.Background;
+  if (!transparent) FillMarks(canvas, style_, MarkPlace::OverPixels);
+  DrawGlyphCells(drawing_, layout.Cells, style_.SquareSize);
+  if (transparent) FillMarks(canvas, style_, MarkPlace::BeneathPixels);
+  DrawArrows(canvas, style_);
+  DrawSideMark(canvas, style_);
+  return picture_;
+}
+
+BoardPicture RenderBoard(std::string_view placement, const BoardStyle& style) {
+  BoardRenderer renderer(style);
+  renderer.Render(placement, style.SideMark);
+  return renderer.Release();
 }
 
 }  // namespace velmora

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "diagram/board_layout.h"
+#include "diagram/drawing_object.h"
 #include "diagram/pixel_buffer.h"
 
 namespace velmora {
@@ -58,8 +59,32 @@ struct BoardPicture {
   std::optional<std::uint8_t> UnexpectedChar;  // the byte that stopped the layout
 };
 
-// Raises the range error of CheckSquareSize and "Out of memory" when the
-// pixels cannot be had. A font that cannot be loaded draws no glyphs.
+// Draws many pictures in one style: it keeps one drawing object, with its
+// FreeType library, face and glyph coverage cache, and one picture, which
+// every Render repaints. One thread at a time; renderers share nothing, so
+// one a thread may draw at the same time as the others.
+class BoardRenderer {
+ public:
+  // Raises the range error of CheckSquareSize and "Out of memory" when the
+  // pixels cannot be had. A font that cannot be loaded draws no glyphs.
+  explicit BoardRenderer(BoardStyle style);
+  BoardRenderer(const BoardRenderer&) = delete;
+  BoardRenderer& operator=(const BoardRenderer&) = delete;
+
+  // Paints the placement with the style's side-to-move mark replaced by
+  // side; the picture lasts until the next Render.
+  const BoardPicture& Render(std::string_view placement, SideToMove side);
+
+  // The picture of the last Render, handed over; the renderer draws no more.
+  BoardPicture Release() { return std::move(picture_); }
+
+ private:
+  BoardStyle style_;
+  BoardPicture picture_;
+  DrawingObject drawing_;
+};
+
+// One picture: a BoardRenderer's first, with the style's own side mark.
 BoardPicture RenderBoard(std::string_view placement, const BoardStyle& style);
 
 }  // namespace velmora

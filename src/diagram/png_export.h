@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "diagram/png_image_data.h"
+
 namespace velmora {
 
 // The whole PNG file. width and height are the picture's, at least 1 each.
@@ -18,6 +20,12 @@ namespace velmora {
 // beyond what one IDAT chunk can hold, and std::bad_alloc without memory.
 std::vector<std::uint8_t> EncodePng(const std::uint8_t* buffer, std::int64_t width,
                                     std::int64_t height);
+
+// The same picture compressed by the compressor chosen. libdeflate takes
+// whole buffers, so its rows are converted all at once first: one more
+// height x (4 x width + 1) bytes of memory for about half the time.
+std::vector<std::uint8_t> EncodePng(const std::uint8_t* buffer, std::int64_t width,
+                                    std::int64_t height, PngCompressor compressor);
 
 // Replaces the file at path with EncodePng's file as a whole (see
 // base/file_replacement.h): a reader finds the old picture or the new one,

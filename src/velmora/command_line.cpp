@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <new>
+#include <thread>
 
 #include "base/error.h"
 #include "base/messages.h"
 #include "diagram/velmora.h"
 #include "driver/settings.h"
+#include "velmora/batch_command.h"
 #include "velmora/board_text.h"
 #include "velmora/check_font_command.h"
 #include "velmora/exit_status.h"
@@ -28,6 +30,7 @@ constexpr char NoBackground[] = "none";
 constexpr char DefaultOutput[] = "diagram.png";
 constexpr char DefaultMarkColour[] = "#FFD70080";
 constexpr char DefaultArrowColour[] = "#1E8C3CB0";
+constexpr unsigned MaxJobs = 1024;
 constexpr char ColourForms[] = "#RRGGBB, RRGGBB, $RRGGBB or 0xRRGGBB";
 
 // A settings colour as the options write it.
@@ -53,6 +56,16 @@ struct RenderOptions {
   std::string Config;
   bool Compact = false;
   bool Lenient = false;
+};
+
+struct BatchOptions {
+  RenderOptions Look;
+  std::string Input = StandardOutputName;
+  std::string Directory;
+  unsigned Jobs = std::max(1u, std::thread::hardware_concurrency());
+  std::string Part = "0/1";
+  bool SkipExisting = false;
+  bool Quiet = false;
 };
 
 struct CheckFontOptions {
@@ -106,12 +119,13 @@ Settings ConfiguredSettings(const std::string& path) {
 
 agg::rgba8 Colour(const std::string& text) { return *ParseColour(text, true); }
 
-RenderRequest RequestOf(const RenderOptions& options, const CLI::App& render,
+// The request of the options given to command, render or batch.
+RenderRequest RequestOf(const RenderOptions& options, const CLI::App& command,
                         const std::string& programDirectory) {
   Settings settings;
   settings.Font = DefaultFontName;
   if (!options.Config.empty()) settings = ConfiguredSettings(options.Config);
-  const auto given = [&render](const char* option) { return render.count(option) > 0; };
+  const auto given = [&command](const char* option) { return command.count(option) > 0; };
 
   RenderRequest request;
   request.Fen = options.Fen;
@@ -142,12 +156,8 @@ RenderRequest RequestOf(const RenderOptions& options, const CLI::App& render,
   return request;
 }
 
-CLI::App* AddRender(CLI::App& app, RenderOptions& options) {
-  CLI::App* render = app.add_subcommand("render", "Draw one diagram as a PNG");
-  render->add_option("FEN", options.Fen, "A whole FEN, or its placement alone")->required();
-  render->add_option("-o,--output", options.Output, "The PNG to write; - writes it to standard output")
-      ->type_name("FILE")
-      ->capture_default_str();
+// The options of how a diagram looks, which render and batch share.
+void AddLookOptions(CLI::App* render, RenderOptions& options) {
   render->add_option("-s,--size", options.Size, "Pixels per square, 1 to 3276")
       ->type_name("PX")
       ->check(CLI::Range(MinSquareSize, MaxSquareSize).description(""))
@@ -194,7 +204,51 @@ CLI::App* AddRender(CLI::App& app, RenderOptions& options) {
       ->type_name("FILE");
   render->add_flag("--compact", options.Compact, "An indexed-colour PNG where the picture allows");
   render->add_flag("--lenient", options.Lenient, "Draw the placement unchecked, as velmora2 does");
+}
+
+CLI::App* AddRender(CLI::App& app, RenderOptions& options) {
+  CLI::App* render = app.add_subcommand("render", "Draw one diagram as a PNG");
+  render->add_option("FEN", options.Fen, "A whole FEN, or its placement alone")->required();
+  render->add_option("-o,--output", options.Output, "The PNG to write; - writes it to standard output")
+      ->type_name("FILE")
+      ->capture_default_str();
+  AddLookOptions(render, options);
   return render;
+}
+
+CLI::App* AddBatch(CLI::App& app, BatchOptions& options) {
+  CLI::App* batch = app.add_subcommand("batch", "Draw a diagram for every line of a list");
+  batch->add_option("INPUT", options.Input,
+                    "Lines of [NAME<TAB>]FEN or EPD; - or nothing reads standard input")
+      ->type_name("FILE");
+  batch->add_option("-d,--directory", options.Directory, "Where the pictures go, NAME.png each")
+      ->type_name("DIR")
+      ->required();
+  batch->add_option("-j,--jobs", options.Jobs, "Worker threads")
+      ->type_name("N")
+      ->check(CLI::Range(1u, MaxJobs).description(""))
+      ->capture_default_str();
+  batch->add_option("--shard", options.Part, "Only the lines whose index i has i mod N = K")
+      ->type_name("K/N")
+      ->check(TextCheck(ParseShard, "a shard K/N with 0 <= K < N"))
+      ->capture_default_str();
+  batch->add_flag("--skip-existing", options.SkipExisting, "Leave a line whose picture exists alone");
+  batch->add_flag("-q,--quiet", options.Quiet, "No progress line and no summary");
+  AddLookOptions(batch, options.Look);
+  return batch;
+}
+
+BatchRequest BatchRequestOf(const BatchOptions& options, const CLI::App& batch,
+                            const std::string& programDirectory) {
+  BatchRequest request;
+  request.Look = RequestOf(options.Look, batch, programDirectory);
+  request.Input = options.Input;
+  request.Directory = options.Directory;
+  request.Jobs = options.Jobs;
+  request.Part = *ParseShard(options.Part);
+  request.SkipExisting = options.SkipExisting;
+  request.Quiet = options.Quiet;
+  return request;
 }
 
 CLI::App* AddCheckFont(CLI::App& app, CheckFontOptions& options) {
@@ -236,8 +290,10 @@ int RunVelmoraCommand(const std::vector<std::string>& arguments,
   app.set_version_flag("--version", Version);
   app.require_subcommand(1);
   RenderOptions renderOptions;
+  BatchOptions batchOptions;
   CheckFontOptions checkOptions;
   CLI::App* render = AddRender(app, renderOptions);
+  CLI::App* batch = AddBatch(app, batchOptions);
   CLI::App* check = AddCheckFont(app, checkOptions);
   try {
     std::vector<const char*> argv = {"velmora"};
@@ -249,6 +305,7 @@ int RunVelmoraCommand(const std::vector<std::string>& arguments,
   }
   try {
     if (render->parsed()) return RunRender(RequestOf(renderOptions, *render, programDirectory), err);
+    if (batch->parsed()) return RunBatch(BatchRequestOf(batchOptions, *batch, programDirectory), err);
     CheckFontRequest request{FontFileFor(checkOptions.Font, programDirectory), std::nullopt,
                              checkOptions.Size};
     if (check->count("--sheet") > 0) request.Sheet = checkOptions.Sheet;

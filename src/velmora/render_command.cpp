@@ -22,18 +22,6 @@ namespace {
 
 constexpr char Prefix[] = "velmora: ";
 
-// The side the FEN's second field gives, or the problem to report.
-std::optional<SideToMove> SideOf(const std::string& fen, std::ostream& err) {
-  const std::string side = FenWord(fen, 2);
-  if (side == "w") return SideToMove::White;
-  if (side == "b") return SideToMove::Black;
-  err << Prefix << "--side-to-move: "
-      << (side.empty() ? "the FEN gives no side to move"
-                       : "the FEN's side to move is '" + side + "', not w or b")
-      << '\n';
-  return std::nullopt;
-}
-
 void WriteToStandardOutput(const std::vector<std::uint8_t>& bytes) {
   if (const int error = WriteAll(STDOUT_FILENO, bytes.data(), bytes.size()); error != 0) {
     throw VelmoraError(ErrorKind::Write,
@@ -41,30 +29,40 @@ void WriteToStandardOutput(const std::vector<std::uint8_t>& bytes) {
   }
 }
 
-void WritePicture(const RenderRequest& request, const BoardPicture& picture) {
+}  // namespace
+
+std::optional<SideToMove> FenSideToMove(const std::string& fen) {
+  const std::string side = FenWord(fen, 2);
+  if (side == "w") return SideToMove::White;
+  if (side == "b") return SideToMove::Black;
+  return std::nullopt;
+}
+
+std::string SideToMoveProblem(const std::string& fen) {
+  const std::string side = FenWord(fen, 2);
+  return "--side-to-move: " + (side.empty() ? std::string("the FEN gives no side to move")
+                                            : "the FEN's side to move is '" + side + "', not w or b");
+}
+
+std::vector<std::uint8_t> EncodePicture(const BoardPicture& picture, bool compact) {
   const std::uint8_t* pixels = picture.Pixels.get();
   const std::int64_t side = picture.Width;
-  const auto encoded = [&] {
-    return request.Compact ? EncodeCompactPng(pixels, side, side) : EncodePng(pixels, side, side);
-  };
-  if (request.Output == StandardOutputName) return WriteToStandardOutput(encoded());
+  return compact ? EncodeCompactPng(pixels, side, side)
+                 : EncodePng(pixels, side, side, PngCompressor::Libdeflate);
+}
+
+void WritePicture(const std::string& output, const std::vector<std::uint8_t>& bytes) {
+  if (output == StandardOutputName) return WriteToStandardOutput(bytes);
   try {
-    if (request.Compact) {
-      // Replaced whole, as WritePng replaces its file.
-      const std::vector<std::uint8_t> bytes = encoded();
-      return ReplaceFile(request.Output, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-    }
-    WritePng(request.Output, pixels, side, side);
+    ReplaceFile(output, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
   } catch (const VelmoraError& error) {
     // The write errors do not say which file.
     if (error.Kind() != ErrorKind::Write) throw;
     throw VelmoraError(ErrorKind::Write,
-                       messages::PathMessage(messages::UnableToWriteFile, request.Output) + ": " +
+                       messages::PathMessage(messages::UnableToWriteFile, output) + ": " +
                            error.Message());
   }
 }
-
-}  // namespace
 
 int RunRender(RenderRequest request, std::ostream& err) {
   if (!request.Lenient) {
@@ -74,8 +72,11 @@ int RunRender(RenderRequest request, std::ostream& err) {
     }
   }
   if (request.SideToMove) {
-    const auto side = SideOf(request.Fen, err);
-    if (!side) return UsageStatus;
+    const auto side = FenSideToMove(request.Fen);
+    if (!side) {
+      err << Prefix << SideToMoveProblem(request.Fen) << '\n';
+      return UsageStatus;
+    }
     request.Style.SideMark = *side;
   }
   // Drawing would quietly leave out the glyphs of a font it cannot load.
@@ -85,7 +86,7 @@ int RunRender(RenderRequest request, std::ostream& err) {
     err << Prefix << "the placement stops at the unexpected character #"
         << static_cast<unsigned>(*picture.UnexpectedChar) << "; the squares before it are drawn\n";
   }
-  WritePicture(request, picture);
+  WritePicture(request.Output, EncodePicture(picture, request.Compact));
   return SuccessStatus;
 }
 

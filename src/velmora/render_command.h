@@ -5,8 +5,11 @@
 // give the usage status.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "diagram/board_picture.h"
 
@@ -22,6 +25,22 @@ struct RenderRequest {
   bool Compact = false;  // indexed colour when the picture allows it
   bool Lenient = false;  // draw the placement unchecked, as velmora2 does
 };
+
+// The side to move of the FEN's second field; nothing when it is not w or b.
+std::optional<SideToMove> FenSideToMove(const std::string& fen);
+
+// Why --side-to-move cannot draw the FEN's side: "--side-to-move: ...".
+std::string SideToMoveProblem(const std::string& fen);
+
+// The PNG file of the picture: indexed colour when compact and the picture
+// allows it, else 8-bit RGBA compressed by libdeflate.
+std::vector<std::uint8_t> EncodePicture(const BoardPicture& picture, bool compact);
+
+// Writes the file to standard output, or replaces the file at output whole.
+// Raises the file-creation errors of FileReplacement, "Unable to write file
+// "<path>": Stream write error" (write error) when a write fails, and
+// "Unable to write to standard output: <the system's text>".
+void WritePicture(const std::string& output, const std::vector<std::uint8_t>& bytes);
 
 // The exit status: 0 when the picture is written, 2 after a usage problem
 // reported on err. Raises "Unable to load font ..." (file-open error) for a

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "support/child_process.h"
+#include "support/installed_programs.h"
 #include "support/png_decoder.h"
 #include "support/temp_dir.h"
 
@@ -26,41 +27,7 @@ using testing::WriteFile;
 constexpr char Start[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 constexpr char Italian[] = "r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 5 4";
 
-// Both programs with the fonts beside them, and a working directory.
-class Programs {
- public:
-  Programs() : home_(fs::canonical(homeDir_.Path()).string()) {
-    fs::copy_file(VELMORA_COMPANION_BINARY, Velmora());
-    fs::copy_file(VELMORA_BINARY, home_ + "/velmora2");
-    fs::copy(std::string(VELMORA_SOURCE_DIR) + "/fonts", home_ + "/fonts", fs::copy_options::recursive);
-  }
-  std::string Velmora() const { return home_ + "/velmora"; }
-  const std::string& Home() const { return home_; }
-  const testing::TempDir& Work() const { return work_; }
-
-  Outcome Render(std::vector<std::string> arguments, bool unprivileged = false) const {
-    arguments.insert(arguments.begin(), "render");
-    return RunProgram(Velmora(), arguments, work_.Path(), unprivileged);
-  }
-  // velmora2 with a settings file of that size and colours.
-  DecodedPng Velmora2(const std::string& fen, int size, const char* background = "$E0E2E4",
-                      const char* text = "$625750") const {
-    WriteFile(home_ + "/velmora2.ini", "[main]\nsize=" + std::to_string(size) +
-                                           "\n[colors]\nbackground=" + background + "\ntext=" + text + "\n");
-    const Outcome outcome = RunProgram(home_ + "/velmora2", {fen, "v2.png"}, work_.Path());
-    EXPECT_EQ(outcome.status, 0) << outcome.err;
-    return Picture("v2.png");
-  }
-  DecodedPng Picture(const std::string& name) const {
-    const std::string bytes = ReadFile(work_ / name);
-    return testing::DecodePng(Bytes(bytes.begin(), bytes.end()));
-  }
-
- private:
-  testing::TempDir homeDir_;
-  std::string home_;
-  testing::TempDir work_;
-};
+using testing::Programs;
 
 std::size_t ColoursOf(const DecodedPng& png) {
   std::set<std::uint32_t> colours;

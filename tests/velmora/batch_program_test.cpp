@@ -1,0 +1,198 @@
+// velmora batch run as a program: the pictures of a list, its failures,
+// shards, a batch finished after a kill, and the pictures beside velmora
+// render's.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <thread>
+
+#include "support/child_process.h"
+#include "support/installed_programs.h"
+#include "support/temp_dir.h"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Outcome;
+using testing::Programs;
+using testing::ReadFile;
+using testing::RunProgram;
+using testing::WriteFile;
+
+constexpr char Start[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+// The pictures in a directory: name to bytes, temporary files included.
+std::map<std::string, std::string> FilesIn(const std::string& directory) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    files[entry.path().filename().string()] = ReadFile(entry.path().string());
+  }
+  return files;
+}
+
+// Lines named p0, p1, ..., each with a white pawn on another file of the
+// second rank.
+std::string ListOf(int count) {
+  std::string list;
+  for (int i = 0; i < count; ++i) {
+    const int file = i % 8;
+    const std::string rank2 = (file > 0 ? std::to_string(file) : "") + "P" +
+                              (file < 7 ? std::to_string(7 - file) : "");
+    list += "p" + std::to_string(i) + "\t8/8/8/8/8/8/" + rank2 + "/K6k w - - 0 " +
+            std::to_string(i + 1) + "\n";
+  }
+  return list;
+}
+
+Outcome Batch(const Programs& programs, std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "batch");
+  return RunProgram(programs.Velmora(), arguments, programs.Work().Path());
+}
+
+TEST(VelmoraBatch, DrawsEveryLineAndReportsTheBadOnesByLine) {
+  const Programs programs;
+  WriteFile(programs.Work() / "list.txt",
+            std::string(Start) + "\n"
+            "# openings\n"
+            "\n"
+            "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - bm Qg6; id \"WAC.001\";\n"
+            "italian\tr1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 5 4\n"
+            "rnbqkbnr/ppppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n"
+            "italian\t8/8/8/8/8/8/8/K6k w - - 0 1\n"
+            "../up\t8/8/8/8/8/8/8/K6k w - - 0 1\n");
+  const Outcome outcome = Batch(programs, {"list.txt", "-d", "out/pictures", "-s", "16"});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.out, "");
+  const std::regex report(
+      "list.txt:6: invalid FEN: rank 7 has 9 squares\n"
+      "list.txt:7: the name \"italian\" is taken by an earlier line\n"
+      "written 4, skipped 0, failed 2 in [0-9.]+ s, [0-9]+ diagrams/s\n");
+  EXPECT_TRUE(std::regex_match(outcome.err, report)) << outcome.err;
+  const auto files = FilesIn(programs.Work() / "out/pictures");
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : files) {
+    names.push_back(name);
+    EXPECT_EQ(programs.Picture("out/pictures/" + name).Problem, "") << name;
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"000001.png", "WAC.001.png", "_._up.png", "italian.png"}));
+  EXPECT_EQ(programs.Picture("out/pictures/italian.png").Width, 160u);
+}
+
+TEST(VelmoraBatch, ShardsTogetherWriteEveryPictureOnceWithTheBytesOfOneBatch) {
+  const Programs programs;
+  WriteFile(programs.Work() / "list.txt", "# a list\n" + ListOf(20));
+  ASSERT_EQ(Batch(programs, {"list.txt", "-d", "whole", "-s", "8", "-q"}).status, 0);
+  std::size_t written = 0;
+  for (int k = 0; k < 3; ++k) {
+    const Outcome shard =
+        Batch(programs, {"list.txt", "-d", "sharded", "-s", "8", "--shard", std::to_string(k) + "/3"});
+    EXPECT_EQ(shard.status, 0) << shard.err;
+    std::smatch count;
+    ASSERT_TRUE(std::regex_search(shard.err, count, std::regex("written ([0-9]+), skipped 0")));
+    written += std::stoul(count[1]);
+  }
+  EXPECT_EQ(written, 20u);
+  const auto whole = FilesIn(programs.Work() / "whole");
+  EXPECT_EQ(whole.size(), 20u);
+  EXPECT_EQ(FilesIn(programs.Work() / "sharded"), whole);
+}
+
+TEST(VelmoraBatch, AKilledBatchLeavesWholePicturesAndSkipExistingFinishesIt) {
+  const Programs programs;
+  constexpr int Lines = 300;
+  WriteFile(programs.Work() / "list.txt", ListOf(Lines));
+  const std::string out = programs.Work() / "out";
+  const pid_t child = testing::StartProgram(programs.Velmora(),
+                                            {"batch", "list.txt", "-d", "out", "-j", "2", "-s", "16", "-q"},
+                                            programs.Work().Path(), programs.Work() / "stdout",
+                                            programs.Work() / "stderr");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline &&
+         (!fs::exists(out) || std::distance(fs::directory_iterator(out), fs::directory_iterator()) < 20)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  std::size_t before = 0;
+  for (const auto& [name, bytes] : FilesIn(out)) {
+    if (name.ends_with(".tmp")) continue;
+    ++before;
+    EXPECT_EQ(programs.Picture("out/" + name).Problem, "") << name << " is cut short";
+  }
+  ASSERT_GE(before, 20u);
+  ASSERT_LT(before, static_cast<std::size_t>(Lines)) << "the batch ended before it was killed";
+
+  const Outcome rest = Batch(programs, {"list.txt", "-d", "out", "-j", "2", "-s", "16", "--skip-existing"});
+  EXPECT_EQ(rest.status, 0) << rest.err;
+  EXPECT_NE(rest.err.find("skipped " + std::to_string(before) + ", failed 0"), std::string::npos)
+      << rest.err;
+  std::size_t pictures = 0;
+  for (const auto& [name, bytes] : FilesIn(out)) {
+    if (name.ends_with(".tmp")) continue;
+    ++pictures;
+    EXPECT_EQ(programs.Picture("out/" + name).Problem, "") << name;
+  }
+  EXPECT_EQ(pictures, static_cast<std::size_t>(Lines));
+}
+
+TEST(VelmoraBatch, PicturesAreTheBytesVelmoraRenderWrites) {
+  const Programs programs;
+  const std::string italian = "r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 5 4";
+  WriteFile(programs.Work() / "list.txt", "a\t" + std::string(Start) + "\nb\t" + italian + "\n");
+  const std::vector<std::vector<std::string>> looks = {
+      {"-s", "12"},
+      {"-s", "20", "--flip", "--mark", "e4,d5", "--arrow", "g1f3", "--side-to-move"},
+      {"-s", "16", "--background", "none", "--compact", "-f", "tolvendi-small"},
+  };
+  for (const auto& look : looks) {
+    std::vector<std::string> batch = {"list.txt", "-d", "out", "-q"};
+    batch.insert(batch.end(), look.begin(), look.end());
+    ASSERT_EQ(Batch(programs, batch).status, 0) << look[1];
+    for (const auto& [name, fen] : {std::pair{"a", std::string(Start)}, std::pair{"b", italian}}) {
+      std::vector<std::string> render = {fen, "-o", "render.png"};
+      render.insert(render.end(), look.begin(), look.end());
+      ASSERT_EQ(programs.Render(render).status, 0);
+      EXPECT_EQ(ReadFile(programs.Work() / ("out/" + std::string(name) + ".png")),
+                ReadFile(programs.Work() / "render.png"))
+          << name << " with " << look[1];
+    }
+  }
+}
+
+TEST(VelmoraBatch, InputAndOptionErrorsStopBeforeAnythingIsDrawn) {
+  const Programs programs;
+  struct Case {
+    std::vector<std::string> Arguments;
+    int Status;
+    std::string Err;
+  };
+  const Case cases[] = {
+      {{"missing.txt", "-d", "out"}, 1,
+       "velmora: Unable to open file \"missing.txt\": No such file or directory\n"},
+      {{".", "-d", "out"}, 1, "velmora: Unable to open file \".\": Is a directory\n"},
+      {{"-", "-d", "out", "--shard", "3/3"}, 2,
+       "velmora: --shard: '3/3' is not a shard K/N with 0 <= K < N\nvelmora: see velmora --help\n"},
+      {{"-", "-d", "out", "-j", "0"}, 2,
+       "velmora: --jobs: Value 0 not in range 1 to 1024\nvelmora: see velmora --help\n"},
+      {{"-"}, 2, "velmora: --directory is required\nvelmora: see velmora --help\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = Batch(programs, c.Arguments);
+    EXPECT_EQ(outcome.status, c.Status) << c.Arguments[0];
+    EXPECT_EQ(outcome.err, c.Err) << c.Arguments[0];
+    EXPECT_FALSE(fs::exists(programs.Work() / "out")) << c.Arguments[0];
+  }
+  // Standard input (here empty) is read when INPUT is - or missing.
+  const Outcome empty = Batch(programs, {"-d", "out"});
+  EXPECT_EQ(empty.status, 0) << empty.err;
+  EXPECT_TRUE(fs::is_directory(programs.Work() / "out"));
+}
+
+}  // namespace
+}  // namespace velmora
