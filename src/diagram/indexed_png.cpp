@@ -1,30 +1,25 @@
 #include "diagram/indexed_png.h"
 
-#include <zlib.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
+#include <array>
 #include <limits>
 #include <new>
 #include <optional>
-#include <unordered_map>
 
 #include "base/error.h"
 #include "base/messages.h"
 #include "diagram/pixel_buffer.h"
 #include "diagram/png_chunks.h"
 #include "diagram/png_export.h"
+#include "diagram/png_image_data.h"
 
 namespace velmora {
 
 namespace {
 
 constexpr std::uint8_t IndexedColour = 3;
-constexpr int CompressionLevel = 9;
 constexpr ChunkType PaletteChunk = {'P', 'L', 'T', 'E'};
 constexpr ChunkType TransparencyChunk = {'t', 'R', 'N', 'S'};
-enum Filter : std::uint8_t { None = 0, Sub = 1, Up = 2, Average = 3, Paeth = 4 };
 
 // A pixel as R, G, B, A from the high byte down, so that sorting is stable
 // across machines.
@@ -54,36 +49,82 @@ class Rows {
   std::int64_t height_;
 };
 
-// The palette: colours that are not opaque first, then the most used; or
-// nothing when the picture has more than MaxPaletteColours.
-std::optional<std::vector<Colour>> PaletteOf(const Rows& rows) {
-  std::unordered_map<Colour, std::uint64_t> counts;
-  // Neighbouring pixels mostly share their colour: look it up once a run.
-  // (References into the map survive its rehashing.)
-  Colour last = 0;
-  std::uint64_t* lastCount = nullptr;
-  bool tooMany = false;
-  for (std::int64_t y = 0; y < rows.Height() && !tooMany; ++y) {
-    rows.ForEachPixel(y, [&](std::size_t, Colour colour) {
-      if (lastCount == nullptr || colour != last) {
-        last = colour;
-        lastCount = &counts[colour];
-      }
-      ++*lastCount;
-    });
-    tooMany = counts.size() > MaxPaletteColours;
+// The picture's colours in the order first met, each pixel as the number of
+// its colour, with a hash table of its own: a diagram's anti-aliased edges
+// change colour at almost every pixel, and a general map is slow at that.
+class ColourCensus {
+ public:
+  // False once the picture has more than MaxPaletteColours colours.
+  bool Take(const Rows& rows) {
+    numbers_.resize(rows.Width() * static_cast<std::size_t>(rows.Height()));
+    std::uint8_t* next = numbers_.data();
+    // Neighbouring pixels mostly share their colour: look it up once a run.
+    Colour last = 0;
+    int lastNumber = -1;
+    bool full = false;
+    for (std::int64_t y = 0; y < rows.Height() && !full; ++y) {
+      rows.ForEachPixel(y, [&](std::size_t, Colour colour) {
+        if (colour != last || lastNumber < 0) {
+          last = colour;
+          lastNumber = NumberOf(colour);
+          full = full || lastNumber < 0;
+        }
+        *next++ = static_cast<std::uint8_t>(lastNumber);
+      });
+    }
+    if (full) return false;
+    for (const std::uint8_t number : numbers_) ++counts_[number];
+    return true;
   }
-  if (tooMany) return std::nullopt;
-  std::vector<Colour> palette;
-  for (const auto& [colour, count] : counts) palette.push_back(colour);
-  std::sort(palette.begin(), palette.end(), [&counts](Colour a, Colour b) {
-    const bool aOpaque = AlphaOf(a) == 255;
-    const bool bOpaque = AlphaOf(b) == 255;
+  const std::vector<Colour>& Colours() const { return colours_; }
+  // Pixels of each colour, by number.
+  const std::array<std::uint64_t, MaxPaletteColours>& Counts() const { return counts_; }
+  const std::vector<std::uint8_t>& Numbers() const { return numbers_; }
+
+ private:
+  static constexpr std::size_t Slots = 1024;  // a power of two, four times the colours
+
+  // The colour's number; -1 when there is no room.
+  int NumberOf(Colour colour) {
+    std::size_t slot = (colour * 2654435761u) >> 22 & (Slots - 1);
+    for (;; slot = (slot + 1) & (Slots - 1)) {
+      if (slots_[slot] < 0) {
+        if (colours_.size() == MaxPaletteColours) return -1;
+        slots_[slot] = static_cast<int>(colours_.size());
+        colours_.push_back(colour);
+      }
+      const int number = slots_[slot];
+      if (colours_[static_cast<std::size_t>(number)] == colour) return number;
+    }
+  }
+
+  std::array<int, Slots> slots_ = MakeEmptySlots();
+  std::vector<Colour> colours_;
+  std::array<std::uint64_t, MaxPaletteColours> counts_{};
+  std::vector<std::uint8_t> numbers_;
+
+  static std::array<int, Slots> MakeEmptySlots() {
+    std::array<int, Slots> slots;
+    slots.fill(-1);
+    return slots;
+  }
+};
+
+// The palette order: colours that are not opaque first (so that tRNS is
+// short), then the most used; as numbers of the census.
+std::vector<std::uint8_t> PaletteOrder(const ColourCensus& census) {
+  const std::vector<Colour>& colours = census.Colours();
+  const auto& counts = census.Counts();
+  std::vector<std::uint8_t> order(colours.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint8_t>(i);
+  std::sort(order.begin(), order.end(), [&](std::uint8_t a, std::uint8_t b) {
+    const bool aOpaque = AlphaOf(colours[a]) == 255;
+    const bool bOpaque = AlphaOf(colours[b]) == 255;
     if (aOpaque != bOpaque) return bOpaque;
-    if (counts.at(a) != counts.at(b)) return counts.at(a) > counts.at(b);
-    return a < b;
+    if (counts[a] != counts[b]) return counts[a] > counts[b];
+    return colours[a] < colours[b];
   });
-  return palette;
+  return order;
 }
 
 std::uint8_t BitDepthFor(std::size_t colours) {
@@ -99,103 +140,55 @@ struct IndexedImage {
   std::vector<std::uint8_t> Bytes;
 };
 
-IndexedImage IndexPixels(const Rows& rows, const std::vector<Colour>& palette, std::uint8_t depth) {
-  std::unordered_map<Colour, std::uint8_t> indexOf;
-  for (std::size_t i = 0; i < palette.size(); ++i) indexOf[palette[i]] = static_cast<std::uint8_t>(i);
+IndexedImage IndexPixels(const ColourCensus& census, const std::vector<std::uint8_t>& order,
+                         std::size_t width, std::uint8_t depth) {
+  std::array<std::uint8_t, MaxPaletteColours> indexOf{};
+  for (std::size_t i = 0; i < order.size(); ++i) indexOf[order[i]] = static_cast<std::uint8_t>(i);
+  const std::vector<std::uint8_t>& numbers = census.Numbers();
+  const std::size_t height = numbers.size() / width;
   IndexedImage image;
-  image.RowSize = (rows.Width() * depth + 7) / 8;
-  image.Bytes.assign(image.RowSize * static_cast<std::size_t>(rows.Height()), 0);
+  image.RowSize = (width * depth + 7) / 8;
+  image.Bytes.assign(image.RowSize * height, 0);
   const unsigned perByte = 8 / depth;
-  Colour last = palette.front();
-  std::uint8_t index = 0;
-  for (std::int64_t y = 0; y < rows.Height(); ++y) {
-    std::uint8_t* row = image.Bytes.data() + static_cast<std::size_t>(y) * image.RowSize;
-    rows.ForEachPixel(y, [&](std::size_t x, Colour colour) {
+  if (depth == 8) {
+    for (std::size_t i = 0; i < numbers.size(); ++i) image.Bytes[i] = indexOf[numbers[i]];
+    return image;
+  }
+  for (std::size_t y = 0; y < height; ++y) {
+    const std::uint8_t* number = numbers.data() + y * width;
+    std::uint8_t* row = image.Bytes.data() + y * image.RowSize;
+    for (std::size_t x = 0; x < width; ++x) {
       // Pixels fill each byte from its high bits down.
       const auto shift = static_cast<unsigned>((perByte - 1 - x % perByte) * depth);
-      if (colour != last) {
-        last = colour;
-        index = indexOf.at(colour);
-      }
-      row[x / perByte] |= static_cast<std::uint8_t>(index << shift);
-    });
+      row[x / perByte] |= static_cast<std::uint8_t>(indexOf[number[x]] << shift);
+    }
   }
   return image;
 }
 
-std::uint8_t PaethPredictor(int left, int up, int upLeft) {
-  const int estimate = left + up - upLeft;
-  const int toLeft = std::abs(estimate - left);
-  const int toUp = std::abs(estimate - up);
-  const int toUpLeft = std::abs(estimate - upLeft);
-  if (toLeft <= toUp && toLeft <= toUpLeft) return static_cast<std::uint8_t>(left);
-  return static_cast<std::uint8_t>(toUp <= toUpLeft ? up : upLeft);
-}
-
-// One row filtered; the neighbour on the left is the byte before (one byte a
-// pixel or less here), the row above is all zero for the top row.
-void FilterRow(Filter filter, const std::uint8_t* row, const std::uint8_t* above, std::size_t size,
-               std::uint8_t* out) {
-  for (std::size_t i = 0; i < size; ++i) {
-    const int left = i > 0 ? row[i - 1] : 0;
-    const int up = above[i];
-    const int upLeft = i > 0 ? above[i - 1] : 0;
-    int predicted = 0;
-    switch (filter) {
-      case None: break;
-      case Sub: predicted = left; break;
-      case Up: predicted = up; break;
-      case Average: predicted = (left + up) / 2; break;
-      case Paeth: predicted = PaethPredictor(left, up, upLeft); break;
-    }
-    out[i] = static_cast<std::uint8_t>(row[i] - predicted);
-  }
-}
-
-// The sum of the filtered bytes taken as signed magnitudes: the usual guess
-// at which filter deflates best.
-std::uint64_t Magnitude(const std::uint8_t* bytes, std::size_t size) {
-  std::uint64_t sum = 0;
-  for (std::size_t i = 0; i < size; ++i) sum += static_cast<std::uint64_t>(std::abs(static_cast<std::int8_t>(bytes[i])));
-  return sum;
-}
-
-// The scanlines, each its filter byte and the filtered row.
-std::vector<std::uint8_t> FilteredImageData(const IndexedImage& image, bool adaptive) {
+// The scanlines, each the filter byte None and the row: on palette indices
+// the other filters give larger files (none won on a sample of 500
+// diagrams), and trying them costs more than compressing.
+std::vector<std::uint8_t> ImageData(const IndexedImage& image) {
   const std::size_t rowCount = image.Bytes.size() / std::max<std::size_t>(image.RowSize, 1);
   std::vector<std::uint8_t> data(rowCount * (1 + image.RowSize));
-  const std::vector<std::uint8_t> zeros(image.RowSize, 0);
-  std::vector<std::uint8_t> trial(image.RowSize);
   for (std::size_t y = 0; y < rowCount; ++y) {
-    const std::uint8_t* row = image.Bytes.data() + y * image.RowSize;
-    const std::uint8_t* above = y > 0 ? row - image.RowSize : zeros.data();
-    std::uint8_t* out = data.data() + y * (1 + image.RowSize);
-    Filter best = None;
-    if (adaptive) {
-      std::uint64_t least = std::numeric_limits<std::uint64_t>::max();
-      for (const Filter filter : {None, Sub, Up, Average, Paeth}) {
-        FilterRow(filter, row, above, image.RowSize, trial.data());
-        if (const std::uint64_t sum = Magnitude(trial.data(), trial.size()); sum < least) {
-          least = sum;
-          best = filter;
-        }
-      }
-    }
-    out[0] = best;
-    FilterRow(best, row, above, image.RowSize, out + 1);
+    std::copy_n(image.Bytes.data() + y * image.RowSize, image.RowSize,
+                data.data() + y * (1 + image.RowSize) + 1);
   }
   return data;
 }
 
 std::vector<std::uint8_t> Deflated(const std::vector<std::uint8_t>& data) {
-  uLongf size = compressBound(data.size());
-  std::vector<std::uint8_t> stream(size);
-  // With a bound-sized output the only possible failure is memory.
-  if (compress2(stream.data(), &size, data.data(), data.size(), CompressionLevel) != Z_OK) {
-    throw std::bad_alloc();
-  }
-  stream.resize(size);
+  std::vector<std::uint8_t> stream;
+  AppendZlibStream(stream, data.data(), data.size(), PngCompressor::Libdeflate);
   return stream;
+}
+
+std::vector<Colour> PaletteOf(const ColourCensus& census, const std::vector<std::uint8_t>& order) {
+  std::vector<Colour> palette;
+  for (const std::uint8_t number : order) palette.push_back(census.Colours()[number]);
+  return palette;
 }
 
 std::vector<std::uint8_t> PaletteData(const std::vector<Colour>& palette) {
@@ -223,23 +216,21 @@ std::vector<std::uint8_t> TransparencyData(const std::vector<Colour>& palette) {
 std::vector<std::uint8_t> EncodeCompactPng(const std::uint8_t* buffer, std::int64_t width,
                                            std::int64_t height) {
   const Rows rows(buffer, width, height);
-  const std::optional<std::vector<Colour>> palette = PaletteOf(rows);
-  if (!palette) return EncodePng(buffer, width, height);
-  const std::uint8_t depth = BitDepthFor(palette->size());
-  const IndexedImage image = IndexPixels(rows, *palette, depth);
-  std::vector<std::uint8_t> stream = Deflated(FilteredImageData(image, false));
-  if (std::vector<std::uint8_t> other = Deflated(FilteredImageData(image, true));
-      other.size() < stream.size()) {
-    stream = std::move(other);
-  }
+  ColourCensus census;
+  if (!census.Take(rows)) return EncodePng(buffer, width, height, PngCompressor::Libdeflate);
+  const std::vector<std::uint8_t> order = PaletteOrder(census);
+  const std::vector<Colour> palette = PaletteOf(census, order);
+  const std::uint8_t depth = BitDepthFor(palette.size());
+  const IndexedImage image = IndexPixels(census, order, rows.Width(), depth);
+  const std::vector<std::uint8_t> stream = Deflated(ImageData(image));
   // A chunk's length field holds at most 2^31 - 1.
   if (stream.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
     throw VelmoraError(ErrorKind::Write, messages::StreamWrite);
   }
   std::vector<std::uint8_t> file(PngSignature.begin(), PngSignature.end());
   AppendHeaderChunk(file, width, height, depth, IndexedColour);
-  AppendChunk(file, PaletteChunk, PaletteData(*palette));
-  if (const std::vector<std::uint8_t> alphas = TransparencyData(*palette); !alphas.empty()) {
+  AppendChunk(file, PaletteChunk, PaletteData(palette));
+  if (const std::vector<std::uint8_t> alphas = TransparencyData(palette); !alphas.empty()) {
     AppendChunk(file, TransparencyChunk, alphas);
   }
   AppendChunk(file, DataChunk, stream);

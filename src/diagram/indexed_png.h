@@ -3,15 +3,15 @@
 // diagram in one ink over one background is, becomes an indexed-colour PNG
 // (colour type 3): a PLTE chunk, a tRNS chunk when some colour is not opaque
 // (the entries that are not come first, so that tRNS is short), the smallest
-// bit depth of 1, 2, 4 or 8 that holds the palette, and the smaller of two
-// filter choices (None on every row, or per row the filter with the least
-// sum of magnitudes) deflated at zlib's level 9. Every pixel decodes to
-// exactly the buffer's red, green, blue and alpha. A picture of more colours
-// is written as EncodePng writes it.
+// bit depth of 1, 2, 4 or 8 that holds the palette, filter None on every row
+// (which gives palette indices the smallest files), deflated by libdeflate at
+// level 6. Every pixel decodes to exactly the buffer's red, green, blue and
+// alpha. A picture of more colours is written as EncodePng writes it with
+// libdeflate.
 //
 // Pure: reads the buffer, keeps no state, safe on several threads at once.
-// Beside the buffer it takes one byte a pixel for the filtered image data of
-// one candidate at a time, and the compressed streams.
+// Beside the buffer it takes about two bytes a pixel (colour numbers and
+// image data) and the compressed stream.
 #pragma once
 
 #include <cstdint>

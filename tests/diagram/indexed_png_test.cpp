@@ -70,7 +70,8 @@ TEST(EncodeCompactPng, AboveTwoHundredAndFiftySixColoursIsTheRgbaFile) {
   for (int x = 0; x < 3 * 300; ++x) {
     buffer.insert(buffer.end(), {static_cast<std::uint8_t>(x % 256), static_cast<std::uint8_t>(x / 256), 0, 255});
   }
-  EXPECT_EQ(EncodeCompactPng(buffer.data(), 300, 3), EncodePng(buffer.data(), 300, 3));
+  EXPECT_EQ(EncodeCompactPng(buffer.data(), 300, 3),
+            EncodePng(buffer.data(), 300, 3, PngCompressor::Libdeflate));
 }
 
 TEST(EncodeCompactPng, ADiagramIsIndexedExactAndSmaller) {
