@@ -63,7 +63,15 @@ void AppendChunk(std::vector<std::uint8_t>& out, const ChunkType& type,
 std::vector<std::uint8_t> PngFile(
     std::int64_t width, std::int64_t height,
     const std::function<void(std::vector<std::uint8_t>&)>& appendStream) {
-  std::vector<std::uint8_t> file(PngSignature.begin(), PngSignature.end());
+  std::vector<std::uint8_t> file;
+  AppendPngFile(file, width, height, appendStream);
+  return file;
+}
+
+void AppendPngFile(std::vector<std::uint8_t>& file, std::int64_t width, std::int64_t height,
+                   const std::function<void(std::vector<std::uint8_t>&)>& appendStream) {
+  const std::size_t fileStart = file.size();
+  file.insert(file.end(), PngSignature.begin(), PngSignature.end());
   AppendHeaderChunk(file, width, height, BitDepth, TruecolourWithAlpha);
   // The stream goes straight behind its chunk head, whose length is filled
   // in once the stream is complete.
@@ -76,10 +84,9 @@ std::vector<std::uint8_t> PngFile(
   if (streamSize > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
     throw VelmoraError(ErrorKind::Write, messages::StreamWrite);
   }
-  PatchBigEndian32(file, DataLengthOffset, static_cast<std::uint32_t>(streamSize));
+  PatchBigEndian32(file, fileStart + DataLengthOffset, static_cast<std::uint32_t>(streamSize));
   AppendChunkCrc(file, DataChunk, file.data() + streamStart, streamSize);
   AppendChunk(file, EndChunk, {});
-  return file;
 }
 
 }  // namespace velmora

@@ -48,4 +48,8 @@ std::vector<std::uint8_t> PngFile(
     std::int64_t width, std::int64_t height,
     const std::function<void(std::vector<std::uint8_t>&)>& appendStream);
 
+// The same file appended to file (which may hold its own bytes before it).
+void AppendPngFile(std::vector<std::uint8_t>& file, std::int64_t width, std::int64_t height,
+                   const std::function<void(std::vector<std::uint8_t>&)>& appendStream);
+
 }  // namespace velmora

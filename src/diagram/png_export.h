@@ -27,6 +27,22 @@ std::vector<std::uint8_t> EncodePng(const std::uint8_t* buffer, std::int64_t wid
 std::vector<std::uint8_t> EncodePng(const std::uint8_t* buffer, std::int64_t width,
                                     std::int64_t height, PngCompressor compressor);
 
+// Encodes one picture after another as EncodePng does with libdeflate,
+// keeping the compressor, the converted rows and the file between them, so
+// that a stream of pictures allocates nothing after the first. One thread at
+// a time; one encoder a thread.
+class PngEncoder {
+ public:
+  // The file, valid until the next Encode. Raises what EncodePng raises.
+  const std::vector<std::uint8_t>& Encode(const std::uint8_t* buffer, std::int64_t width,
+                                          std::int64_t height);
+
+ private:
+  Libdeflater compressor_;
+  std::vector<std::uint8_t> rows_;
+  std::vector<std::uint8_t> file_;
+};
+
 // Replaces the file at path with EncodePng's file as a whole (see
 // base/file_replacement.h): a reader finds the old picture or the new one,
 // and a failure at any point leaves the old one. The file is opened and

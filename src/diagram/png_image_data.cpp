@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <new>
 
 namespace velmora {
@@ -79,19 +78,6 @@ void AppendZlibDeflated(std::vector<std::uint8_t>& out, Feed feed) {
   out.resize(start + deflater.Stream.total_out);
 }
 
-void AppendLibdeflated(std::vector<std::uint8_t>& out, const std::uint8_t* data,
-                       std::size_t size) {
-  const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
-      libdeflate_alloc_compressor(CompressionLevel), &libdeflate_free_compressor);
-  if (!compressor) throw std::bad_alloc();
-  const std::size_t start = out.size();
-  out.resize(start + libdeflate_zlib_compress_bound(compressor.get(), size));
-  // Within the bound the compression always succeeds.
-  const std::size_t written =
-      libdeflate_zlib_compress(compressor.get(), data, size, out.data() + start, out.size() - start);
-  out.resize(start + written);
-}
-
 }  // namespace
 
 void ConvertScanline(const std::uint8_t* buffer, std::int64_t width, std::int64_t height,
@@ -120,10 +106,33 @@ void AppendImageData(std::vector<std::uint8_t>& out, const std::uint8_t* buffer,
   });
 }
 
+Libdeflater::Libdeflater() : compressor_(libdeflate_alloc_compressor(CompressionLevel)) {
+  if (compressor_ == nullptr) throw std::bad_alloc();
+}
+
+Libdeflater::~Libdeflater() { libdeflate_free_compressor(compressor_); }
+
+void Libdeflater::Append(std::vector<std::uint8_t>& out, const std::uint8_t* data,
+                         std::size_t size) {
+  const std::size_t start = out.size();
+  // Diagrams shrink twentyfold and more: a room of an eighth mostly does, and
+  // only a stream that does not fit takes the whole bound.
+  const std::size_t rooms[] = {size / 8 + 1024, libdeflate_zlib_compress_bound(compressor_, size)};
+  for (const std::size_t room : rooms) {
+    out.resize(start + room);
+    const std::size_t written =
+        libdeflate_zlib_compress(compressor_, data, size, out.data() + start, room);
+    if (written > 0) {
+      out.resize(start + written);
+      return;
+    }
+  }
+}
+
 void AppendZlibStream(std::vector<std::uint8_t>& out, const std::uint8_t* data, std::size_t size,
                       PngCompressor compressor) {
   if (compressor == PngCompressor::Libdeflate) {
-    AppendLibdeflated(out, data, size);
+    Libdeflater().Append(out, data, size);
   } else {
     AppendZlibDeflated(out, [&](Deflater& deflater, std::size_t start) {
       DeflateBytes(deflater, out, start, data, size);

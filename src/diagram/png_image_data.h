@@ -15,6 +15,8 @@
 
 #include "diagram/pixel_buffer.h"
 
+struct libdeflate_compressor;
+
 namespace velmora {
 
 // zlib at level 6 (window bits 15, memory level 8, default strategy), the
@@ -33,6 +35,22 @@ void ConvertScanline(const std::uint8_t* buffer, std::int64_t width, std::int64_
 // Appends the zlib stream of all scanlines, top row first, to out.
 void AppendImageData(std::vector<std::uint8_t>& out, const std::uint8_t* buffer,
                      std::int64_t width, std::int64_t height);
+
+// A libdeflate compressor at level 6, kept for many streams: one thread at a
+// time. Raises std::bad_alloc when it cannot be had.
+class Libdeflater {
+ public:
+  Libdeflater();
+  Libdeflater(const Libdeflater&) = delete;
+  Libdeflater& operator=(const Libdeflater&) = delete;
+  ~Libdeflater();
+
+  // Appends the zlib stream of the size bytes at data to out.
+  void Append(std::vector<std::uint8_t>& out, const std::uint8_t* data, std::size_t size);
+
+ private:
+  libdeflate_compressor* compressor_;
+};
 
 // Appends the zlib stream of the size bytes at data to out. Raises
 // std::bad_alloc without memory.

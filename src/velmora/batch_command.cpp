@@ -67,7 +67,7 @@ void CreateDirectory(const std::string& directory) {
 }
 
 // Draws and writes one entry, or says why not.
-LineResult DrawEntry(BoardRenderer& renderer, const BatchRequest& request,
+LineResult DrawEntry(BoardRenderer& renderer, PngEncoder& encoder, const BatchRequest& request,
                      const BatchEntry& entry) {
   const std::string path = request.Directory + "/" + entry.Name + ".png";
   if (request.SkipExisting && IsRegularFile(path)) return {Outcome::Skipped, {}};
@@ -85,7 +85,7 @@ LineResult DrawEntry(BoardRenderer& renderer, const BatchRequest& request,
   }
   const BoardPicture& picture = renderer.Render(FenWord(entry.Position, 1), side);
   try {
-    WritePicture(path, EncodePicture(picture, look.Compact));
+    WritePicture(path, EncodePicture(picture, look.Compact, encoder));
   } catch (const VelmoraError& error) {
     return {Outcome::Failed, error.Message()};
   }
@@ -117,9 +117,10 @@ void Count(Batch& batch, const BatchEntry& entry, const LineResult& result) {
 
 void Work(Batch& batch) {
   BoardRenderer renderer(batch.Request.Look.Style);
+  PngEncoder encoder;
   while (auto item = batch.Source.Next()) {
     LineResult result = item->Failure.empty()
-                            ? DrawEntry(renderer, batch.Request, item->Entry)
+                            ? DrawEntry(renderer, encoder, batch.Request, item->Entry)
                             : LineResult{Outcome::Failed, item->Failure};
     Count(batch, item->Entry, result);
   }

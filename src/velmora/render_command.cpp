@@ -44,11 +44,11 @@ std::string SideToMoveProblem(const std::string& fen) {
                                             : "the FEN's side to move is '" + side + "', not w or b");
 }
 
-std::vector<std::uint8_t> EncodePicture(const BoardPicture& picture, bool compact) {
+std::vector<std::uint8_t> EncodePicture(const BoardPicture& picture, bool compact,
+                                        PngEncoder& encoder) {
   const std::uint8_t* pixels = picture.Pixels.get();
   const std::int64_t side = picture.Width;
-  return compact ? EncodeCompactPng(pixels, side, side)
-                 : EncodePng(pixels, side, side, PngCompressor::Libdeflate);
+  return compact ? EncodeCompactPng(pixels, side, side) : encoder.Encode(pixels, side, side);
 }
 
 void WritePicture(const std::string& output, const std::vector<std::uint8_t>& bytes) {
@@ -86,7 +86,8 @@ int RunRender(RenderRequest request, std::ostream& err) {
     err << Prefix << "the placement stops at the unexpected character #"
         << static_cast<unsigned>(*picture.UnexpectedChar) << "; the squares before it are drawn\n";
   }
-  WritePicture(request.Output, EncodePicture(picture, request.Compact));
+  PngEncoder encoder;
+  WritePicture(request.Output, EncodePicture(picture, request.Compact, encoder));
   return SuccessStatus;
 }
 

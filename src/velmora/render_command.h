@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "diagram/board_picture.h"
+#include "diagram/png_export.h"
 
 namespace velmora {
 
@@ -33,8 +34,9 @@ std::optional<SideToMove> FenSideToMove(const std::string& fen);
 std::string SideToMoveProblem(const std::string& fen);
 
 // The PNG file of the picture: indexed colour when compact and the picture
-// allows it, else 8-bit RGBA compressed by libdeflate.
-std::vector<std::uint8_t> EncodePicture(const BoardPicture& picture, bool compact);
+// allows it, else 8-bit RGBA compressed by libdeflate through the encoder.
+std::vector<std::uint8_t> EncodePicture(const BoardPicture& picture, bool compact,
+                                        PngEncoder& encoder);
 
 // Writes the file to standard output, or replaces the file at output whole.
 // Raises the file-creation errors of FileReplacement, "Unable to write file
