@@ -2,9 +2,9 @@
 # Installs what the build and the tests need, builds the tests with
 # AddressSanitizer and UndefinedBehaviorSanitizer in build-test/ and runs
 # them; then runs the fuzz targets for a bounded time (scripts/fuzz.sh) and
-# the Release programs under valgrind (scripts/memcheck.sh). The fuzzing,
-# with its own build, runs beside everything else, and the Release build
-# beside the test build, since each alone leaves processors idle.
+# the Release programs under valgrind (scripts/memcheck.sh). The builds of
+# the tests and of the Release programs run at the same time, and so do the
+# fuzzing and the memory check, since each alone leaves processors idle.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -14,14 +14,14 @@ install_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${FUZZ_PACKAGES[@
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DVELMORA_TESTS=ON -DVELMORA_WERROR=ON \
   -DCMAKE_CXX_FLAGS="-O1 $sanitizers" -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" >/dev/null
-scripts/fuzz.sh &
-fuzzing=$!
 scripts/setup.sh &
 release=$!
 cmake --build build-test --parallel "$(nproc)" -- --quiet
 wait "$release"
-status=0
-(cd build-test && ctest --output-on-failure --parallel "$(nproc)") || status=$?
-scripts/memcheck.sh || status=$?
-wait "$fuzzing" || status=$?
-exit "$status"
+(cd build-test && ctest --output-on-failure --parallel "$(nproc)")
+scripts/fuzz.sh &
+fuzzing=$!
+memcheck=0
+scripts/memcheck.sh || memcheck=$?
+wait "$fuzzing"
+exit "$memcheck"

@@ -7,8 +7,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <algorithm>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 #include "support/child_process.h"
@@ -69,11 +71,16 @@ TEST(VelmoraBatch, DrawsEveryLineAndReportsTheBadOnesByLine) {
   const Outcome outcome = Batch(programs, {"list.txt", "-d", "out/pictures", "-s", "16"});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.out, "");
-  const std::regex report(
-      "list.txt:6: invalid FEN: rank 7 has 9 squares\n"
-      "list.txt:7: the name \"italian\" is taken by an earlier line\n"
-      "written 4, skipped 0, failed 2 in [0-9.]+ s, [0-9]+ diagrams/s\n");
-  EXPECT_TRUE(std::regex_match(outcome.err, report)) << outcome.err;
+  // Workers report as they finish: the failures in any order, the summary last.
+  std::vector<std::string> lines;
+  std::istringstream err(outcome.err);
+  for (std::string line; std::getline(err, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 3u) << outcome.err;
+  std::sort(lines.begin(), lines.begin() + 2);
+  EXPECT_EQ(lines[0], "list.txt:6: invalid FEN: rank 7 has 9 squares");
+  EXPECT_EQ(lines[1], "list.txt:7: the name \"italian\" is taken by an earlier line");
+  EXPECT_TRUE(std::regex_match(lines[2], std::regex("written 4, skipped 0, failed 2 in [0-9.]+ s, [0-9]+ diagrams/s")))
+      << lines[2];
   const auto files = FilesIn(programs.Work() / "out/pictures");
   std::vector<std::string> names;
   for (const auto& [name, bytes] : files) {
