@@ -4,6 +4,8 @@ target is missed."""
 import json
 import sys
 
+from report import print_targets
+
 RENDERER_RATIO_LIMIT = 0.5
 THREAD_RATE_MINIMUM = 5.0
 RENDERER_HEAP_LIMIT_MB = 3.0
@@ -15,10 +17,6 @@ def medians(path):
         if run.get("aggregate_name") == "median":
             runs[run["run_name"]] = run
     return runs
-
-
-def verdict(met):
-    return "met" if met else "MISSED"
 
 
 def main(path):
@@ -82,12 +80,7 @@ def main(path):
         (f"heap a renderer holds at most {RENDERER_HEAP_LIMIT_MB:.0f} MB", f"{heap:.2f} MB",
          heap <= RENDERER_HEAP_LIMIT_MB),
     ]
-    print("\n### Targets\n")
-    print("| target | measured | |")
-    print("|---|---|---|")
-    for target, measured, met in targets:
-        print(f"| {target} | {measured} | {verdict(met)} |")
-    return 0 if all(met for _, _, met in targets) else 1
+    return print_targets(targets)
 
 
 if __name__ == "__main__":

@@ -29,6 +29,16 @@ def verdict(met):
     return "met" if met else "MISSED"
 
 
+def print_targets(targets):
+    """The targets table of (target, measured, met) rows; the exit status."""
+    print("\n### Targets\n")
+    print("| target | measured | |")
+    print("|---|---|---|")
+    for target, measured, met in targets:
+        print(f"| {target} | {measured} | {verdict(met)} |")
+    return 0 if all(met for _, _, met in targets) else 1
+
+
 def floor_ratio(run):
     program, floor = list(run.values())[:2]
     return program["mean"] / floor["mean"]
@@ -77,12 +87,7 @@ def main(series_json, memory_txt, *floor_jsons):
         (f"memory per doubling of the square at most {DOUBLING_LIMIT} ×",
          f"worst {max(memory_steps):.2f} ×", max(memory_steps) <= DOUBLING_LIMIT),
     ]
-    print("\n### Targets\n")
-    print("| target | measured | |")
-    print("|---|---|---|")
-    for target, measured, met in targets:
-        print(f"| {target} | {measured} | {verdict(met)} |")
-    return 0 if all(met for _, _, met in targets) else 1
+    return print_targets(targets)
 
 
 if __name__ == "__main__":

@@ -25,19 +25,6 @@ std::string OpenError(const std::string& path, const std::string& reason) {
   return ErrorText(ErrorKind::FileOpen, "Unable to open file \"" + path + "\": " + reason);
 }
 
-// A Unix socket bound to path, which stays when the socket is closed.
-bool MakeSocket(const std::string& path) {
-  sockaddr_un address {};
-  address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof address.sun_path) return false;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address),
-                                       sizeof address) == 0;
-  if (fd >= 0) ::close(fd);
-  return bound;
-}
-
 TEST(ReadLockedFile, ReadsAWholeRegularFile) {
   const TempDir dir;
   const std::string bytes(100000, 'b');

@@ -68,16 +68,6 @@ bool IsWholePicture(const Bytes& file) {
                      [](const PngChunk& chunk) { return chunk.CrcMatches; });
 }
 
-// The names in the directory, sorted.
-std::vector<std::string> Names(const std::string& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // A buffer of noise, which deflate cannot shrink: its PNG file is as large
 // as the buffer, and compressing it is slow.
 Bytes NoisyBuffer(std::int32_t squareSize) {

@@ -243,19 +243,6 @@ TEST(SettingsTest, SavesAtTheSameTimeLeaveTheFileMissingOrWhole) {
   EXPECT_EQ(ReadFile(path), DefaultFile);
 }
 
-// A Unix socket bound to path, which stays when the socket is closed.
-bool MakeSocket(const std::string& path) {
-  sockaddr_un address {};
-  address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof address.sun_path) return false;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address),
-                                       sizeof address) == 0;
-  if (fd >= 0) ::close(fd);
-  return bound;
-}
-
 // A FIFO blocked the open for good and /dev/zero was read until memory ran
 // out; each is bounded here by a time limit.
 TEST(SettingsTest, ASettingsPathThatIsNoRegularFileStopsLoadingAtOnce) {
@@ -266,7 +253,7 @@ TEST(SettingsTest, ASettingsPathThatIsNoRegularFileStopsLoadingAtOnce) {
   const std::string zero = dir / "zero.ini";
   std::filesystem::create_symlink("/dev/zero", zero);
   const std::string socket = dir / "socket.ini";
-  ASSERT_TRUE(MakeSocket(socket));
+  ASSERT_TRUE(testing::MakeSocket(socket));
   for (const std::string& path : {fifo, zero, socket}) {
     EXPECT_TRUE(SettingsFileExists(path)) << path;
     EXPECT_EQ(testing::RunInChildWithin(

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace velmora::testing {
 
@@ -25,6 +26,13 @@ class TempDir {
 // so that parallel tests do not contend for the lock of the shared one;
 // /dev/full itself where no device may be made (as an ordinary user).
 std::string FullDevice(const TempDir& dir);
+
+// The names in the directory, sorted.
+std::vector<std::string> Names(const std::string& directory);
+
+// A Unix socket bound to path, which stays when the socket is closed; false
+// when it cannot be made.
+bool MakeSocket(const std::string& path);
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
