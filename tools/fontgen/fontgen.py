@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Generates the diagram fonts and the fixture fonts.
 
-  fontgen.py all ROOT          every committed font (FONTS and the fixtures) under ROOT
+  fontgen.py all ROOT          every committed font (FONTS, the caption face and the
+                               fixtures) under ROOT
   fontgen.py font --family NAME --pieces SOURCE.ttf OUT.ttf
                                one diagram font; its sources' licence files beside it
   fontgen.py fixtures DIR      the fixture fonts for the rendering tests
@@ -9,6 +10,7 @@
 
 import argparse
 import os
+import shutil
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -30,6 +32,8 @@ FONTS = (
     ("fonts/tolvendi-sans/tolvfont-sans.ttf", "Tolvendi Sans", DEJAVU_SANS, chessfont.PRINT),
     ("fonts/tolvendi-small/tolvfont-small.ttf", "Tolvendi Small", NOTO_SYMBOLS, chessfont.SMALL),
 )
+# The text face of captions, shipped as Debian has it.
+CAPTION_FACE = ("fonts/caption/DejaVuSans.ttf", DEJAVU_SANS)
 DESIGNS = {"print": chessfont.PRINT, "small": chessfont.SMALL}
 FIXTURE_DIRECTORY = "tests/fixtures"
 
@@ -41,9 +45,17 @@ def write_chess_font(path, family, piece_source, design, label_source=DEJAVU_SAN
     licences.copy_licences([piece_source, label_source], directory)
 
 
+def write_caption_face(path, source):
+    directory = os.path.dirname(os.path.abspath(path))
+    os.makedirs(directory, exist_ok=True)
+    shutil.copyfile(source, path)
+    licences.copy_licences([source], directory)
+
+
 def write_all(root):
     for path, family, piece_source, design in FONTS:
         write_chess_font(os.path.join(root, path), family, piece_source, design)
+    write_caption_face(os.path.join(root, CAPTION_FACE[0]), CAPTION_FACE[1])
     fixtures.write_fixtures(os.path.join(root, FIXTURE_DIRECTORY))
 
 
