@@ -62,6 +62,16 @@ def _shape_difference(first, second):
     return apart / (shapes.filled_area(a) + shapes.filled_area(b))
 
 
+def _edge_band_depth(polygon, upem):
+    """How far a piece of hatch line reaches in from the one edge of its
+    square that it touches; None when it touches no edge or several."""
+    x0, y0, x1, y1 = shapes.bounds([polygon])
+    reaches = [reach for touches, reach in ((x0 <= 1, x1), (y0 <= 1, y1),
+                                            (x1 >= upem - 1, upem - x0), (y1 >= upem - 1, upem - y0))
+               if touches]
+    return reaches[0] if len(reaches) == 1 else None
+
+
 class DiagramFontTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -123,6 +133,10 @@ class DiagramFontTest(unittest.TestCase):
                         along = [(x + y) / math.sqrt(2) for x, y in polygon]
                         self.assertGreaterEqual(max(along) - min(along), design.spacing - 1,
                                                 f"{dark}: a bit of hatch line shorter than a spacing")
+                        # No row of dashes between a piece and an edge, as under a base.
+                        depth = _edge_band_depth(polygon, upem)
+                        self.assertTrue(depth is None or depth >= design.spacing - 1,
+                                        f"{dark}: a dash {depth} units from the edge")
                     # Pieces of line shorter than a spacing are left out next to
                     # the margin; beyond their reach every line is whole.
                     reach = design.margin + design.spacing + design.hatch_weight
