@@ -26,8 +26,8 @@ inline constexpr std::int32_t MinSquareSize = 1;
 inline constexpr std::int32_t MaxSquareSize = 3276;
 inline constexpr std::int32_t DefaultSquareSize = 48;
 inline constexpr char DefaultFontName[] = "tolvendi";
-inline constexpr Color DefaultInk = {0x62, 0x57, 0x50, 0xFF};
-inline constexpr Color DefaultBackground = {0xE0, 0xE2, 0xE4, 0xFF};
+inline constexpr Color DefaultInkColor = {0x62, 0x57, 0x50, 0xFF};
+inline constexpr Color DefaultBackgroundColor = {0xE0, 0xE2, 0xE4, 0xFF};
 inline constexpr Color DefaultMarkColor = {0xFF, 0xD7, 0x00, 0x80};   // a translucent yellow
 inline constexpr Color DefaultArrowColor = {0x1E, 0x8C, 0x3C, 0xB0};  // a translucent green
 
@@ -40,8 +40,8 @@ enum class PngFormat {
 struct DiagramOptions {
   std::string Font = DefaultFontName;  // a shipped font's name or a path (FindFont)
   std::int32_t SquareSize = DefaultSquareSize;  // pixels a square
-  Color Ink = DefaultInk;                       // every glyph
-  std::optional<Color> Background = DefaultBackground;  // nothing: transparent
+  Color Ink = DefaultInkColor;                       // every glyph
+  std::optional<Color> Background = DefaultBackgroundColor;  // nothing: transparent
   bool Flip = false;         // black at the bottom
   bool Coordinates = true;   // false: the frame's plain edges
   bool Frame = true;         // false: the 8 x 8 board alone

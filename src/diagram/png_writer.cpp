@@ -9,6 +9,8 @@
 namespace velmora {
 
 struct PngWriter::State {
+  State(PngFormat format, PngCompressor compressor) : Format(format), Compressor(compressor) {}
+
   PngFormat Format;
   PngCompressor Compressor;
   PngEncoder Encoder;
@@ -38,7 +40,7 @@ const std::uint8_t* BottomUpBgra(const PixelView& view, std::vector<std::uint8_t
 }  // namespace
 
 PngWriter::PngWriter(PngFormat format, PngCompressor compressor)
-    : state_(std::make_unique<State>(State{format, compressor, {}, {}, {}})) {}
+    : state_(std::make_unique<State>(format, compressor)) {}
 
 PngWriter::~PngWriter() = default;
 
