@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "diagram/font_face.h"
+#include "diagram/drawing_plane.h"
 #include "diagram/glyph_rasterizer.h"
 #include "diagram/straight_alpha.h"
 
@@ -69,10 +69,12 @@ CaptionPlacement PlaceCaption(double widthPerEm, double ascender, double descend
   return {em, (pictureWidth - widthPerEm * em) / 2, baseline};
 }
 
-CaptionWriter::CaptionWriter(const std::string& facePath) {
-  // FreeType's own reason, and a file that is no regular one refused.
-  { const FontFace face(facePath); }
-  engine_.load_font(facePath.c_str(), 0, agg::glyph_ren_outline);
+CaptionWriter::CaptionWriter(std::shared_ptr<const Font> face) : face_(std::move(face)) {
+  if (!face_) return;
+  const std::vector<std::uint8_t>& bytes = face_->Bytes();
+  loaded_ = engine_.load_font(face_->Name().c_str(), 0, agg::glyph_ren_outline,
+                              reinterpret_cast<const char*>(bytes.data()),
+                              static_cast<long>(bytes.size()));
   engine_.char_map(FT_ENCODING_UNICODE);
   engine_.flip_y(false);
   engine_.hinting(false);
@@ -93,7 +95,7 @@ double CaptionWriter::LineWidth(const std::u32string& text) {
 void CaptionWriter::Write(const PixelView& band, std::int32_t squareSize, std::string_view text,
                           const agg::rgba8& colour) {
   const std::u32string codes = DecodeUtf8(text);
-  if (codes.empty() || band.Width <= 0 || band.Height <= 0) return;
+  if (!loaded_ || codes.empty() || band.Width <= 0 || band.Height <= 0) return;
   engine_.height(MeasuringEm);
   const double widthPerEm = LineWidth(codes) / MeasuringEm;
   const CaptionPlacement place =
@@ -102,12 +104,11 @@ void CaptionWriter::Write(const PixelView& band, std::int32_t squareSize, std::s
   if (place.Em < 1) return;
   engine_.height(place.Em);
 
-  agg::rendering_buffer buffer(band.Data, static_cast<unsigned>(band.Width),
-                               static_cast<unsigned>(band.Height), band.Stride);
+  agg::rendering_buffer buffer = DrawingRows(band);
   OverPixelFormat pixels(buffer);
   agg::renderer_base<OverPixelFormat> base(pixels);
   agg::renderer_scanline_aa_solid<agg::renderer_base<OverPixelFormat>> solid(base);
-  solid.color(colour);
+  solid.color(InOrder(colour, band.Order));
   GlyphRasterizer rasterizer;
   rasterizer.ClipBox(agg::rect_d(0, 0, band.Width, band.Height));
   agg::scanline_u8 scanline;

@@ -4,8 +4,9 @@
 // em, smaller when the line would not fit the picture's width less a
 // quarter square each side, and centred both ways.
 //
-// DecodeUtf8 and PlaceCaption are pure. A CaptionWriter owns its FreeType
-// library and face: one thread at a time, one writer a renderer.
+// DecodeUtf8 and PlaceCaption are pure. A CaptionWriter shares its Font and
+// owns its FreeType library and face: one thread at a time, one writer a
+// renderer.
 #pragma once
 
 #include <agg_color_rgba.h>
@@ -13,8 +14,12 @@
 #include <agg_font_freetype.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "velmora/font.h"
+#include "velmora/pixels.h"
 
 namespace velmora {
 
@@ -38,24 +43,16 @@ struct CaptionPlacement {
 CaptionPlacement PlaceCaption(double widthPerEm, double ascender, double descender,
                               std::int32_t pictureWidth, std::int32_t squareSize);
 
-// Straight-alpha BGRA pixels, row 0 at the bottom, as the picture holds them.
-struct PixelView {
-  std::uint8_t* Data = nullptr;
-  std::int32_t Width = 0;
-  std::int32_t Height = 0;
-  std::int32_t Stride = 0;  // bytes from one row to the next
-};
-
 class CaptionWriter {
  public:
-  // Raises the file-open error "Unable to load font "<path>": <reason>".
-  explicit CaptionWriter(const std::string& facePath);
+  // Sets text in the face, which it shares; no face sets nothing.
+  explicit CaptionWriter(std::shared_ptr<const Font> face);
   CaptionWriter(const CaptionWriter&) = delete;
   CaptionWriter& operator=(const CaptionWriter&) = delete;
 
   // Sets the text, centred, into the band, which is the view's whole height,
-  // composited over its pixels in the colour. The band of a picture
-  // squareSize pixels a square.
+  // composited over its pixels in the colour (straight alpha, either byte
+  // order). The band of a picture squareSize pixels a square.
   void Write(const PixelView& band, std::int32_t squareSize, std::string_view text,
              const agg::rgba8& colour);
 
@@ -65,7 +62,9 @@ class CaptionWriter {
   // The pen's advance over the text at the engine's size, kerning included.
   double LineWidth(const std::u32string& text);
 
+  std::shared_ptr<const Font> face_;
   FontEngine engine_;
+  bool loaded_ = false;
   agg::font_cache_manager<FontEngine> cache_{engine_};
 };
 

@@ -28,8 +28,8 @@ char PieceAt(const PieceBoard& board, std::int32_t file, std::int32_t rank) {
 }
 
 // The letter of the attacker's piece of that kind (given upper case).
-char Of(PieceSide side, char piece) {
-  return side == PieceSide::White ? piece : static_cast<char>(std::tolower(piece));
+char Of(Side side, char piece) {
+  return side == Side::White ? piece : static_cast<char>(std::tolower(piece));
 }
 
 bool StepReaches(const PieceBoard& board, Square square, const Step (&steps)[8], char piece) {
@@ -78,9 +78,9 @@ PieceBoard PiecesOfPlacement(std::string_view placement) {
   return board;
 }
 
-bool SquareAttacked(const PieceBoard& board, Square square, PieceSide attacker) {
+bool SquareAttacked(const PieceBoard& board, Square square, Side attacker) {
   // A white pawn attacks from the rank below, a black one from the rank above.
-  const std::int32_t pawnRank = square.Rank + (attacker == PieceSide::White ? -1 : 1);
+  const std::int32_t pawnRank = square.Rank + (attacker == Side::White ? -1 : 1);
   const char pawn = Of(attacker, 'P');
   if (PieceAt(board, square.File - 1, pawnRank) == pawn ||
       PieceAt(board, square.File + 1, pawnRank) == pawn) {
@@ -93,10 +93,10 @@ bool SquareAttacked(const PieceBoard& board, Square square, PieceSide attacker) 
          LineReaches(board, square, DiagonalSteps, Of(attacker, 'B'), queen);
 }
 
-std::optional<Square> CheckedKing(std::string_view placement, PieceSide side) {
+std::optional<Square> CheckedKing(std::string_view placement, Side side) {
   const PieceBoard board = PiecesOfPlacement(placement);
   const char king = Of(side, 'K');
-  const PieceSide attacker = side == PieceSide::White ? PieceSide::Black : PieceSide::White;
+  const Side attacker = side == Side::White ? Side::Black : Side::White;
   for (std::int32_t rank = 0; rank < BoardSide; ++rank) {
     for (std::int32_t file = 0; file < BoardSide; ++file) {
       const Square square{file, rank};

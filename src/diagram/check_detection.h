@@ -11,11 +11,10 @@
 #include <optional>
 #include <string_view>
 
-#include "diagram/board_layout.h"
+#include "velmora/fen.h"
+#include "velmora/square.h"
 
 namespace velmora {
-
-enum class PieceSide { White, Black };
 
 // The piece letter of every square ('P' white pawn ... 'k' black king, ' '
 // empty), indexed by rank x 8 + file.
@@ -24,10 +23,10 @@ using PieceBoard = std::array<char, 64>;
 PieceBoard PiecesOfPlacement(std::string_view placement);
 
 // Whether a piece of the attacker's side attacks the square.
-bool SquareAttacked(const PieceBoard& board, Square square, PieceSide attacker);
+bool SquareAttacked(const PieceBoard& board, Square square, Side attacker);
 
 // The square of the side's king when a piece of the other side attacks it;
 // with several kings of that side, the first attacked one from a1 on.
-std::optional<Square> CheckedKing(std::string_view placement, PieceSide side);
+std::optional<Square> CheckedKing(std::string_view placement, Side side);
 
 }  // namespace velmora

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "support/error_assertions.h"
+#include "diagram/pixel_buffer.h"
 
 namespace velmora {
 namespace {
@@ -41,16 +41,18 @@ TEST(PlaceCaption, CentresTheLineAndShrinksWhatWouldNotFit) {
 }
 
 struct Band {
-  std::vector<std::uint8_t> Pixels;
+  std::vector<std::uint8_t> Pixels;  // row 0 at the bottom
   PixelView View;
 };
 
 Band EmptyBand(std::int32_t width, std::int32_t height) {
   Band band;
   band.Pixels.assign(static_cast<std::size_t>(width * height * 4), 0);
-  band.View = {band.Pixels.data(), width, height, width * 4};
+  band.View = BottomUpView(band.Pixels.data(), width, height);
   return band;
 }
+
+std::shared_ptr<const Font> CaptionFace() { return Font::Load(Face); }
 
 struct InkBox {
   int Left = 1 << 20, Right = -1, Bottom = 1 << 20, Top = -1;
@@ -73,7 +75,7 @@ InkBox InkOf(const Band& band, const agg::rgba8& colour) {
 }
 
 TEST(CaptionWriter, SetsTheLineCentredInTheBand) {
-  CaptionWriter writer(Face);
+  CaptionWriter writer(CaptionFace());
   const agg::rgba8 colour(0x6B, 0x4E, 0x31, 255);
   Band band = EmptyBand(480, CaptionBandHeight(48));
   writer.Write(band.View, 48, "White to move", colour);
@@ -87,7 +89,7 @@ TEST(CaptionWriter, SetsTheLineCentredInTheBand) {
 }
 
 TEST(CaptionWriter, ShrinksALongLineIntoThePicture) {
-  CaptionWriter writer(Face);
+  CaptionWriter writer(CaptionFace());
   const agg::rgba8 colour(0, 0, 0, 255);
   Band band = EmptyBand(240, CaptionBandHeight(24));
   writer.Write(band.View, 24, "A caption far too long for a small diagram of 240 pixels", colour);
@@ -97,9 +99,11 @@ TEST(CaptionWriter, ShrinksALongLineIntoThePicture) {
   EXPECT_LE(box.Right, 240 - 5);
 }
 
-TEST(CaptionWriter, RefusesAFaceThatCannotBeLoaded) {
-  EXPECT_VELMORA_ERROR(CaptionWriter("/nonexistent/face.ttf"), ErrorKind::FileOpen,
-                       "Unable to load font \"/nonexistent/face.ttf\": No such file or directory");
+TEST(CaptionWriter, WithoutAFaceSetsNothing) {
+  CaptionWriter writer(nullptr);
+  Band band = EmptyBand(48, 12);
+  writer.Write(band.View, 12, "White to move", agg::rgba8(0, 0, 0, 255));
+  EXPECT_EQ(band.Pixels, std::vector<std::uint8_t>(band.Pixels.size(), 0));
 }
 
 }  // namespace

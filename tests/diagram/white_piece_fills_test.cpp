@@ -30,8 +30,8 @@ TEST(WhitePieceFills, FillEveryShippedWhitePieceWithinItsOutline) {
                            "tolvendi-sans/tolvfont-sans.ttf", "tolvendi-small/tolvfont-small.ttf"}) {
     for (const std::int32_t size : {24, 48}) {
       DrawingObject drawing;
-      SetUpDiagramText(drawing, std::string(VELMORA_SOURCE_DIR "/fonts/") + font, size,
-                       agg::rgba8(0, 0, 0, 255));
+      const auto typeface = Font::Load(std::string(VELMORA_SOURCE_DIR "/fonts/") + font);
+      SetUpDiagramText(drawing, typeface.get(), size, agg::rgba8(0, 0, 0, 255));
       const WhitePieceFills fills(drawing, size);
       for (const char piece : WhitePieceCodes) {
         const auto code = static_cast<std::uint8_t>(piece);
@@ -93,7 +93,8 @@ TEST(WhitePieceFills, FillEveryShippedWhitePieceWithinItsOutline) {
 
 TEST(WhitePieceFills, LeaveAHoleThroughThePieceOpen) {
   DrawingObject drawing;
-  SetUpDiagramText(drawing, VELMORA_SOURCE_DIR "/tests/fixtures/ring.ttf", 48, agg::rgba8(0, 0, 0, 255));
+  const auto typeface = Font::Load(VELMORA_SOURCE_DIR "/tests/fixtures/ring.ttf");
+  SetUpDiagramText(drawing, typeface.get(), 48, agg::rgba8(0, 0, 0, 255));
   const WhitePieceFills fills(drawing, 48);
   const std::vector<std::uint8_t>* mask = fills.MaskOf('p');
   ASSERT_NE(mask, nullptr);
