@@ -4,6 +4,9 @@
 #include <array>
 #include <string>
 
+#include "velmora/error.h"
+#include "velmora/theme.h"
+
 namespace velmora {
 
 namespace {
@@ -37,5 +40,22 @@ std::string_view BoardThemeNames() {
   }();
   return names;
 }
+
+void ApplyTheme(DiagramOptions& options, std::string_view name) {
+  const std::optional<BoardTheme> theme = FindBoardTheme(name);
+  if (!theme) {
+    throw VelmoraError(ErrorKind::Conversion,
+                       "'" + std::string(name) + "' is not a theme: " + ThemeNames());
+  }
+  options.Squares.reset();
+  if (theme->SolidSquares) {
+    options.Squares = SquareColors{ColorFromRgb(theme->Light), ColorFromRgb(theme->Dark)};
+  }
+  options.Ink = ColorFromRgb(theme->Pieces);
+  options.CoordinateColor = ColorFromRgb(theme->Coordinates);
+  options.Background = ColorFromRgb(theme->Background);
+}
+
+std::string ThemeNames() { return std::string(BoardThemeNames()); }
 
 }  // namespace velmora

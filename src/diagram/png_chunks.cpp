@@ -13,9 +13,8 @@ namespace velmora {
 namespace {
 
 constexpr std::uint8_t BitDepth = 8;
-constexpr std::uint8_t TruecolourWithAlpha = 6;
 // Where the IDAT length field sits: after the signature and the 25-byte IHDR.
-constexpr std::size_t DataLengthOffset = PngSignature.size() + 25;
+constexpr std::size_t DataLengthOffset = AfterHeaderChunk;
 
 void PatchBigEndian32(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t value) {
   std::vector<std::uint8_t> field;
@@ -62,17 +61,19 @@ void AppendChunk(std::vector<std::uint8_t>& out, const ChunkType& type,
 
 std::vector<std::uint8_t> PngFile(
     std::int64_t width, std::int64_t height,
-    const std::function<void(std::vector<std::uint8_t>&)>& appendStream) {
+    const std::function<void(std::vector<std::uint8_t>&)>& appendStream,
+    std::uint8_t colourType) {
   std::vector<std::uint8_t> file;
-  AppendPngFile(file, width, height, appendStream);
+  AppendPngFile(file, width, height, appendStream, colourType);
   return file;
 }
 
 void AppendPngFile(std::vector<std::uint8_t>& file, std::int64_t width, std::int64_t height,
-                   const std::function<void(std::vector<std::uint8_t>&)>& appendStream) {
+                   const std::function<void(std::vector<std::uint8_t>&)>& appendStream,
+                   std::uint8_t colourType) {
   const std::size_t fileStart = file.size();
   file.insert(file.end(), PngSignature.begin(), PngSignature.end());
-  AppendHeaderChunk(file, width, height, BitDepth, TruecolourWithAlpha);
+  AppendHeaderChunk(file, width, height, BitDepth, colourType);
   // The stream goes straight behind its chunk head, whose length is filled
   // in once the stream is complete.
   AppendChunkHead(file, DataChunk, 0);

@@ -40,16 +40,22 @@ void AppendChunk(std::vector<std::uint8_t>& out, const ChunkType& type,
                  const std::vector<std::uint8_t>& data);
 
 // The whole file of a width x height picture of 8-bit RGBA samples (colour
-// type 6, no interlacing, no ancillary chunks): signature, IHDR, one IDAT
+// type 6, or the one given; no interlacing, no ancillary chunks): signature, IHDR, one IDAT
 // chunk holding the zlib stream that appendStream appends to the file, IEND.
 // Raises "Stream write error" (write error) when the stream is more than one
 // chunk can hold.
 std::vector<std::uint8_t> PngFile(
     std::int64_t width, std::int64_t height,
-    const std::function<void(std::vector<std::uint8_t>&)>& appendStream);
+    const std::function<void(std::vector<std::uint8_t>&)>& appendStream,
+    std::uint8_t colourType = 6);
 
-// The same file appended to file (which may hold its own bytes before it).
+// The same file appended to file (which may hold its own bytes before it),
+// its samples of the colour type given (8 bits each).
 void AppendPngFile(std::vector<std::uint8_t>& file, std::int64_t width, std::int64_t height,
-                   const std::function<void(std::vector<std::uint8_t>&)>& appendStream);
+                   const std::function<void(std::vector<std::uint8_t>&)>& appendStream,
+                   std::uint8_t colourType = 6);
+
+// The pHYs chunk goes here, after the signature and IHDR.
+inline constexpr std::size_t AfterHeaderChunk = PngSignature.size() + 25;
 
 }  // namespace velmora

@@ -9,10 +9,11 @@
 #include <optional>
 #include <vector>
 
+#include "diagram/png_chunks.h"
+
 namespace velmora {
 
-inline constexpr std::int32_t MinDpi = 1;
-inline constexpr std::int32_t MaxDpi = 100000;
+inline constexpr ChunkType PhysChunk = {'p', 'H', 'Y', 's'};
 
 inline constexpr std::uint8_t GreyColourType = 0;
 inline constexpr std::uint8_t GreyAlphaColourType = 4;

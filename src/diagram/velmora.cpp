@@ -49,7 +49,7 @@ std::optional<std::uint8_t> TVelmora::Draw() {
   style.Background = AggColor(FBackColor);
   BoardRenderer renderer(std::move(style));
   const GlyphLayout layout = renderer.Layout(FPlacement);
-  renderer.Draw(layout, SideToMove::None, BottomUpView(FBuffer.get(), Width(), Width()));
+  renderer.Draw(layout, PositionMarks{}, BottomUpView(FBuffer.get(), Width(), Width()));
   return layout.UnexpectedChar;
 }
 

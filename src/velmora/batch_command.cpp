@@ -109,7 +109,8 @@ void Count(Batch& batch, const BatchEntry& entry, const LineResult& result) {
 
 void Work(Batch& batch) {
   Renderer renderer(batch.Typeface, batch.Request.Look.Options);
-  PngWriter writer(batch.Request.Look.Options.Format);
+  const DiagramOptions& look = batch.Request.Look.Options;
+  PngWriter writer(look.Format, PngCompressor::Libdeflate, {look.Dpi, look.Grey});
   while (auto item = batch.Source.Next()) {
     LineResult result = item->Failure.empty()
                             ? DrawEntry(renderer, writer, batch.Request, item->Entry)

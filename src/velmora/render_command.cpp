@@ -83,7 +83,8 @@ int RunRender(const RenderRequest& request, std::ostream& err) {
   if (const auto unexpected = renderer.UnexpectedByte()) {
     err << Prefix << UnexpectedByteNote(*unexpected) << '\n';
   }
-  PngWriter writer(request.Options.Format);
+  const DiagramOptions& look = request.Options;
+  PngWriter writer(look.Format, PngCompressor::Libdeflate, {look.Dpi, look.Grey});
   WritePicture(request.Output, writer.Encode(picture));
   return SuccessStatus;
 }

@@ -83,7 +83,7 @@ TEST(RenderBoard, WithoutABackgroundLeavesTheInkAndTheCoverage) {
 TEST(RenderBoard, MarksFillTheirSquaresBeneathTheGlyphsAndNothingElse) {
   constexpr int Size = 16;
   BoardStyle style = Plain(Size);
-  style.Marks = {{4, 3}, {0, 7}, {4, 3}};  // e4, a8, e4 again
+  style.Marks = {Mark{{4, 3}, {}}, Mark{{0, 7}, {}}, Mark{{4, 3}, {}}};  // e4, a8, e4 again
   const BoardPicture marked = RenderBoard(Start, style);
   const BoardPicture plain = RenderBoard(Start, Plain(Size));
   const CellPosition e4 = CellOfSquare({4, 3}, {});
@@ -116,7 +116,7 @@ TEST(RenderBoard, MarksFillTheirSquaresBeneathTheGlyphsAndNothingElse) {
 TEST(RenderBoard, MarksBeneathATransparentPictureComposeLikeTheOpaqueOne) {
   constexpr int Size = 16;
   BoardStyle style = Plain(Size);
-  style.Marks = {{3, 3}, {3, 4}};
+  style.Marks = {Mark{{3, 3}, {}}, Mark{{3, 4}, {}}};
   const BoardPicture opaque = RenderBoard(Italian, style);
   style.Background.reset();
   const BoardPicture transparent = RenderBoard(Italian, style);
@@ -135,7 +135,7 @@ TEST(RenderBoard, MarksBeneathATransparentPictureComposeLikeTheOpaqueOne) {
 TEST(RenderBoard, ArrowsLieOverThePiecesBetweenTheSquaresCentres) {
   constexpr int Size = 20;
   BoardStyle style = Plain(Size);
-  style.Arrows = {{{4, 1}, {4, 3}}};  // e2e4
+  style.Arrows = {Arrow{{4, 1}, {4, 3}, {}}};  // e2e4
   const BoardPicture drawn = RenderBoard(Start, style);
   const BoardPicture plain = RenderBoard(Start, Plain(Size));
   const CellPosition e2 = CellOfSquare({4, 1}, {});
@@ -167,9 +167,7 @@ TEST(RenderBoard, TheSideToMoveMarkIsARingForWhiteAndADiscForBlackBesideTheirFir
                        Case{SideToMove::Black, {true, true, true}, 1, true}}) {
     BoardStyle style = Plain(Size);
     style.Layout = c.layout;
-    style.SideMark = c.side;
-    const BoardPicture marked = RenderBoard(Start, style);
-    style.SideMark = SideToMove::None;
+    const BoardPicture marked = RenderBoard(Start, style, {c.side, {}, {}});
     const BoardPicture unmarked = RenderBoard(Start, style);
     const int x = 9 * Size + Size / 2;
     const int y = c.row * Size + Size / 2;

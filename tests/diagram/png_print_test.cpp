@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "velmora/options.h"
+
 namespace velmora {
 namespace {
 

@@ -63,8 +63,9 @@ struct SideBySide {
 TEST(VelmoraRender, GivesVelmora2sPixelsForTheSamePlacementFontSizeAndColours) {
   const SideBySide cases[] = {
       {Start, 48, {}, "$E0E2E4", "$625750"},
-      {Italian, 21, {}, "$E0E2E4", "$625750"},
-      {"8/8/8/8/8/8/8/8", 7, {}, "$E0E2E4", "$625750"},
+      // Below 24 px the default is the small font: velmora2's is given by name.
+      {Italian, 21, {"--font", "tolvendi"}, "$E0E2E4", "$625750"},
+      {"8/8/8/8/8/8/8/8", 7, {"--font", "tolvendi"}, "$E0E2E4", "$625750"},
       {"k7/8/8/8/8/8/8/7K w - - 0 1", 33, {"--ink", "#102030", "--background", "F0E0D0"},
        "$F0E0D0", "$102030"},
   };
@@ -86,11 +87,27 @@ TEST(VelmoraRender, GivesVelmora2sPixelsForTheSamePlacementFontSizeAndColours) {
 
 TEST(VelmoraRender, LenientDrawsWhatVelmora2DrawsAndSaysWhereThePlacementStopped) {
   const Programs programs;
-  const Outcome outcome = programs.Render({"--lenient", "-s", "12", "-o", "v.png", "pp9/8 w"});
+  const Outcome outcome =
+      programs.Render({"--lenient", "-s", "12", "-f", "tolvendi", "-o", "v.png", "pp9/8 w"});
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.err,
             "velmora: the placement stops at the unexpected character #57; the squares before it are drawn\n");
   EXPECT_EQ(programs.Picture("v.png").Rgba, programs.Velmora2("pp9/8 w", 12).Rgba);
+}
+
+TEST(VelmoraRender, DrawsWithTheSmallFontBelow24PxWhenNoFontIsGiven) {
+  const Programs programs;
+  const auto picture = [&programs](std::vector<std::string> arguments) {
+    arguments.insert(arguments.end(), {"-o", "v.png", Italian});
+    const Outcome outcome = programs.Render(arguments);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    return programs.Picture("v.png").Rgba;
+  };
+  EXPECT_EQ(picture({"-s", "20"}), picture({"-s", "20", "-f", "tolvendi-small"}));
+  EXPECT_NE(picture({"-s", "20"}), picture({"-s", "20", "-f", "tolvendi"}));
+  EXPECT_EQ(picture({"-s", "23"}), picture({"-s", "23", "-f", "tolvendi-small"}));
+  EXPECT_EQ(picture({"-s", "24"}), picture({"-s", "24", "-f", "tolvendi"}));
+  EXPECT_NE(picture({"-s", "24"}), picture({"-s", "24", "-f", "tolvendi-small"}));
 }
 
 TEST(VelmoraRender, WritesToStandardOutputWithADash) {
@@ -272,9 +289,10 @@ TEST(VelmoraRender, EachBadInputGivesItsMessageAndStatusAndNoPicture) {
       {{"--mark-color", "#FFD7008", Start}, 2,
        "velmora: --mark-color: '#FFD7008' is not a colour: #RGB, #RRGGBB, #RRGGBBAA or a CSS colour "
        "name such as red\n" + usage},
-      {{"--mark", "e4,z9", Start}, 2, "velmora: --mark: 'z9' is not a square such as e4\n" + usage},
+      {{"--mark", "e4,z9", Start}, 2, "velmora: --mark: 'z9' is not a square such as e4 or Re4\n" + usage},
       {{"--arrow", "e2e2", Start}, 2,
-       "velmora: --arrow: 'e2e2' is not a move between two squares such as e2e4\n" + usage},
+       "velmora: --arrow: 'e2e2' is not an arrow such as e2e4, a circle such as e4, or one of "
+       "them after G, R, B or Y\n" + usage},
       {{"--flop", Start}, 2, "velmora: unexpected arguments: --flop\n" + usage},
       {{}, 2, "velmora: FEN is required\n" + usage},
       {{"--side-to-move", "--no-frame", Start}, 2,
