@@ -52,7 +52,9 @@ void ApplyTheme(DiagramOptions& options, std::string_view name) {
     options.Squares = SquareColors{ColorFromRgb(theme->Light), ColorFromRgb(theme->Dark)};
   }
   options.Ink = ColorFromRgb(theme->Pieces);
-  options.CoordinateColor = ColorFromRgb(theme->Coordinates);
+  // The print look draws its frame in the ink, as velmora2 does.
+  options.CoordinateColor.reset();
+  if (theme->SolidSquares) options.CoordinateColor = ColorFromRgb(theme->Coordinates);
   options.Background = ColorFromRgb(theme->Background);
 }
 

@@ -113,13 +113,18 @@ TEST(RenderBoard, MarksFillTheirSquaresBeneathTheGlyphsAndNothingElse) {
   EXPECT_GT(inked, 0);
 }
 
-TEST(RenderBoard, MarksBeneathATransparentPictureComposeLikeTheOpaqueOne) {
+TEST(RenderBoard, WhatLiesBeneathTheGlyphsOfATransparentPictureComposesLikeTheOpaqueOne) {
   constexpr int Size = 16;
   BoardStyle style = Plain(Size);
-  style.Marks = {Mark{{3, 3}, {}}, Mark{{3, 4}, {}}};
-  const BoardPicture opaque = RenderBoard(Italian, style);
+  style.Marks = {Mark{{3, 3}, {}}, Mark{{3, 4}, {}}, Mark{{2, 3}, {}}};
+  style.LastMove = Arrow{{2, 3}, {5, 6}, {}};  // c4, f7
+  style.LastMoveColor = agg::rgba8(0x9B, 0xC7, 0x00, 0x69);
+  style.CheckColor = agg::rgba8(0xE8, 0x12, 0x12, 0xFF);
+  style.PieceFill = agg::rgba8(0xFF, 0xFF, 0xFF, 0xFF);
+  const PositionMarks check = {SideToMove::None, Square{4, 7}, {}};
+  const BoardPicture opaque = RenderBoard(Italian, style, check);
   style.Background.reset();
-  const BoardPicture transparent = RenderBoard(Italian, style);
+  const BoardPicture transparent = RenderBoard(Italian, style, check);
   const BgraPixel background = {Background.b, Background.g, Background.r, 255};
   for (int y = 0; y < opaque.Width; ++y) {
     for (int x = 0; x < opaque.Width; ++x) {

@@ -110,6 +110,36 @@ TEST(VelmoraRender, DrawsWithTheSmallFontBelow24PxWhenNoFontIsGiven) {
   EXPECT_NE(picture({"-s", "24"}), picture({"-s", "24", "-f", "tolvendi-small"}));
 }
 
+TEST(VelmoraRender, DrawsAnAnnotatedThemedDiagramInOneCommand) {
+  const Programs programs;
+  const Outcome outcome = programs.Render(
+      {"-s", "40", "--theme", "brown", "--flip", "--last-move", "h5f7", "--check", "auto", "--arrow",
+       "Gc4f7,Rf7e8", "--caption", "auto", "--dpi", "300", "-o", "v.png",
+       "r1bqkb1r/pppp1Qpp/2n2n2/4p3/2B1P3/8/PPPP1PPP/RNB1K1NR b KQkq - 0 4"});
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.err, "");
+  const DecodedPng picture = programs.Picture("v.png");
+  ASSERT_EQ(picture.Problem, "");
+  EXPECT_EQ(picture.Width, 400u);
+  EXPECT_EQ(picture.Height, 440u) << "the caption's band";
+  // Flipped, e8's king sits in the fifth column and the ninth row from the
+  // top (frame included), with the check's red beside it.
+  const std::size_t x = 4 * 40 + 20 - 14;
+  const std::size_t y = 8 * 40 + 20;
+  const std::uint8_t* beside = &picture.Rgba[4 * (y * 400 + x)];
+  EXPECT_GT(beside[0], beside[1] + 60);
+}
+
+TEST(VelmoraRender, WritesAGreyPictureInGreyscale) {
+  const Programs programs;
+  const Outcome grey = programs.Render({"-s", "16", "--theme", "grey", "--grey", "-o", "g.png", Start});
+  ASSERT_EQ(grey.status, 0) << grey.err;
+  EXPECT_EQ(programs.Picture("g.png").ColourType, 0);
+  const Outcome coloured = programs.Render({"-s", "16", "--theme", "brown", "--grey", "-o", "c.png", Start});
+  ASSERT_EQ(coloured.status, 0) << coloured.err;
+  EXPECT_EQ(programs.Picture("c.png").ColourType, 6);
+}
+
 TEST(VelmoraRender, WritesToStandardOutputWithADash) {
   const Programs programs;
   const Outcome toFile = programs.Render({"-s", "10", "-o", "file.png", Italian});
@@ -293,6 +323,22 @@ TEST(VelmoraRender, EachBadInputGivesItsMessageAndStatusAndNoPicture) {
       {{"--arrow", "e2e2", Start}, 2,
        "velmora: --arrow: 'e2e2' is not an arrow such as e2e4, a circle such as e4, or one of "
        "them after G, R, B or Y\n" + usage},
+      {{"--theme", "purple", Start}, 2,
+       "velmora: --theme: 'purple' is not a theme: print, brown, blue, green, grey\n" + usage},
+      {{"--light", "lite", Start}, 2,
+       "velmora: --light: 'lite' is not a colour: #RGB, #RRGGBB, #RRGGBBAA or a CSS colour name "
+       "such as red\n" + usage},
+      {{"--piece-fill", "nothing", Start}, 2,
+       "velmora: --piece-fill: 'nothing' is not a colour: #RGB, #RRGGBB, #RRGGBBAA or a CSS colour "
+       "name such as red, auto or none\n" + usage},
+      {{"--last-move", "e2e9", Start}, 2,
+       "velmora: --last-move: 'e2e9' is not a move such as e2e4 or e7e8q\n" + usage},
+      {{"--check", "king", Start}, 2,
+       "velmora: --check: 'king' is not a square such as e4, or auto\n" + usage},
+      {{"--dpi", "0", Start}, 2,
+       "velmora: --dpi: '0' is not a resolution in dots per inch, 1 to 100000\n" + usage},
+      {{"--caption", std::string(1025, 'x'), Start}, 2,
+       "velmora: a caption of 1025 bytes is more than the 1024 allowed\n"},
       {{"--flop", Start}, 2, "velmora: unexpected arguments: --flop\n" + usage},
       {{}, 2, "velmora: FEN is required\n" + usage},
       {{"--side-to-move", "--no-frame", Start}, 2,
