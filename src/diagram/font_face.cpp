@@ -11,6 +11,7 @@
 #include "base/error.h"
 #include "base/file_descriptor.h"
 #include "base/messages.h"
+#include "diagram/glyph_outline.h"
 
 namespace velmora {
 
@@ -87,6 +88,10 @@ GlyphFit FontFace::Inspect(std::uint8_t code) const {
   fit.FitsEm = box.xMin >= 0 && box.yMin >= 0 && box.xMax <= em && box.yMax <= em;
   fit.OneEmAdvance = glyph->metrics.horiAdvance == em;
   return fit;
+}
+
+ScenePath FontFace::Outline(std::uint8_t code) const {
+  return GlyphOutline(face_, FT_Get_Char_Index(face_, code));
 }
 
 }  // namespace velmora

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+#include "diagram/scene_path.h"
+
 namespace velmora {
 
 // What drawing one code gives, in the font's own units.
@@ -38,6 +40,9 @@ class FontFace {
   // measured only for scalable faces, and a glyph that FreeType cannot load
   // neither fits nor has an advance.
   GlyphFit Inspect(std::uint8_t code) const;
+  // The outline the drawing object fills for a code (glyph_outline.h): in
+  // ems, origin at (0, 0), y upward.
+  ScenePath Outline(std::uint8_t code) const;
 
  private:
   FT_Library library_ = nullptr;

@@ -67,9 +67,9 @@ void CreateDirectory(const std::string& directory) {
 }
 
 // Draws and writes one entry, or says why not.
-LineResult DrawEntry(BoardRenderer& renderer, PngEncoder& encoder, const BatchRequest& request,
-                     const BatchEntry& entry) {
-  const std::string path = request.Directory + "/" + entry.Name + ".png";
+LineResult DrawEntry(PictureDrawer& drawer, const BatchRequest& request, const BatchEntry& entry) {
+  const std::string path =
+      request.Directory + "/" + entry.Name + FormatExtension(request.Look.Format);
   if (request.SkipExisting && IsRegularFile(path)) return {Outcome::Skipped, {}};
   const RenderRequest& look = request.Look;
   if (!look.Lenient) {
@@ -83,16 +83,16 @@ LineResult DrawEntry(BoardRenderer& renderer, PngEncoder& encoder, const BatchRe
     if (!given) return {Outcome::Failed, SideToMoveProblem(entry.Position)};
     side = *given;
   }
-  const BoardPicture& picture = renderer.Render(FenWord(entry.Position, 1), side);
+  std::optional<std::uint8_t> unexpected;
   try {
-    WritePicture(path, EncodePicture(picture, look.Compact, encoder));
+    DrawnPicture picture = drawer.Draw(FenWord(entry.Position, 1), side);
+    unexpected = picture.UnexpectedChar;
+    WritePicture(path, picture.File);
   } catch (const VelmoraError& error) {
     return {Outcome::Failed, error.Message()};
   }
-  if (!picture.UnexpectedChar) return {};
-  return {Outcome::Written, "the placement stops at the unexpected character #" +
-                                std::to_string(*picture.UnexpectedChar) +
-                                "; the squares before it are drawn"};
+  if (!unexpected) return {};
+  return {Outcome::Written, UnexpectedCharNote(*unexpected)};
 }
 
 struct Batch {
@@ -116,11 +116,10 @@ void Count(Batch& batch, const BatchEntry& entry, const LineResult& result) {
 }
 
 void Work(Batch& batch) {
-  BoardRenderer renderer(batch.Request.Look.Style);
-  PngEncoder encoder;
+  PictureDrawer drawer(batch.Request.Look);
   while (auto item = batch.Source.Next()) {
     LineResult result = item->Failure.empty()
-                            ? DrawEntry(renderer, encoder, batch.Request, item->Entry)
+                            ? DrawEntry(drawer, batch.Request, item->Entry)
                             : LineResult{Outcome::Failed, item->Failure};
     Count(batch, item->Entry, result);
   }
@@ -136,6 +135,10 @@ std::optional<std::uint64_t> TotalOf(const BatchRequest& request) {
 }  // namespace
 
 int RunBatch(const BatchRequest& request, std::ostream& err) {
+  if (const auto problem = FormatProblem(request.Look)) {
+    err << "velmora: " << *problem << '\n';
+    return UsageStatus;
+  }
   const std::unique_ptr<std::istream> file = OpenInput(request.Input);
   // Drawing would quietly leave out the glyphs of a font it cannot load.
   { const FontFace face(request.Look.Style.FontPath); }

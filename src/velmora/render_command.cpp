@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -13,6 +15,8 @@
 #include "diagram/glyph_grid.h"
 #include "diagram/indexed_png.h"
 #include "diagram/png_export.h"
+#include "diagram/velmora.h"
+#include "vector/vector_picture.h"
 #include "velmora/exit_status.h"
 #include "velmora/fen_check.h"
 
@@ -29,7 +33,81 @@ void WriteToStandardOutput(const std::vector<std::uint8_t>& bytes) {
   }
 }
 
+constexpr struct {
+  PictureFormat Format;
+  const char* Name;
+  const char* Extension;
+} Formats[] = {
+    {PictureFormat::Png, "png", ".png"},
+    {PictureFormat::Svg, "svg", ".svg"},
+    {PictureFormat::Pdf, "pdf", ".pdf"},
+};
+
+bool EndsWithInAnyCase(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() &&
+         std::equal(end.begin(), end.end(), text.end() - end.size(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) == b;
+         });
+}
+
+VectorFormat VectorFormatOf(PictureFormat format) {
+  return format == PictureFormat::Svg ? VectorFormat::Svg : VectorFormat::Pdf;
+}
+
 }  // namespace
+
+std::optional<PictureFormat> ParsePictureFormat(std::string_view text) {
+  for (const auto& format : Formats) {
+    if (text == format.Name) return format.Format;
+  }
+  return std::nullopt;
+}
+
+PictureFormat FormatOfPath(std::string_view path) {
+  for (const auto& format : Formats) {
+    if (EndsWithInAnyCase(path, format.Extension)) return format.Format;
+  }
+  return PictureFormat::Png;
+}
+
+const char* FormatExtension(PictureFormat format) {
+  for (const auto& known : Formats) {
+    if (known.Format == format) return known.Extension;
+  }
+  return Formats[0].Extension;
+}
+
+std::optional<std::string> FormatProblem(const RenderRequest& request) {
+  if (request.Compact && request.Format != PictureFormat::Png) {
+    return "--compact: only a PNG file can be compact";
+  }
+  return std::nullopt;
+}
+
+PictureDrawer::PictureDrawer(const RenderRequest& look)
+    : style_(look.Style), format_(look.Format), compact_(look.Compact) {
+  if (format_ == PictureFormat::Png) {
+    renderer_ = std::make_unique<BoardRenderer>(style_);
+  } else {
+    CheckSquareSize(style_.SquareSize);
+    font_ = std::make_unique<FontFace>(style_.FontPath);
+  }
+}
+
+DrawnPicture PictureDrawer::Draw(std::string_view placement, SideToMove side) {
+  if (renderer_) {
+    const BoardPicture& picture = renderer_->Render(placement, side);
+    return {EncodePicture(picture, compact_, encoder_), picture.UnexpectedChar};
+  }
+  style_.SideMark = side;
+  const BoardScene scene = LayOutScene(placement, style_);
+  return {DrawVectorScene(scene, *font_, VectorFormatOf(format_)), scene.UnexpectedChar};
+}
+
+std::string UnexpectedCharNote(std::uint8_t byte) {
+  return "the placement stops at the unexpected character #" + std::to_string(byte) +
+         "; the squares before it are drawn";
+}
 
 std::optional<SideToMove> FenSideToMove(const std::string& fen) {
   const std::string side = FenWord(fen, 2);
@@ -79,15 +157,16 @@ int RunRender(RenderRequest request, std::ostream& err) {
     }
     request.Style.SideMark = *side;
   }
+  if (const auto problem = FormatProblem(request)) {
+    err << Prefix << *problem << '\n';
+    return UsageStatus;
+  }
   // Drawing would quietly leave out the glyphs of a font it cannot load.
   { const FontFace face(request.Style.FontPath); }
-  const BoardPicture picture = RenderBoard(FenWord(request.Fen, 1), request.Style);
-  if (picture.UnexpectedChar) {
-    err << Prefix << "the placement stops at the unexpected character #"
-        << static_cast<unsigned>(*picture.UnexpectedChar) << "; the squares before it are drawn\n";
-  }
-  PngEncoder encoder;
-  WritePicture(request.Output, EncodePicture(picture, request.Compact, encoder));
+  PictureDrawer drawer(request);
+  const DrawnPicture picture = drawer.Draw(FenWord(request.Fen, 1), request.Style.SideMark);
+  if (picture.UnexpectedChar) err << Prefix << UnexpectedCharNote(*picture.UnexpectedChar) << '\n';
+  WritePicture(request.Output, picture.File);
   return SuccessStatus;
 }
 
