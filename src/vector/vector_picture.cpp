@@ -8,6 +8,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <string_view>
 
 #include "base/error.h"
 #include "base/messages.h"
@@ -128,6 +129,23 @@ std::unique_ptr<cairo_surface_t, SurfaceDeleter> Surface(VectorFormat format, do
   return std::unique_ptr<cairo_surface_t, SurfaceDeleter>(surface);
 }
 
+// cairo numbers its surfaces across the process and names the page's group
+// after its surface; one name for every page gives the same picture the same
+// bytes, in whichever process and order it is drawn. Nothing refers to it.
+void NamePageGroup(std::vector<std::uint8_t>& file) {
+  const std::string_view text(reinterpret_cast<const char*>(file.data()), file.size());
+  constexpr std::string_view Group = "<g id=\"surface";
+  const std::size_t defs = text.rfind("</defs>");
+  const std::size_t start = text.find(Group, defs == std::string_view::npos ? 0 : defs);
+  if (start == std::string_view::npos) return;
+  const std::size_t digits = start + Group.size();
+  const std::size_t end = text.find('"', digits);
+  if (end == std::string_view::npos) return;
+  file.erase(file.begin() + static_cast<std::ptrdiff_t>(digits),
+             file.begin() + static_cast<std::ptrdiff_t>(end));
+  file.insert(file.begin() + static_cast<std::ptrdiff_t>(digits), '1');
+}
+
 void Draw(cairo_t* context, const BoardScene& scene, const FontFace& font) {
   const double side = scene.Width;
   const double size = scene.SquareSize;
@@ -174,6 +192,7 @@ std::vector<std::uint8_t> DrawVectorScene(const BoardScene& scene, const FontFac
     cairo_surface_finish(surface.get());
     Check(cairo_surface_status(surface.get()));
   }
+  if (format == VectorFormat::Svg) NamePageGroup(file);
   return file;
 }
 

@@ -3,6 +3,7 @@
 # sources; the test passes only when the compiler cannot find that header.
 foreach(probe "diagram_includes_driver;velmora_diagram;driver/run_log.h"
               "diagram_includes_companion;velmora_diagram;velmora/fen_check.h"
+              "diagram_includes_vector;velmora_diagram;vector/vector_picture.h"
               "base_includes_diagram;velmora_base;diagram/glyph_grid.h")
   list(GET probe 0 name)
   list(GET probe 1 library)
