@@ -40,9 +40,9 @@ struct BoardScene {
   std::int32_t Width = 0;  // units a side
   std::optional<agg::rgba8> Background;
   agg::rgba8 Ink;
-  std::vector<CellFill> Underlay;  // each cell at most once, beneath the glyphs
-  std::vector<GlyphCell> Glyphs;   // in drawing order
-  std::vector<FilledPath> Overlay;  // in drawing order, over the glyphs
+  std::vector<CellFill> Underlay;              // each cell at most once, beneath the glyphs
+  std::vector<GlyphCell> Glyphs;               // in drawing order
+  std::vector<FilledPath> Overlay;             // in drawing order, over the glyphs
   std::optional<std::uint8_t> UnexpectedChar;  // the byte that stopped the layout
 };
 

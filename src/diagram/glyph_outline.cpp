@@ -49,8 +49,7 @@ int ConicTo(const FT_Vector* control, const FT_Vector* to, void* user) {
   return 0;
 }
 
-int CubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vector* to,
-            void* user) {
+int CubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vector* to, void* user) {
   Decomposition& d = Of(user);
   d.Current = InEms(to, d);
   d.Path.CubicTo(InEms(control1, d), InEms(control2, d), d.Current);

@@ -38,9 +38,8 @@ void Check(cairo_status_t status) {
   if (status == CAIRO_STATUS_NO_MEMORY) {
     throw VelmoraError(ErrorKind::OutOfMemory, messages::OutOfMemory);
   }
-  throw VelmoraError(ErrorKind::InputOutput,
-                     std::string("Unable to draw the vector picture: ") +
-                         cairo_status_to_string(status));
+  throw VelmoraError(ErrorKind::InputOutput, std::string("Unable to draw the vector picture: ") +
+                                                 cairo_status_to_string(status));
 }
 
 cairo_status_t Append(void* closure, const unsigned char* data, unsigned int length) {
@@ -98,8 +97,9 @@ cairo_status_t RenderGlyph(cairo_scaled_font_t* scaled, unsigned long glyph, cai
                            cairo_text_extents_t* extents) {
   const auto* font = static_cast<const FontFace*>(
       cairo_font_face_get_user_data(cairo_scaled_font_get_font_face(scaled), &FontKey));
-  AddPath(context, font->Outline(static_cast<std::uint8_t>(glyph)),
-          [](ScenePoint point) { return ScenePoint{point.X, -point.Y}; });
+  AddPath(context, font->Outline(static_cast<std::uint8_t>(glyph)), [](ScenePoint point) {
+    return ScenePoint{point.X, -point.Y};
+  });
   cairo_fill(context);
   extents->x_advance = 1;
   return CAIRO_STATUS_SUCCESS;

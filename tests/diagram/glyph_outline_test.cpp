@@ -23,7 +23,9 @@ struct Box {
 Box BoxOf(const ScenePath& path) {
   Box box;
   for (const PathCommand& command : path.Commands) {
-    const int points = command.Step == PathStep::Cubic ? 3 : command.Step == PathStep::Close ? 0 : 1;
+    const int points = command.Step == PathStep::Cubic   ? 3
+                       : command.Step == PathStep::Close ? 0
+                                                         : 1;
     for (int i = 0; i < points; ++i) {
       const ScenePoint& p = command.Points[i];
       box.Low = {std::min(box.Low.X, p.X), std::min(box.Low.Y, p.Y)};

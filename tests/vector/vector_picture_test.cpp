@@ -96,8 +96,8 @@ Difference Compare(const Bytes& expected, const Bytes& actual) {
   for (std::size_t i = 0; i < pixels; ++i) {
     int worst = 0;
     for (int channel = 0; channel < 3; ++channel) {
-      const int difference = std::abs(OverWhite(&expected[4 * i], channel) -
-                                      OverWhite(&actual[4 * i], channel));
+      const int difference =
+          std::abs(OverWhite(&expected[4 * i], channel) - OverWhite(&actual[4 * i], channel));
       total += difference;
       worst = std::max(worst, difference);
     }
@@ -117,8 +117,14 @@ const Look Looks[] = {
     {"flipped", [](BoardStyle& s) { s.Layout.Flip = true; }},
     {"without coordinates", [](BoardStyle& s) { s.Layout.Coordinates = false; }},
     {"without the frame", [](BoardStyle& s) { s.Layout.Frame = false; }},
-    {"marks", [](BoardStyle& s) { s.Marks = {{4, 3}, {2, 4}, {0, 0}}; }},
-    {"arrows", [](BoardStyle& s) { s.Arrows = {{{6, 0}, {5, 2}}, {{2, 3}, {5, 6}}}; }},
+    {"marks",
+     [](BoardStyle& s) {
+       s.Marks = {{4, 3}, {2, 4}, {0, 0}};
+     }},
+    {"arrows",
+     [](BoardStyle& s) {
+       s.Arrows = {{{6, 0}, {5, 2}}, {{2, 3}, {5, 6}}};
+     }},
     {"white to move", [](BoardStyle& s) { s.SideMark = SideToMove::White; }},
     {"black to move, flipped",
      [](BoardStyle& s) {
@@ -131,7 +137,8 @@ const Look Looks[] = {
        s.Marks = {{4, 3}};
        s.Arrows = {{{6, 0}, {5, 2}}};
      }},
-    {"serif", [](BoardStyle& s) { s.FontPath = FontDirectory + "tolvendi-serif/tolvfont-serif.ttf"; }},
+    {"serif",
+     [](BoardStyle& s) { s.FontPath = FontDirectory + "tolvendi-serif/tolvfont-serif.ttf"; }},
     {"sans, other colours",
      [](BoardStyle& s) {
        s.FontPath = FontDirectory + "tolvendi-sans/tolvfont-sans.ttf";
@@ -147,9 +154,9 @@ TEST(VectorPicture, RasterisedByOtherRenderersGivesTheRasterRenderersPicture) {
         BoardStyle style = Plain(size);
         look.Change(style);
         const BoardPicture raster = RenderBoard(Italian, style);
-        const Bytes expected = testing::RgbaOfBuffer(
-            raster.Pixels.get(), static_cast<std::uint32_t>(raster.Width),
-            static_cast<std::uint32_t>(raster.Width));
+        const Bytes expected = testing::RgbaOfBuffer(raster.Pixels.get(),
+                                                     static_cast<std::uint32_t>(raster.Width),
+                                                     static_cast<std::uint32_t>(raster.Width));
         const Rasterised drawn =
             Rasterise(RenderVectorBoard(Italian, style, format).File, format, raster.Width);
         const std::string what = std::string(format == VectorFormat::Svg ? "SVG " : "PDF ") +
@@ -165,8 +172,8 @@ TEST(VectorPicture, RasterisedByOtherRenderersGivesTheRasterRenderersPicture) {
 }
 
 std::size_t Count(const std::string& text, const std::regex& pattern) {
-  return static_cast<std::size_t>(
-      std::distance(std::sregex_iterator(text.begin(), text.end(), pattern), std::sregex_iterator()));
+  return static_cast<std::size_t>(std::distance(
+      std::sregex_iterator(text.begin(), text.end(), pattern), std::sregex_iterator()));
 }
 
 TEST(VectorPicture, StatesThePicturesSizeInPointsOnOnePage) {
@@ -181,15 +188,18 @@ TEST(VectorPicture, StatesThePicturesSizeInPointsOnOnePage) {
     style.Layout.Frame = c.frame;
     const std::string side = c.side;
     const std::string svg = Text(RenderVectorBoard(Italian, style, VectorFormat::Svg).File);
-    EXPECT_TRUE(std::regex_search(svg, std::regex("<svg [^>]*width=\"" + side + "pt\" height=\"" +
-                                                  side + "pt\" viewBox=\"0 0 " + side + " " +
-                                                  side + "\"")))
+    EXPECT_TRUE(
+        std::regex_search(svg, std::regex("<svg [^>]*width=\"" + side + "pt\" height=\"" + side +
+                                          "pt\" viewBox=\"0 0 " + side + " " + side + "\"")))
         << side;
-    testing::WriteFile(dir / "board.pdf", Text(RenderVectorBoard(Italian, style, VectorFormat::Pdf).File));
-    const testing::Outcome info = testing::RunProgram("/usr/bin/pdfinfo", {dir / "board.pdf"}, dir.Path());
+    testing::WriteFile(dir / "board.pdf",
+                       Text(RenderVectorBoard(Italian, style, VectorFormat::Pdf).File));
+    const testing::Outcome info =
+        testing::RunProgram("/usr/bin/pdfinfo", {dir / "board.pdf"}, dir.Path());
     ASSERT_EQ(info.status, 0) << info.err;
     EXPECT_TRUE(std::regex_search(info.out, std::regex("\nPages: +1\n"))) << info.out;
-    EXPECT_TRUE(std::regex_search(info.out, std::regex("\nPage size: +" + side + " x " + side + " pts\n")))
+    EXPECT_TRUE(
+        std::regex_search(info.out, std::regex("\nPage size: +" + side + " x " + side + " pts\n")))
         << info.out;
   }
 }
@@ -202,10 +212,12 @@ TEST(VectorPicture, SvgIsWellFormedXml) {
   style.SideMark = SideToMove::Black;
   for (const bool transparent : {false, true}) {
     if (transparent) style.Background.reset();
-    testing::WriteFile(dir / "board.svg", Text(RenderVectorBoard(Italian, style, VectorFormat::Svg).File));
+    testing::WriteFile(dir / "board.svg",
+                       Text(RenderVectorBoard(Italian, style, VectorFormat::Svg).File));
     const testing::Outcome parsed = testing::RunProgram(
-        "/usr/bin/python3", {"-c", "import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])",
-                             dir / "board.svg"},
+        "/usr/bin/python3",
+        {"-c", "import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])",
+         dir / "board.svg"},
         dir.Path());
     EXPECT_EQ(parsed.status, 0) << parsed.err;
   }
@@ -215,8 +227,9 @@ TEST(VectorPicture, SvgIsWellFormedXml) {
 // and the files as small as that makes them.
 TEST(VectorPicture, EachDistinctGlyphIsDefinedOnceAndPlacedAtEveryCell) {
   constexpr char Start[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR";
-  for (const char* font : {"tolvendi/tolvfont.ttf", "tolvendi-serif/tolvfont-serif.ttf",
-                           "tolvendi-sans/tolvfont-sans.ttf", "tolvendi-small/tolvfont-small.ttf"}) {
+  for (const char* font :
+       {"tolvendi/tolvfont.ttf", "tolvendi-serif/tolvfont-serif.ttf",
+        "tolvendi-sans/tolvfont-sans.ttf", "tolvendi-small/tolvfont-small.ttf"}) {
     BoardStyle style = Plain(20);
     style.FontPath = FontDirectory + font;
     const BoardScene scene = LayOutScene(Start, style);
