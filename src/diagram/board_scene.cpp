@@ -64,21 +64,21 @@ void AddArrows(BoardScene& scene, const BoardStyle& style) {
   }
 }
 
-void AddSideMark(BoardScene& scene, const BoardStyle& style) {
-  if (style.SideMark == SideToMove::None || !style.Layout.Frame) return;
-  const std::int32_t rank = style.SideMark == SideToMove::White ? 0 : 7;
+void AddSideMark(BoardScene& scene, const BoardStyle& style, SideToMove side) {
+  if (side == SideToMove::None || !style.Layout.Frame) return;
+  const std::int32_t rank = side == SideToMove::White ? 0 : 7;
   const double size = style.SquareSize;
   const ScenePoint centre = Centre(RightFrameCellBeside(rank, style.Layout), size);
   ScenePath shape;
   shape.Circle(centre, SideMarkRadius * size);
   // Wound the other way, the inner circle is a hole under the non-zero rule.
-  if (style.SideMark == SideToMove::White) shape.Circle(centre, SideMarkHole * size, true);
+  if (side == SideToMove::White) shape.Circle(centre, SideMarkHole * size, true);
   scene.Overlay.push_back({std::move(shape), style.Ink});
 }
 
 }  // namespace
 
-BoardScene LayOutScene(std::string_view placement, const BoardStyle& style) {
+BoardScene LayOutScene(std::string_view placement, const BoardStyle& style, SideToMove side) {
   BoardScene scene;
   scene.SquareSize = style.SquareSize;
   scene.Width = LayoutSideCells(style.Layout) * style.SquareSize;
@@ -89,7 +89,7 @@ BoardScene LayOutScene(std::string_view placement, const BoardStyle& style) {
   scene.Glyphs = std::move(layout.Cells);
   scene.UnexpectedChar = layout.UnexpectedChar;
   AddArrows(scene, style);
-  AddSideMark(scene, style);
+  AddSideMark(scene, style, side);
   return scene;
 }
 

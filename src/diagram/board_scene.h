@@ -46,7 +46,8 @@ struct BoardScene {
   std::optional<std::uint8_t> UnexpectedChar;  // the byte that stopped the layout
 };
 
-// The scene of the placement in the style (its own side mark).
-BoardScene LayOutScene(std::string_view placement, const BoardStyle& style);
+// The scene of the placement in the style, with the side-to-move mark of
+// side instead of the style's.
+BoardScene LayOutScene(std::string_view placement, const BoardStyle& style, SideToMove side);
 
 }  // namespace velmora

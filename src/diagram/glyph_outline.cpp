@@ -1,6 +1,12 @@
 #include "diagram/glyph_outline.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include FT_OUTLINE_H
+
+#include "base/messages.h"
+#include "diagram/freetype_error.h"
+#include "velmora/error.h"
 
 namespace velmora {
 
@@ -56,9 +62,7 @@ int CubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vecto
   return 0;
 }
 
-}  // namespace
-
-ScenePath GlyphOutline(FT_Face face, FT_UInt index) {
+ScenePath OutlineOf(FT_Face face, FT_UInt index) {
   Decomposition decomposition;
   if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0 ||
       FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0 ||
@@ -70,6 +74,41 @@ ScenePath GlyphOutline(FT_Face face, FT_UInt index) {
   if (FT_Outline_Decompose(&face->glyph->outline, &steps, &decomposition) != 0) return {};
   if (decomposition.Open) decomposition.Path.Close();
   return decomposition.Path;
+}
+
+}  // namespace
+
+struct GlyphOutlines::Face {
+  FT_Library Library = nullptr;
+  FT_Face Handle = nullptr;
+
+  ~Face() {
+    FT_Done_Face(Handle);
+    FT_Done_FreeType(Library);
+  }
+};
+
+GlyphOutlines::GlyphOutlines(std::shared_ptr<const Font> font)
+    : font_(std::move(font)), face_(std::make_unique<Face>()) {
+  const std::vector<std::uint8_t>& bytes = font_->Bytes();
+  FT_Error error = FT_Init_FreeType(&face_->Library);
+  if (error == 0) {
+    error = FT_New_Memory_Face(face_->Library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0,
+                               &face_->Handle);
+  }
+  if (error != 0) {
+    throw VelmoraError(ErrorKind::FileOpen,
+                       messages::PathMessage(messages::UnableToLoadFont, font_->Name()) + ": " +
+                           FreeTypeErrorText(error));
+  }
+  // Without the map the face keeps the one FreeType chose, as drawing does.
+  FT_Select_Charmap(face_->Handle, FT_ENCODING_APPLE_ROMAN);
+}
+
+GlyphOutlines::~GlyphOutlines() = default;
+
+ScenePath GlyphOutlines::Outline(std::uint8_t code) const {
+  return OutlineOf(face_->Handle, FT_Get_Char_Index(face_->Handle, code));
 }
 
 }  // namespace velmora

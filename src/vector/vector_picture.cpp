@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "base/error.h"
 #include "base/messages.h"
-#include "diagram/velmora.h"
+#include "diagram/board_request.h"
+#include "velmora/error.h"
 
 namespace velmora {
 
@@ -20,7 +20,7 @@ namespace {
 
 constexpr char Creator[] = "velmora";
 
-// Where the font face finds the FontFace its glyphs come from.
+// Where the font face finds the outlines of its glyphs.
 const cairo_user_data_key_t FontKey{};
 
 struct SurfaceDeleter {
@@ -95,9 +95,9 @@ void AddPath(cairo_t* context, const ScenePath& path, Place place) {
 // unit and y downward, as cairo's glyphs are.
 cairo_status_t RenderGlyph(cairo_scaled_font_t* scaled, unsigned long glyph, cairo_t* context,
                            cairo_text_extents_t* extents) {
-  const auto* font = static_cast<const FontFace*>(
+  const auto* glyphs = static_cast<const GlyphOutlines*>(
       cairo_font_face_get_user_data(cairo_scaled_font_get_font_face(scaled), &FontKey));
-  AddPath(context, font->Outline(static_cast<std::uint8_t>(glyph)), [](ScenePoint point) {
+  AddPath(context, glyphs->Outline(static_cast<std::uint8_t>(glyph)), [](ScenePoint point) {
     return ScenePoint{point.X, -point.Y};
   });
   cairo_fill(context);
@@ -105,10 +105,11 @@ cairo_status_t RenderGlyph(cairo_scaled_font_t* scaled, unsigned long glyph, cai
   return CAIRO_STATUS_SUCCESS;
 }
 
-std::unique_ptr<cairo_font_face_t, FontFaceDeleter> GlyphFont(const FontFace& font) {
+std::unique_ptr<cairo_font_face_t, FontFaceDeleter> GlyphFont(const GlyphOutlines& glyphs) {
   std::unique_ptr<cairo_font_face_t, FontFaceDeleter> face(cairo_user_font_face_create());
   cairo_user_font_face_set_render_glyph_func(face.get(), RenderGlyph);
-  Check(cairo_font_face_set_user_data(face.get(), &FontKey, const_cast<FontFace*>(&font), nullptr));
+  Check(cairo_font_face_set_user_data(face.get(), &FontKey, const_cast<GlyphOutlines*>(&glyphs),
+                                      nullptr));
   return face;
 }
 
@@ -146,7 +147,21 @@ void NamePageGroup(std::vector<std::uint8_t>& file) {
   file.insert(file.begin() + static_cast<std::ptrdiff_t>(digits), '1');
 }
 
-void Draw(cairo_t* context, const BoardScene& scene, const FontFace& font) {
+void DrawGlyphs(cairo_t* context, const BoardScene& scene, const GlyphOutlines& outlines) {
+  const double side = scene.Width;
+  const double size = scene.SquareSize;
+  const auto glyphFont = GlyphFont(outlines);
+  cairo_set_font_face(context, glyphFont.get());
+  cairo_set_font_size(context, size);
+  std::vector<cairo_glyph_t> glyphs;
+  for (const GlyphCell& cell : scene.Glyphs) {
+    glyphs.push_back({cell.Glyph, size * cell.Column, side - size * cell.Row});
+  }
+  SetColor(context, scene.Ink);
+  cairo_show_glyphs(context, glyphs.data(), static_cast<int>(glyphs.size()));
+}
+
+void Draw(cairo_t* context, const BoardScene& scene, const GlyphOutlines* glyphs) {
   const double side = scene.Width;
   const double size = scene.SquareSize;
   const auto place = [side](ScenePoint point) { return ScenePoint{point.X, side - point.Y}; };
@@ -160,15 +175,7 @@ void Draw(cairo_t* context, const BoardScene& scene, const FontFace& font) {
                     size);
     cairo_fill(context);
   }
-  const auto glyphFont = GlyphFont(font);
-  cairo_set_font_face(context, glyphFont.get());
-  cairo_set_font_size(context, size);
-  std::vector<cairo_glyph_t> glyphs;
-  for (const GlyphCell& cell : scene.Glyphs) {
-    glyphs.push_back({cell.Glyph, size * cell.Column, side - size * cell.Row});
-  }
-  SetColor(context, scene.Ink);
-  cairo_show_glyphs(context, glyphs.data(), static_cast<int>(glyphs.size()));
+  if (glyphs != nullptr) DrawGlyphs(context, scene, *glyphs);
   for (const FilledPath& filled : scene.Overlay) {
     SetColor(context, filled.Color);
     AddPath(context, filled.Path, place);
@@ -178,7 +185,11 @@ void Draw(cairo_t* context, const BoardScene& scene, const FontFace& font) {
 
 }  // namespace
 
-std::vector<std::uint8_t> DrawVectorScene(const BoardScene& scene, const FontFace& font,
+const char* VectorMediaType(VectorFormat format) {
+  return format == VectorFormat::Svg ? "image/svg+xml" : "application/pdf";
+}
+
+std::vector<std::uint8_t> DrawVectorScene(const BoardScene& scene, const GlyphOutlines* glyphs,
                                           VectorFormat format) {
   std::vector<std::uint8_t> file;
   {
@@ -186,7 +197,7 @@ std::vector<std::uint8_t> DrawVectorScene(const BoardScene& scene, const FontFac
     Check(cairo_surface_status(surface.get()));
     {
       const std::unique_ptr<cairo_t, ContextDeleter> context(cairo_create(surface.get()));
-      Draw(context.get(), scene, font);
+      Draw(context.get(), scene, glyphs);
       Check(cairo_status(context.get()));
     }
     cairo_surface_finish(surface.get());
@@ -196,12 +207,24 @@ std::vector<std::uint8_t> DrawVectorScene(const BoardScene& scene, const FontFac
   return file;
 }
 
-VectorPicture RenderVectorBoard(std::string_view placement, const BoardStyle& style,
-                                VectorFormat format) {
-  CheckSquareSize(style.SquareSize);
-  const FontFace font(style.FontPath);
-  const BoardScene scene = LayOutScene(placement, style);
-  return {DrawVectorScene(scene, font, format), scene.UnexpectedChar};
+VectorRenderer::VectorRenderer(std::shared_ptr<const Font> font, const DiagramOptions& options,
+                               VectorFormat format, const Limits& limits)
+    : options_(options), format_(format) {
+  CheckOptions(options, limits);
+  if (font) glyphs_ = std::make_unique<GlyphOutlines>(font);
+  style_ = StyleOfOptions(std::move(font), options);
+}
+
+std::vector<std::uint8_t> VectorRenderer::Render(const Fen& position) {
+  const BoardScene scene = SceneOfPosition(style_, options_, position);
+  unexpected_ = scene.UnexpectedChar;
+  return DrawVectorScene(scene, glyphs_.get(), format_);
+}
+
+std::vector<std::uint8_t> RenderVectorDiagram(std::shared_ptr<const Font> font,
+                                              const DiagramOptions& options, const Fen& position,
+                                              VectorFormat format, const Limits& limits) {
+  return VectorRenderer(std::move(font), options, format, limits).Render(position);
 }
 
 }  // namespace velmora

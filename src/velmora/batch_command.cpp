@@ -12,14 +12,12 @@
 #include <thread>
 #include <vector>
 
-#include "base/error.h"
 #include "base/messages.h"
-#include "diagram/font_face.h"
-#include "diagram/glyph_grid.h"
 #include "velmora/batch_progress.h"
 #include "velmora/batch_source.h"
+#include "velmora/error.h"
 #include "velmora/exit_status.h"
-#include "velmora/fen_check.h"
+#include "velmora/font.h"
 
 namespace velmora {
 
@@ -72,31 +70,22 @@ LineResult DrawEntry(PictureDrawer& drawer, const BatchRequest& request, const B
       request.Directory + "/" + entry.Name + FormatExtension(request.Look.Format);
   if (request.SkipExisting && IsRegularFile(path)) return {Outcome::Skipped, {}};
   const RenderRequest& look = request.Look;
-  if (!look.Lenient) {
-    if (const auto problem = CheckFen(entry.Position)) {
-      return {Outcome::Failed, "invalid FEN: " + problem->Message};
-    }
-  }
-  SideToMove side = SideToMove::None;
-  if (look.SideToMove) {
-    const auto given = FenSideToMove(entry.Position);
-    if (!given) return {Outcome::Failed, SideToMoveProblem(entry.Position)};
-    side = *given;
-  }
-  std::optional<std::uint8_t> unexpected;
+  const PositionOrProblem position = PositionOf(entry.Position, look.Options, look.Lenient);
+  if (!position.Position) return {Outcome::Failed, position.Problem};
   try {
-    DrawnPicture picture = drawer.Draw(FenWord(entry.Position, 1), side);
-    unexpected = picture.UnexpectedChar;
-    WritePicture(path, picture.File);
+    WritePicture(path, drawer.Draw(*position.Position));
   } catch (const VelmoraError& error) {
     return {Outcome::Failed, error.Message()};
   }
-  if (!unexpected) return {};
-  return {Outcome::Written, UnexpectedCharNote(*unexpected)};
+  if (const auto unexpected = drawer.UnexpectedByte()) {
+    return {Outcome::Written, UnexpectedByteNote(*unexpected)};
+  }
+  return {};
 }
 
 struct Batch {
   const BatchRequest& Request;
+  std::shared_ptr<const Font> Typeface;
   std::string InputLabel;
   BatchSource& Source;
   BatchTally& Tally;
@@ -116,7 +105,7 @@ void Count(Batch& batch, const BatchEntry& entry, const LineResult& result) {
 }
 
 void Work(Batch& batch) {
-  PictureDrawer drawer(batch.Request.Look);
+  PictureDrawer drawer(batch.Typeface, batch.Request.Look);
   while (auto item = batch.Source.Next()) {
     LineResult result = item->Failure.empty()
                             ? DrawEntry(drawer, batch.Request, item->Entry)
@@ -140,15 +129,14 @@ int RunBatch(const BatchRequest& request, std::ostream& err) {
     return UsageStatus;
   }
   const std::unique_ptr<std::istream> file = OpenInput(request.Input);
-  // Drawing would quietly leave out the glyphs of a font it cannot load.
-  { const FontFace face(request.Look.Style.FontPath); }
+  const std::shared_ptr<const Font> font = Font::Load(request.Look.Options.Font);
   CreateDirectory(request.Directory);
 
   const bool shown = !request.Quiet && ::isatty(STDERR_FILENO) == 1;
   BatchTally tally;
   ProgressDisplay display(err, tally, shown ? TotalOf(request) : std::nullopt, shown);
   BatchSource source(file ? *file : std::cin, request.Part);
-  Batch batch{request, file ? request.Input : StandardInputLabel, source, tally, display};
+  Batch batch{request, font, file ? request.Input : StandardInputLabel, source, tally, display};
   std::vector<std::jthread> workers;
   // A renderer that cannot be made (memory) ends its worker; the others go on.
   std::vector<std::exception_ptr> failures(request.Jobs);

@@ -5,20 +5,15 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <variant>
 #include <vector>
 
-#include "base/error.h"
 #include "base/file_descriptor.h"
 #include "base/file_replacement.h"
 #include "base/messages.h"
-#include "diagram/font_face.h"
-#include "diagram/glyph_grid.h"
-#include "diagram/indexed_png.h"
-#include "diagram/png_export.h"
-#include "diagram/velmora.h"
-#include "vector/vector_picture.h"
+#include "velmora/error.h"
 #include "velmora/exit_status.h"
-#include "velmora/fen_check.h"
+#include "velmora/font.h"
 
 namespace velmora {
 
@@ -50,17 +45,14 @@ bool EndsWithInAnyCase(std::string_view text, std::string_view end) {
          });
 }
 
-VectorFormat VectorFormatOf(PictureFormat format) {
-  return format == PictureFormat::Svg ? VectorFormat::Svg : VectorFormat::Pdf;
-}
-
 }  // namespace
 
-std::optional<PictureFormat> ParsePictureFormat(std::string_view text) {
+PictureFormat ParsePictureFormat(std::string_view text) {
   for (const auto& format : Formats) {
     if (text == format.Name) return format.Format;
   }
-  return std::nullopt;
+  throw VelmoraError(ErrorKind::Conversion,
+                     "'" + std::string(text) + "' is not a format: png, svg or pdf");
 }
 
 PictureFormat FormatOfPath(std::string_view path) {
@@ -78,55 +70,57 @@ const char* FormatExtension(PictureFormat format) {
 }
 
 std::optional<std::string> FormatProblem(const RenderRequest& request) {
-  if (request.Compact && request.Format != PictureFormat::Png) {
+  if (request.Options.Format == PngFormat::Indexed && request.Format != PictureFormat::Png) {
     return "--compact: only a PNG file can be compact";
   }
   return std::nullopt;
 }
 
-PictureDrawer::PictureDrawer(const RenderRequest& look)
-    : style_(look.Style), format_(look.Format), compact_(look.Compact) {
-  if (format_ == PictureFormat::Png) {
-    renderer_ = std::make_unique<BoardRenderer>(style_);
+PictureDrawer::PictureDrawer(std::shared_ptr<const Font> font, const RenderRequest& look) {
+  if (look.Format == PictureFormat::Png) {
+    raster_ = std::make_unique<Renderer>(std::move(font), look.Options);
+    writer_ = std::make_unique<PngWriter>(look.Options.Format);
   } else {
-    CheckSquareSize(style_.SquareSize);
-    font_ = std::make_unique<FontFace>(style_.FontPath);
+    const VectorFormat format =
+        look.Format == PictureFormat::Svg ? VectorFormat::Svg : VectorFormat::Pdf;
+    vector_ = std::make_unique<VectorRenderer>(std::move(font), look.Options, format);
   }
 }
 
-DrawnPicture PictureDrawer::Draw(std::string_view placement, SideToMove side) {
-  if (renderer_) {
-    const BoardPicture& picture = renderer_->Render(placement, side);
-    return {EncodePicture(picture, compact_, encoder_), picture.UnexpectedChar};
-  }
-  style_.SideMark = side;
-  const BoardScene scene = LayOutScene(placement, style_);
-  return {DrawVectorScene(scene, *font_, VectorFormatOf(format_)), scene.UnexpectedChar};
+std::vector<std::uint8_t> PictureDrawer::Draw(const Fen& position) {
+  if (vector_) return vector_->Render(position);
+  return writer_->Encode(raster_->Render(position));
 }
 
-std::string UnexpectedCharNote(std::uint8_t byte) {
+std::optional<std::uint8_t> PictureDrawer::UnexpectedByte() const {
+  return vector_ ? vector_->UnexpectedByte() : raster_->UnexpectedByte();
+}
+
+PositionOrProblem PositionOf(const std::string& fen, const DiagramOptions& options,
+                             bool lenient) {
+  PositionOrProblem result;
+  if (lenient) {
+    result.Position = ReadFenLeniently(fen);
+  } else {
+    auto parsed = ParseFen(fen);
+    if (const auto* problem = std::get_if<FenProblem>(&parsed)) {
+      result.Problem = "invalid FEN: " + problem->Message;
+      result.Invalid = *problem;
+      return result;
+    }
+    result.Position = std::get<Fen>(std::move(parsed));
+  }
+  if (!options.SideToMove) return result;
+  if (auto problem = SideToMoveProblem(*result.Position)) {
+    result.Position.reset();
+    result.Problem = "--side-to-move: " + *problem;
+  }
+  return result;
+}
+
+std::string UnexpectedByteNote(std::uint8_t byte) {
   return "the placement stops at the unexpected character #" + std::to_string(byte) +
          "; the squares before it are drawn";
-}
-
-std::optional<SideToMove> FenSideToMove(const std::string& fen) {
-  const std::string side = FenWord(fen, 2);
-  if (side == "w") return SideToMove::White;
-  if (side == "b") return SideToMove::Black;
-  return std::nullopt;
-}
-
-std::string SideToMoveProblem(const std::string& fen) {
-  const std::string side = FenWord(fen, 2);
-  return "--side-to-move: " + (side.empty() ? std::string("the FEN gives no side to move")
-                                            : "the FEN's side to move is '" + side + "', not w or b");
-}
-
-std::vector<std::uint8_t> EncodePicture(const BoardPicture& picture, bool compact,
-                                        PngEncoder& encoder) {
-  const std::uint8_t* pixels = picture.Pixels.get();
-  const std::int64_t side = picture.Width;
-  return compact ? EncodeCompactPng(pixels, side, side) : encoder.Encode(pixels, side, side);
 }
 
 void WritePicture(const std::string& output, const std::vector<std::uint8_t>& bytes) {
@@ -142,31 +136,24 @@ void WritePicture(const std::string& output, const std::vector<std::uint8_t>& by
   }
 }
 
-int RunRender(RenderRequest request, std::ostream& err) {
-  if (!request.Lenient) {
-    if (const auto problem = CheckFen(request.Fen)) {
-      err << Prefix << FenProblemReport(request.Fen, *problem);
-      return UsageStatus;
-    }
-  }
-  if (request.SideToMove) {
-    const auto side = FenSideToMove(request.Fen);
-    if (!side) {
-      err << Prefix << SideToMoveProblem(request.Fen) << '\n';
-      return UsageStatus;
-    }
-    request.Style.SideMark = *side;
+int RunRender(const RenderRequest& request, std::ostream& err) {
+  const PositionOrProblem position = PositionOf(request.Fen, request.Options, request.Lenient);
+  if (!position.Position) {
+    err << Prefix
+        << (position.Invalid ? FenProblemReport(request.Fen, *position.Invalid)
+                             : position.Problem + "\n");
+    return UsageStatus;
   }
   if (const auto problem = FormatProblem(request)) {
     err << Prefix << *problem << '\n';
     return UsageStatus;
   }
-  // Drawing would quietly leave out the glyphs of a font it cannot load.
-  { const FontFace face(request.Style.FontPath); }
-  PictureDrawer drawer(request);
-  const DrawnPicture picture = drawer.Draw(FenWord(request.Fen, 1), request.Style.SideMark);
-  if (picture.UnexpectedChar) err << Prefix << UnexpectedCharNote(*picture.UnexpectedChar) << '\n';
-  WritePicture(request.Output, picture.File);
+  PictureDrawer drawer(Font::Load(request.Options.Font), request);
+  const std::vector<std::uint8_t> file = drawer.Draw(*position.Position);
+  if (const auto unexpected = drawer.UnexpectedByte()) {
+    err << Prefix << UnexpectedByteNote(*unexpected) << '\n';
+  }
+  WritePicture(request.Output, file);
   return SuccessStatus;
 }
 

@@ -1,8 +1,8 @@
-// `velmora render`: one FEN to one PNG, with the options of board_picture.h.
-// Failures of files and the font are raised as VelmoraError for the top of
-// the command to report; problems with what the user asked for (an invalid
-// FEN, a side to move the FEN does not give) are reported here on err and
-// give the usage status.
+// `velmora render`: one FEN to one PNG (the library's Renderer and
+// PngWriter), SVG or PDF (VectorRenderer). Failures of files and the font are raised as VelmoraError for
+// the top of the command to report; problems with what the user asked for
+// (an invalid FEN, a side to move the FEN does not give) are reported here
+// on err and give the usage status.
 #pragma once
 
 #include <cstdint>
@@ -13,10 +13,12 @@
 #include <string_view>
 #include <vector>
 
-#include "diagram/board_picture.h"
-#include "diagram/font_face.h"
-#include "diagram/png_export.h"
 #include "vector/vector_picture.h"
+#include "velmora/fen.h"
+#include "velmora/font.h"
+#include "velmora/options.h"
+#include "velmora/png_writer.h"
+#include "velmora/renderer.h"
 
 namespace velmora {
 
@@ -24,8 +26,9 @@ inline constexpr char StandardOutputName[] = "-";
 
 enum class PictureFormat { Png, Svg, Pdf };
 
-// "png", "svg" or "pdf".
-std::optional<PictureFormat> ParsePictureFormat(std::string_view text);
+// "png", "svg" or "pdf". Raises the conversion error "'<text>' is not a
+// format: png, svg or pdf" for any other text.
+PictureFormat ParsePictureFormat(std::string_view text);
 // The format a file name's extension names in any letter case; PNG for any other.
 PictureFormat FormatOfPath(std::string_view path);
 // ".png", ".svg" or ".pdf".
@@ -33,53 +36,40 @@ const char* FormatExtension(PictureFormat format);
 
 struct RenderRequest {
   std::string Fen;
-  std::string Output;  // a path, or StandardOutputName
-  BoardStyle Style;    // its FontPath the file to load; SideMark decided by the FEN
-  PictureFormat Format = PictureFormat::Png;  // vector formats take the square size in points
-  bool SideToMove = false;
-  bool Compact = false;  // indexed colour when the picture allows it
-  bool Lenient = false;  // draw the placement unchecked, as velmora2 does
+  std::string Output;      // a path, or StandardOutputName
+  DiagramOptions Options;  // its Font the file to load; SVG and PDF take the square size in points
+  PictureFormat Format = PictureFormat::Png;
+  bool Lenient = false;    // draw the placement unchecked, as velmora2 does
 };
-
-// The side to move of the FEN's second field; nothing when it is not w or b.
-std::optional<SideToMove> FenSideToMove(const std::string& fen);
-
-// Why --side-to-move cannot draw the FEN's side: "--side-to-move: ...".
-std::string SideToMoveProblem(const std::string& fen);
-
-// The PNG file of the picture: indexed colour when compact and the picture
-// allows it, else 8-bit RGBA compressed by libdeflate through the encoder.
-std::vector<std::uint8_t> EncodePicture(const BoardPicture& picture, bool compact,
-                                        PngEncoder& encoder);
 
 // Why the request's options do not go with its format, if they do not.
 std::optional<std::string> FormatProblem(const RenderRequest& request);
 
-struct DrawnPicture {
-  std::vector<std::uint8_t> File;
-  std::optional<std::uint8_t> UnexpectedChar;  // the byte that stopped the layout
-};
-
 // Draws pictures of one look as files of its format, keeping what the next
-// picture reuses: a BoardRenderer and PNG encoder, or the font of the
-// vector files. One thread at a time. Raises what BoardRenderer or FontFace
-// raise when made, and what encoding raises when drawing.
+// picture reuses: a Renderer and PngWriter, or a VectorRenderer. One thread
+// at a time. Raises what the renderers raise when made and when drawing.
 class PictureDrawer {
  public:
-  explicit PictureDrawer(const RenderRequest& look);
-  DrawnPicture Draw(std::string_view placement, SideToMove side);
+  PictureDrawer(std::shared_ptr<const Font> font, const RenderRequest& look);
+  std::vector<std::uint8_t> Draw(const Fen& position);
+  // The placement byte that stopped the layout of the last Draw, if any.
+  std::optional<std::uint8_t> UnexpectedByte() const;
 
  private:
-  BoardStyle style_;
-  PictureFormat format_;
-  bool compact_;
-  std::unique_ptr<BoardRenderer> renderer_;
-  PngEncoder encoder_;
-  std::unique_ptr<FontFace> font_;
+  std::unique_ptr<Renderer> raster_;
+  std::unique_ptr<PngWriter> writer_;
+  std::unique_ptr<VectorRenderer> vector_;
 };
 
-// The report of a picture whose placement stopped at an unexpected byte.
-std::string UnexpectedCharNote(std::uint8_t byte);
+// The position of the FEN, or why it cannot be drawn: "invalid FEN:
+// <message>", or "--side-to-move: <problem>" when the options ask for the
+// side to move and the FEN gives none. Lenient takes any FEN.
+struct PositionOrProblem {
+  std::optional<Fen> Position;
+  std::string Problem;                 // one line, without its line feed
+  std::optional<FenProblem> Invalid;   // what makes the FEN invalid
+};
+PositionOrProblem PositionOf(const std::string& fen, const DiagramOptions& options, bool lenient);
 
 // Writes the file to standard output, or replaces the file at output whole.
 // Raises the file-creation errors of FileReplacement, "Unable to write file
@@ -87,11 +77,13 @@ std::string UnexpectedCharNote(std::uint8_t byte);
 // "Unable to write to standard output: <the system's text>".
 void WritePicture(const std::string& output, const std::vector<std::uint8_t>& bytes);
 
+// "the placement stops at the unexpected character #<byte>; the squares
+// before it are drawn"
+std::string UnexpectedByteNote(std::uint8_t byte);
+
 // The exit status: 0 when the picture is written, 2 after a usage problem
-// reported on err. Raises "Unable to load font ..." (file-open error) for a
-// font that cannot be loaded, the errors of WritePng for the output file,
-// "Unable to write file "<path>": Stream write error" (write error) when a
-// write fails, and "Unable to write to standard output: <the system's text>".
-int RunRender(RenderRequest request, std::ostream& err);
+// reported on err. Raises the loading errors of Font::Load, the errors of
+// Renderer::Render, and those of WritePicture.
+int RunRender(const RenderRequest& request, std::ostream& err);
 
 }  // namespace velmora

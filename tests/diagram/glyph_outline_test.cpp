@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "diagram/font_face.h"
 #include "diagram/glyph_codes.h"
 
 namespace velmora {
@@ -59,12 +58,12 @@ TEST(GlyphOutline, GivesTheFontsOutlineInEmsThroughTheAppleRomanMap) {
       {"dualmap.ttf", '*', {{0, 0}, {1, 1}}},
   };
   for (const auto& c : cases) {
-    const FontFace face(Fixtures + c.font);
-    const ScenePath outline = face.Outline(c.code);
+    const GlyphOutlines glyphs(Font::Load(Fixtures + c.font));
+    const ScenePath outline = glyphs.Outline(c.code);
     EXPECT_EQ(BoxOf(outline), c.box) << c.font << " " << c.code;
     EXPECT_TRUE(ContoursClosed(outline)) << c.font << " " << c.code;
   }
-  EXPECT_TRUE(FontFace(Fixtures + "geometry.ttf").Outline('a').Commands.empty());
+  EXPECT_TRUE(GlyphOutlines(Font::Load(Fixtures + "geometry.ttf")).Outline('a').Commands.empty());
 }
 
 // TrueType curves are quadratic: each cubic must be one raised exactly, its
@@ -77,7 +76,7 @@ TEST(GlyphOutline, CurvesAreTheQuadraticOnesRaisedToCubics) {
                {VELMORA_SOURCE_DIR "/fonts/tolvendi/tolvfont.ttf", FirstFileLabel},
                {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 'o'}};
   for (const auto& c : cases) {
-    const ScenePath outline = FontFace(c.font).Outline(c.code);
+    const ScenePath outline = GlyphOutlines(Font::Load(c.font)).Outline(c.code);
     EXPECT_TRUE(ContoursClosed(outline)) << c.font << " " << c.code;
     ScenePoint current;
     int curves = 0;

@@ -8,11 +8,12 @@
 #include <regex>
 #include <set>
 
-#include "base/error.h"
-#include "diagram/velmora.h"
+#include "diagram/board_scene.h"
 #include "support/child_process.h"
 #include "support/png_decoder.h"
 #include "support/temp_dir.h"
+#include "velmora/error.h"
+#include "velmora/renderer.h"
 
 namespace velmora {
 namespace {
@@ -20,8 +21,9 @@ namespace {
 using testing::Bytes;
 
 const std::string FontDirectory = VELMORA_SOURCE_DIR "/fonts/";
-const std::string Font = FontDirectory + "tolvendi/tolvfont.ttf";
-constexpr char Italian[] = "r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R";
+const std::string DefaultFont = FontDirectory + "tolvendi/tolvfont.ttf";
+constexpr char Italian[] = "r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 5 4";
+constexpr char Start[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 // How far another renderer's pixels may be from the raster renderer's, both
 // composited over white: the mean absolute difference per colour channel,
@@ -38,15 +40,19 @@ constexpr Tolerance SvgTolerance = {1.0, 0.001};
 constexpr Tolerance PdfTolerance = {6.0, 0.005};
 constexpr int FarDifference = 64;
 
-BoardStyle Plain(std::int32_t size) {
-  BoardStyle style;
-  style.FontPath = Font;
-  style.SquareSize = size;
-  style.Ink = agg::rgba8(0x62, 0x57, 0x50, 0xFF);
-  style.Background = agg::rgba8(0xE0, 0xE2, 0xE4, 0xFF);
-  style.MarkColor = agg::rgba8(0xFF, 0xD7, 0x00, 0x80);
-  style.ArrowColor = agg::rgba8(0x1E, 0x8C, 0x3C, 0xB0);
-  return style;
+Fen Position(const char* fen) { return std::get<Fen>(ParseFen(fen)); }
+
+DiagramOptions Plain(std::int32_t size) {
+  DiagramOptions options;
+  options.Font = DefaultFont;
+  options.SquareSize = size;
+  return options;
+}
+
+// The vector file of the position drawn with the options.
+std::vector<std::uint8_t> VectorFile(const DiagramOptions& options, const char* fen,
+                                     VectorFormat format) {
+  return RenderVectorDiagram(Font::Load(options.Font), options, Position(fen), format);
 }
 
 std::string Text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
@@ -107,43 +113,51 @@ Difference Compare(const Bytes& expected, const Bytes& actual) {
   return {total / (3.0 * count), static_cast<double>(far) / count};
 }
 
+// The raster renderer's picture, R, G, B, A top row first.
+Bytes RasterPicture(const DiagramOptions& options, const char* fen) {
+  Renderer renderer(Font::Load(options.Font), options);
+  const std::int32_t side = renderer.Side();
+  Bytes rgba(4 * static_cast<std::size_t>(side) * side);
+  renderer.Render(Position(fen), {rgba.data(), side, side, 4 * side, PixelOrder::Rgba});
+  return rgba;
+}
+
 struct Look {
   const char* Name;
-  std::function<void(BoardStyle&)> Change;
+  std::function<void(DiagramOptions&)> Change;
 };
 
 const Look Looks[] = {
-    {"plain", [](BoardStyle&) {}},
-    {"flipped", [](BoardStyle& s) { s.Layout.Flip = true; }},
-    {"without coordinates", [](BoardStyle& s) { s.Layout.Coordinates = false; }},
-    {"without the frame", [](BoardStyle& s) { s.Layout.Frame = false; }},
+    {"plain", [](DiagramOptions&) {}},
+    {"flipped", [](DiagramOptions& o) { o.Flip = true; }},
+    {"without coordinates", [](DiagramOptions& o) { o.Coordinates = false; }},
+    {"without the frame", [](DiagramOptions& o) { o.Frame = false; }},
     {"marks",
-     [](BoardStyle& s) {
-       s.Marks = {{4, 3}, {2, 4}, {0, 0}};
+     [](DiagramOptions& o) {
+       o.Marks = {{4, 3}, {2, 4}, {0, 0}};
      }},
     {"arrows",
-     [](BoardStyle& s) {
-       s.Arrows = {{{6, 0}, {5, 2}}, {{2, 3}, {5, 6}}};
+     [](DiagramOptions& o) {
+       o.Arrows = {{{6, 0}, {5, 2}}, {{2, 3}, {5, 6}}};
      }},
-    {"white to move", [](BoardStyle& s) { s.SideMark = SideToMove::White; }},
-    {"black to move, flipped",
-     [](BoardStyle& s) {
-       s.SideMark = SideToMove::Black;
-       s.Layout.Flip = true;
+    {"side to move, flipped",
+     [](DiagramOptions& o) {
+       o.SideToMove = true;
+       o.Flip = true;
      }},
     {"transparent, marks and arrows",
-     [](BoardStyle& s) {
-       s.Background.reset();
-       s.Marks = {{4, 3}};
-       s.Arrows = {{{6, 0}, {5, 2}}};
+     [](DiagramOptions& o) {
+       o.Background.reset();
+       o.Marks = {{4, 3}};
+       o.Arrows = {{{6, 0}, {5, 2}}};
      }},
     {"serif",
-     [](BoardStyle& s) { s.FontPath = FontDirectory + "tolvendi-serif/tolvfont-serif.ttf"; }},
+     [](DiagramOptions& o) { o.Font = FontDirectory + "tolvendi-serif/tolvfont-serif.ttf"; }},
     {"sans, other colours",
-     [](BoardStyle& s) {
-       s.FontPath = FontDirectory + "tolvendi-sans/tolvfont-sans.ttf";
-       s.Ink = agg::rgba8(0x10, 0x20, 0x80, 0xFF);
-       s.Background = agg::rgba8(0xFF, 0xF0, 0xD0, 0xFF);
+     [](DiagramOptions& o) {
+       o.Font = FontDirectory + "tolvendi-sans/tolvfont-sans.ttf";
+       o.Ink = {0x10, 0x20, 0x80, 0xFF};
+       o.Background = Color{0xFF, 0xF0, 0xD0, 0xFF};
      }},
 };
 
@@ -151,19 +165,15 @@ TEST(VectorPicture, RasterisedByOtherRenderersGivesTheRasterRenderersPicture) {
   for (const VectorFormat format : {VectorFormat::Svg, VectorFormat::Pdf}) {
     for (const Look& look : Looks) {
       for (const std::int32_t size : {48, 21}) {
-        BoardStyle style = Plain(size);
-        look.Change(style);
-        const BoardPicture raster = RenderBoard(Italian, style);
-        const Bytes expected = testing::RgbaOfBuffer(raster.Pixels.get(),
-                                                     static_cast<std::uint32_t>(raster.Width),
-                                                     static_cast<std::uint32_t>(raster.Width));
+        DiagramOptions options = Plain(size);
+        look.Change(options);
         const Rasterised drawn =
-            Rasterise(RenderVectorBoard(Italian, style, format).File, format, raster.Width);
+            Rasterise(VectorFile(options, Italian, format), format, PictureSide(options));
         const std::string what = std::string(format == VectorFormat::Svg ? "SVG " : "PDF ") +
                                  look.Name + " at " + std::to_string(size);
         ASSERT_EQ(drawn.Problem, "") << what;
         const Tolerance& tolerance = format == VectorFormat::Svg ? SvgTolerance : PdfTolerance;
-        const Difference difference = Compare(expected, drawn.Rgba);
+        const Difference difference = Compare(RasterPicture(options, Italian), drawn.Rgba);
         EXPECT_LE(difference.Mean, tolerance.Mean) << what;
         EXPECT_LE(difference.FarShare, tolerance.FarShare) << what;
       }
@@ -184,16 +194,15 @@ TEST(VectorPicture, StatesThePicturesSizeInPointsOnOnePage) {
     const char* side;
   } cases[] = {{20, true, "200"}, {20, false, "160"}, {7, true, "70"}, {3276, false, "26208"}};
   for (const auto& c : cases) {
-    BoardStyle style = Plain(c.size);
-    style.Layout.Frame = c.frame;
+    DiagramOptions options = Plain(c.size);
+    options.Frame = c.frame;
     const std::string side = c.side;
-    const std::string svg = Text(RenderVectorBoard(Italian, style, VectorFormat::Svg).File);
+    const std::string svg = Text(VectorFile(options, Italian, VectorFormat::Svg));
     EXPECT_TRUE(
         std::regex_search(svg, std::regex("<svg [^>]*width=\"" + side + "pt\" height=\"" + side +
                                           "pt\" viewBox=\"0 0 " + side + " " + side + "\"")))
         << side;
-    testing::WriteFile(dir / "board.pdf",
-                       Text(RenderVectorBoard(Italian, style, VectorFormat::Pdf).File));
+    testing::WriteFile(dir / "board.pdf", Text(VectorFile(options, Italian, VectorFormat::Pdf)));
     const testing::Outcome info =
         testing::RunProgram("/usr/bin/pdfinfo", {dir / "board.pdf"}, dir.Path());
     ASSERT_EQ(info.status, 0) << info.err;
@@ -206,14 +215,13 @@ TEST(VectorPicture, StatesThePicturesSizeInPointsOnOnePage) {
 
 TEST(VectorPicture, SvgIsWellFormedXml) {
   const testing::TempDir dir;
-  BoardStyle style = Plain(20);
-  style.Marks = {{4, 3}};
-  style.Arrows = {{{6, 0}, {5, 2}}};
-  style.SideMark = SideToMove::Black;
+  DiagramOptions options = Plain(20);
+  options.Marks = {{4, 3}};
+  options.Arrows = {{{6, 0}, {5, 2}}};
+  options.SideToMove = true;
   for (const bool transparent : {false, true}) {
-    if (transparent) style.Background.reset();
-    testing::WriteFile(dir / "board.svg",
-                       Text(RenderVectorBoard(Italian, style, VectorFormat::Svg).File));
+    if (transparent) options.Background.reset();
+    testing::WriteFile(dir / "board.svg", Text(VectorFile(options, Italian, VectorFormat::Svg)));
     const testing::Outcome parsed = testing::RunProgram(
         "/usr/bin/python3",
         {"-c", "import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])",
@@ -226,22 +234,23 @@ TEST(VectorPicture, SvgIsWellFormedXml) {
 // Every shipped font, with a full board: each distinct glyph defined once,
 // and the files as small as that makes them.
 TEST(VectorPicture, EachDistinctGlyphIsDefinedOnceAndPlacedAtEveryCell) {
-  constexpr char Start[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR";
   for (const char* font :
        {"tolvendi/tolvfont.ttf", "tolvendi-serif/tolvfont-serif.ttf",
         "tolvendi-sans/tolvfont-sans.ttf", "tolvendi-small/tolvfont-small.ttf"}) {
-    BoardStyle style = Plain(20);
-    style.FontPath = FontDirectory + font;
-    const BoardScene scene = LayOutScene(Start, style);
+    DiagramOptions options = Plain(20);
+    options.Font = FontDirectory + font;
+    BoardStyle style;
+    style.SquareSize = options.SquareSize;
+    const BoardScene scene = LayOutScene(Position(Start).Placement, style, SideToMove::None);
     std::set<std::uint8_t> distinct;
     for (const GlyphCell& cell : scene.Glyphs) distinct.insert(cell.Glyph);
 
-    const std::string svg = Text(RenderVectorBoard(Start, style, VectorFormat::Svg).File);
+    const std::string svg = Text(VectorFile(options, Start, VectorFormat::Svg));
     EXPECT_EQ(Count(svg, std::regex("<symbol ")), distinct.size()) << font;
     EXPECT_EQ(Count(svg, std::regex("<use ")), scene.Glyphs.size()) << font;
     EXPECT_LT(svg.size(), 200'000u) << font;
 
-    const std::string pdf = Text(RenderVectorBoard(Start, style, VectorFormat::Pdf).File);
+    const std::string pdf = Text(VectorFile(options, Start, VectorFormat::Pdf));
     EXPECT_EQ(Count(pdf, std::regex("/Subtype /Type3")), 1u) << font;
     std::smatch procs;
     ASSERT_TRUE(std::regex_search(pdf, procs, std::regex("/CharProcs (\\d+) 0 R"))) << font;
@@ -254,10 +263,21 @@ TEST(VectorPicture, EachDistinctGlyphIsDefinedOnceAndPlacedAtEveryCell) {
   }
 }
 
-TEST(VectorPicture, AFontThatCannotBeLoadedIsAnError) {
-  BoardStyle style = Plain(20);
-  style.FontPath = VELMORA_SOURCE_DIR "/no/such/font.ttf";
-  EXPECT_THROW(RenderVectorBoard(Italian, style, VectorFormat::Svg), VelmoraError);
+TEST(VectorPicture, ChecksTheRequestAndThePositionAsTheRasterRendererDoes) {
+  DiagramOptions options = Plain(20);
+  options.SquareSize = 0;
+  EXPECT_THROW(VectorRenderer(nullptr, options, VectorFormat::Svg), VelmoraError);
+  options = Plain(20);
+  options.SideToMove = true;
+  VectorRenderer renderer(Font::Load(options.Font), options, VectorFormat::Pdf);
+  EXPECT_THROW(renderer.Render(Position("8/8/8/8/8/8/8/8")), VelmoraError);
+  const Fen stopped = ReadFenLeniently("8/8/8/8/8/8/8/7x w");
+  EXPECT_FALSE(renderer.Render(stopped).empty());
+  EXPECT_EQ(renderer.UnexpectedByte(), std::optional<std::uint8_t>('x'));
+  // Without a font the glyphs are left out, as from the raster renderer.
+  const std::string svg =
+      Text(RenderVectorDiagram(nullptr, Plain(20), Position(Start), VectorFormat::Svg));
+  EXPECT_EQ(Count(svg, std::regex("<use ")), 0u);
 }
 
 }  // namespace

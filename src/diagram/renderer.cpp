@@ -1,0 +1,56 @@
+#include "velmora/renderer.h"
+
+#include "diagram/board_picture.h"
+#include "diagram/board_request.h"
+#include "velmora/error.h"
+
+namespace velmora {
+
+struct Renderer::State {
+  State(std::shared_ptr<const Font> font, const DiagramOptions& options)
+      : Options(options), Board(StyleOfOptions(std::move(font), options)) {}
+
+  DiagramOptions Options;
+  BoardRenderer Board;
+  BoardPicture Picture;
+};
+
+Renderer::Renderer(std::shared_ptr<const Font> font, const DiagramOptions& options,
+                   const Limits& limits) {
+  CheckOptions(options, limits);
+  state_ = std::make_unique<State>(std::move(font), options);
+  BoardPicture& picture = state_->Picture;
+  picture.Width = state_->Board.Side();
+  const auto side = static_cast<std::uint64_t>(picture.Width);
+  picture.Pixels = AllocatePixelBuffer(BytesPerPixel * side * side);
+}
+
+Renderer::~Renderer() = default;
+
+const DiagramOptions& Renderer::Options() const { return state_->Options; }
+
+std::int32_t Renderer::Side() const { return state_->Board.Side(); }
+
+PixelView Renderer::Render(const Fen& position) {
+  const PixelView view = state_->Picture.View();
+  Render(position, view);
+  return view;
+}
+
+void Renderer::Render(const Fen& position, const PixelView& target) {
+  const std::int32_t side = Side();
+  if (target.Width != side || target.Height != side) {
+    throw VelmoraError(ErrorKind::Range, "the picture is " + std::to_string(target.Width) + " x " +
+                                             std::to_string(target.Height) + " pixels, not " +
+                                             std::to_string(side) + " x " + std::to_string(side));
+  }
+  const BoardScene scene = SceneOfPosition(state_->Board.Style(), state_->Options, position);
+  state_->Picture.UnexpectedChar = scene.UnexpectedChar;
+  state_->Board.Draw(scene, target);
+}
+
+std::optional<std::uint8_t> Renderer::UnexpectedByte() const {
+  return state_->Picture.UnexpectedChar;
+}
+
+}  // namespace velmora
