@@ -218,7 +218,9 @@ void AddLookOptions(CLI::App* render, RenderOptions& options) {
 CLI::App* AddRender(CLI::App& app, RenderOptions& options) {
   CLI::App* render = app.add_subcommand("render", "Draw one diagram as a PNG, SVG or PDF");
   render->add_option("FEN", options.Fen, "A whole FEN, or its placement alone")->required();
-  render->add_option("-o,--output", options.Output, "The picture to write, its format by its extension (.svg, .pdf, else PNG); - writes it to standard output")
+  render->add_option("-o,--output", options.Output,
+                     "The picture to write, SVG or PDF by its extension .svg or .pdf, else PNG; "
+                     "- writes it to standard output")
       ->type_name("FILE")
       ->capture_default_str();
   AddLookOptions(render, options);
@@ -230,7 +232,8 @@ CLI::App* AddBatch(CLI::App& app, BatchOptions& options) {
   batch->add_option("INPUT", options.Input,
                     "Lines of [NAME<TAB>]FEN or EPD; - or nothing reads standard input")
       ->type_name("FILE");
-  batch->add_option("-d,--directory", options.Directory, "Where the pictures go, NAME.png (or .svg, .pdf) each")
+  batch->add_option("-d,--directory", options.Directory,
+                    "Where the pictures go, NAME.png (or .svg, .pdf) each")
       ->type_name("DIR")
       ->required();
   batch->add_option("-j,--jobs", options.Jobs, "Worker threads")

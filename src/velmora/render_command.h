@@ -1,8 +1,9 @@
 // `velmora render`: one FEN to one PNG (the library's Renderer and
-// PngWriter), SVG or PDF (VectorRenderer). Failures of files and the font are raised as VelmoraError for
-// the top of the command to report; problems with what the user asked for
-// (an invalid FEN, a side to move the FEN does not give) are reported here
-// on err and give the usage status.
+// PngWriter), SVG or PDF (VectorRenderer). Failures of files and the font
+// are raised as VelmoraError for the top of the command to report; problems
+// with what the user asked for (an invalid FEN, a side to move the FEN does
+// not give, options the format does not take) are reported here on err and
+// give the usage status.
 #pragma once
 
 #include <cstdint>
@@ -37,7 +38,7 @@ const char* FormatExtension(PictureFormat format);
 struct RenderRequest {
   std::string Fen;
   std::string Output;      // a path, or StandardOutputName
-  DiagramOptions Options;  // its Font the file to load; SVG and PDF take the square size in points
+  DiagramOptions Options;  // its Font the file to load; its size in points for SVG and PDF
   PictureFormat Format = PictureFormat::Png;
   bool Lenient = false;    // draw the placement unchecked, as velmora2 does
 };
