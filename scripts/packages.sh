@@ -20,8 +20,9 @@ MEMCHECK_PACKAGES=(valgrind)
 # of a PNG and writes the result table.
 BENCH_PACKAGES=(libbenchmark-dev hyperfine time python3)
 # The Python module's benchmark (bench/python.sh) draws the same boards as SVG
-# rendered by cairosvg, the usual route in Python.
-BENCH_PACKAGES+=(python3-cairosvg)
+# rendered by cairosvg, the usual route in Python, its pieces from the font by
+# fontTools.
+BENCH_PACKAGES+=(python3-cairosvg python3-fonttools)
 
 # Installs the missing ones of the given packages with apt-get as root, or
 # prints the apt-get line to run and fails otherwise. Quiet when all are there.
