@@ -14,6 +14,8 @@ TEST_PACKAGES=(libgtest-dev libbenchmark-dev "${FONT_PACKAGES[@]}")
 TEST_PACKAGES+=(python3-pytest)
 # clang and its libFuzzer runtime for the fuzz targets (scripts/fuzz.sh).
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# The layout check of the C++ sources (scripts/format.sh).
+FORMAT_PACKAGES=(clang-format)
 # The memory check of the Release program (scripts/memcheck.sh).
 MEMCHECK_PACKAGES=(valgrind)
 # The whole-program benchmark (bench/run.sh); python3 takes the image data out
