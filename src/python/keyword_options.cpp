@@ -6,7 +6,7 @@
 
 #include "base/error.h"
 #include "diagram/velmora.h"
-#include "driver/settings.h"
+#include "settings/settings.h"
 #include "velmora/board_text.h"
 #include "velmora/font_lookup.h"
 
