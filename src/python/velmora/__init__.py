@@ -51,8 +51,10 @@ __version__ = "1.0.0"
 
 _FONT_DIRECTORY = os.path.dirname(os.path.abspath(__file__)) + os.sep
 _MAX_JOBS = 1024
-# Renderers kept for render() on each thread, by their options.
+# Renderers kept for render() on each thread, by their options; a renderer
+# keeps its picture, so those of larger squares are not kept.
 _KEPT_RENDERERS = 8
+_KEPT_MAX_SIZE = 128
 _threads = threading.local()
 
 
@@ -64,21 +66,28 @@ def _key(keywords):
     return tuple(sorted(keywords.items()))
 
 
-def _kept_renderer(keywords):
-    """This thread's renderer of the options, kept for the next calls."""
-    kept = getattr(_threads, "renderers", None)
-    if kept is None:
-        kept = _threads.renderers = collections.OrderedDict()
+def _kept_renderer(kept, keywords):
+    """The renderer of the options from kept (an OrderedDict), where a new
+    one is kept for the next calls unless its squares are large."""
     key = _key(keywords)
     renderer = kept.get(key)
-    if renderer is None:
-        renderer = _native_renderer(keywords)
+    if renderer is not None:
+        kept.move_to_end(key)
+        return renderer
+    renderer = _native_renderer(keywords)
+    if keywords.get("size", 0) <= _KEPT_MAX_SIZE:
         kept[key] = renderer
         if len(kept) > _KEPT_RENDERERS:
             kept.popitem(last=False)
-    else:
-        kept.move_to_end(key)
     return renderer
+
+
+def _thread_renderer(keywords):
+    """This thread's renderer of the options."""
+    kept = getattr(_threads, "renderers", None)
+    if kept is None:
+        kept = _threads.renderers = collections.OrderedDict()
+    return _kept_renderer(kept, keywords)
 
 
 def _jobs(jobs):
@@ -105,7 +114,7 @@ def render(position, **options) -> bytes:
     keeps its own renderers of the last few option sets.
     """
     keywords = _options.native("render", options)
-    return _kept_renderer(keywords).render(_options.fen_of(position))
+    return _thread_renderer(keywords).render(_options.fen_of(position))
 
 
 def render_many(positions, jobs=None, **options) -> list:
@@ -136,13 +145,7 @@ class Renderer:
         for name in overrides:
             keywords.pop(name, None)
         keywords.update(_options.native("render", overrides))
-        key = _key(keywords)
-        renderer = self._variants.get(key)
-        if renderer is None:
-            renderer = self._variants[key] = _native_renderer(keywords)
-            if len(self._variants) > _KEPT_RENDERERS:
-                self._variants.popitem(last=False)
-        return renderer
+        return _kept_renderer(self._variants, keywords)
 
     def render(self, position, **overrides) -> bytes:
         """The PNG bytes of the position, with the renderer's options and the
