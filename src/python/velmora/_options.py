@@ -71,6 +71,12 @@ def _move(name, value):
                     f"not {type(value).__name__}")
 
 
+def _arrow(name, value):
+    """A move as an arrow: a promotion's piece letter is no part of it."""
+    text = _move(name, value)
+    return text[:4] if not isinstance(value, str) and len(text) == 5 else text
+
+
 def _listed(item):
     """A comma list of a str, or of an iterable of items made texts by item."""
 
@@ -109,7 +115,7 @@ KEYWORDS = {
     "piece_fill": _colour,
     "marks": _listed(_text),
     "mark_color": _colour,
-    "arrows": _listed(_move),
+    "arrows": _listed(_arrow),
     "arrow_color": _colour,
     "last_move": _move,
     "check": _check,
