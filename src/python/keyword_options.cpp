@@ -2,33 +2,23 @@
 
 #include <set>
 #include <string_view>
-#include <vector>
 
-#include "base/error.h"
-#include "diagram/velmora.h"
-#include "settings/settings.h"
-#include "velmora/board_text.h"
-#include "velmora/font_lookup.h"
+#include "velmora/color.h"
+#include "velmora/error.h"
+#include "velmora/square.h"
 
 namespace velmora {
 
 namespace {
 
-constexpr char ColourForms[] = "#RRGGBB, RRGGBB, $RRGGBB or 0xRRGGBB";
-constexpr char DefaultMarkColour[] = "#FFD70080";
-constexpr char DefaultArrowColour[] = "#1E8C3CB0";
-constexpr char NoBackground[] = "none";
-
 using Problem = KeywordError::Problem;
-
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 const char* TypeName(const KeywordValue& value) {
   constexpr const char* Names[] = {"bool", "int", "str"};
   return Names[value.index()];
 }
 
-// The keywords by name, each read once; a keyword never read was not known.
+// The keywords by name, each read once; a keyword never read is not known.
 class KeywordReader {
  public:
   explicit KeywordReader(const Keywords& keywords) : keywords_(keywords) {}
@@ -46,17 +36,28 @@ class KeywordReader {
     return value;
   }
 
-  bool Flag(const std::string& name, bool otherwise) {
-    const bool* value = Get<bool>(name, "True or False");
-    return value != nullptr ? *value : otherwise;
+  // Sets target to the flag's value when it is given.
+  void Flag(const std::string& name, bool& target) {
+    if (const bool* value = Get<bool>(name, "True or False")) target = *value;
   }
 
-  const std::string* Text(const std::string& name) { return Get<std::string>(name, "a str"); }
+  // Sets target to what parse makes of the text when it is given; the
+  // library's errors get the keyword's name.
+  template <typename Target, typename Parse>
+  void Parsed(const std::string& name, Target& target, Parse parse) {
+    const std::string* text = Get<std::string>(name, "a str");
+    if (text == nullptr) return;
+    try {
+      target = parse(*text);
+    } catch (const VelmoraError& error) {
+      throw KeywordError(Problem::Value, name, error.Message());
+    }
+  }
 
   void CheckAllRead() const {
     for (const auto& [name, value] : keywords_) {
       if (!read_.contains(name)) {
-        throw KeywordError(Problem::Type, name, "an unexpected keyword argument");
+        throw KeywordError(Problem::Type, name, "not an option of this build");
       }
     }
   }
@@ -66,79 +67,52 @@ class KeywordReader {
   std::set<std::string> read_;
 };
 
-agg::rgba8 Colour(const std::string& name, const std::string& text, bool withAlpha) {
-  if (const auto colour = ParseColour(text, withAlpha)) return *colour;
-  throw KeywordError(Problem::Value, name,
-                     Quoted(text) + " is not a colour: " + ColourForms +
-                         (withAlpha ? ", or #RRGGBBAA" : ""));
-}
-
-agg::rgba8 ColourOr(KeywordReader& reader, const std::string& name, agg::rgba8 otherwise,
-                    bool withAlpha) {
-  const std::string* text = reader.Text(name);
-  return text != nullptr ? Colour(name, *text, withAlpha) : otherwise;
-}
-
-// A comma list of texts, each parsed by parse.
-template <typename Parse>
-auto Items(const std::string& name, const std::string& list, Parse parse, const char* what) {
-  std::vector<typename decltype(parse(std::string_view()))::value_type> items;
-  const std::string_view texts = list;
-  for (std::size_t start = 0; start <= list.size();) {
-    const std::size_t comma = std::min(list.find(',', start), list.size());
-    const std::string_view text = texts.substr(start, comma - start);
-    const auto item = parse(text);
-    if (!item) throw KeywordError(Problem::Value, name, Quoted(text) + " is not " + what);
-    items.push_back(*item);
-    start = comma + 1;
-  }
-  return items;
-}
-
-std::int32_t SquareSize(KeywordReader& reader) {
+// The square size as the command line reads it, so its messages are the same.
+void SquareSize(KeywordReader& reader, DiagramOptions& options, const Limits& limits) {
   const std::int64_t* size = reader.Get<std::int64_t>("size", "an int");
-  if (size == nullptr) return DefaultSize;
-  if (*size < MinSquareSize || *size > MaxSquareSize) {
-    throw KeywordError(Problem::Value, "size",
-                       std::to_string(*size) + " is not in the range " +
-                           std::to_string(MinSquareSize) + " to " + std::to_string(MaxSquareSize));
+  if (size == nullptr) return;
+  try {
+    options.SquareSize = ParseSquareSize(std::to_string(*size), limits);
+  } catch (const VelmoraError& error) {
+    throw KeywordError(Problem::Value, "size", error.Message());
   }
-  return static_cast<std::int32_t>(*size);
+}
+
+// Which keyword CheckOptions refuses, the size being checked already.
+const char* KeywordAtFault(const DiagramOptions& options, const Limits& limits) {
+  if (options.Marks.size() > limits.MaxMarks) return "marks";
+  if (options.Arrows.size() > limits.MaxArrows) return "arrows";
+  return "side_to_move";
 }
 
 }  // namespace
 
-RenderRequest RequestOfKeywords(const Keywords& keywords, const std::string& fontDirectory) {
+ModuleRequest RequestOfKeywords(const Keywords& keywords, const Limits& limits) {
   KeywordReader reader(keywords);
-  RenderRequest request;
-  BoardStyle& style = request.Style;
-  const std::string* font = reader.Text("font");
-  style.FontPath = FontFileFor(font != nullptr ? *font : DefaultFontName, fontDirectory);
-  style.SquareSize = SquareSize(reader);
-  style.Ink = ColourOr(reader, "ink", ColorToRgba8(DefaultText), false);
-  const std::string* background = reader.Text("background");
-  if (background == nullptr) {
-    style.Background = ColorToRgba8(DefaultBackground);
-  } else if (*background != NoBackground) {
-    style.Background = Colour("background", *background, false);
-  }
-  style.Layout = {reader.Flag("flip", false), reader.Flag("coordinates", true),
-                  reader.Flag("frame", true)};
-  if (const std::string* marks = reader.Text("marks")) {
-    style.Marks = Items("marks", *marks, ParseSquare, "a square such as e4");
-  }
-  style.MarkColor = ColourOr(reader, "mark_color", *ParseColour(DefaultMarkColour, true), true);
-  if (const std::string* arrows = reader.Text("arrows")) {
-    style.Arrows = Items("arrows", *arrows, ParseMove, "a move between two squares such as e2e4");
-  }
-  style.ArrowColor = ColourOr(reader, "arrow_color", *ParseColour(DefaultArrowColour, true), true);
-  request.SideToMove = reader.Flag("side_to_move", false);
-  if (request.SideToMove && !style.Layout.Frame) {
-    throw KeywordError(Problem::Value, "side_to_move", "needs the frame (frame=True)");
-  }
-  request.Compact = reader.Flag("compact", false);
-  request.Lenient = reader.Flag("lenient", false);
+  ModuleRequest request;
+  DiagramOptions& options = request.Options;
+  reader.Parsed("font", options.Font, [](const std::string& text) { return text; });
+  SquareSize(reader, options, limits);
+  reader.Parsed("ink", options.Ink, ParseColor);
+  reader.Parsed("background", options.Background, ParseBackground);
+  reader.Flag("flip", options.Flip);
+  reader.Flag("coordinates", options.Coordinates);
+  reader.Flag("frame", options.Frame);
+  reader.Parsed("marks", options.Marks, ParseSquares);
+  reader.Parsed("mark_color", options.MarkColor, ParseColor);
+  reader.Parsed("arrows", options.Arrows, ParseArrows);
+  reader.Parsed("arrow_color", options.ArrowColor, ParseColor);
+  reader.Flag("side_to_move", options.SideToMove);
+  bool compact = false;
+  reader.Flag("compact", compact);
+  options.Format = compact ? PngFormat::Indexed : PngFormat::Rgba;
+  reader.Flag("lenient", request.Lenient);
   reader.CheckAllRead();
+  try {
+    CheckOptions(options, limits);
+  } catch (const VelmoraError& error) {
+    throw KeywordError(Problem::Value, KeywordAtFault(options, limits), error.Message());
+  }
   return request;
 }
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "base/error.h"
 #include "python/keyword_options.h"
 #include "python/module_renderer.h"
+#include "velmora/error.h"
 
 namespace py = pybind11;
 
@@ -82,12 +82,15 @@ py::bytes Bytes(const PngFile& file) {
 // would be a data race, rather than waiting.
 class NativeRenderer {
  public:
-  explicit NativeRenderer(RenderRequest request) : renderer_(std::move(request)) {}
+  NativeRenderer(std::shared_ptr<const Font> font, ModuleRequest request)
+      : renderer_(std::move(font), std::move(request)) {}
 
   static std::unique_ptr<NativeRenderer> Create(const Keywords& keywords,
                                                 const std::string& fontDirectory) {
     return Translated([&] {
-      return std::make_unique<NativeRenderer>(RequestOfKeywords(keywords, fontDirectory));
+      ModuleRequest request = RequestOfKeywords(keywords);
+      auto font = LoadFont(request, fontDirectory);
+      return std::make_unique<NativeRenderer>(std::move(font), std::move(request));
     });
   }
 
@@ -112,7 +115,7 @@ class NativeRenderer {
       std::vector<PngFile> files;
       {
         const py::gil_scoped_release release;
-        files = DrawMany(renderer_.Request(), fens, jobs);
+        files = DrawMany(renderer_.FontUsed(), renderer_.Request(), fens, jobs);
       }
       std::vector<py::bytes> list;
       list.reserve(files.size());

@@ -5,22 +5,16 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <variant>
 
-#include "base/error.h"
 #include "base/file_replacement.h"
 #include "base/messages.h"
-#include "diagram/board_picture.h"
-#include "diagram/font_face.h"
-#include "diagram/glyph_grid.h"
-#include "diagram/png_export.h"
-#include "python/keyword_options.h"
-#include "velmora/fen_check.h"
+#include "velmora/error.h"
+#include "velmora/shipped_fonts.h"
 
 namespace velmora {
 
 namespace {
-
-constexpr char SideToMovePrefix[] = "--side-to-move: ";
 
 std::string WithoutLastLineFeed(std::string text) {
   if (!text.empty() && text.back() == '\n') text.pop_back();
@@ -35,41 +29,40 @@ FenFailure::FenFailure(std::string fen, const FenProblem& problem)
       Reason(problem.Message),
       Offset(problem.Offset) {}
 
-struct ModuleRenderer::Kept {
-  explicit Kept(const BoardStyle& style) : Renderer(style) {}
-  BoardRenderer Renderer;
-  PngEncoder Encoder;
-};
-
-ModuleRenderer::ModuleRenderer(RenderRequest request) : request_(std::move(request)) {
-  // Drawing would quietly leave out the glyphs of a font it cannot load.
-  { const FontFace face(request_.Style.FontPath); }
-  kept_ = std::make_unique<Kept>(request_.Style);
+std::shared_ptr<const Font> LoadFont(const ModuleRequest& request,
+                                     const std::string& fontDirectory) {
+  return Font::Load(FindFont(request.Options.Font, fontDirectory));
 }
 
-ModuleRenderer::~ModuleRenderer() = default;
-
-void CheckPosition(const RenderRequest& request, std::string_view fen) {
-  if (!request.Lenient) {
-    if (const auto problem = CheckFen(fen)) throw FenFailure(std::string(fen), *problem);
+velmora::Fen PositionOf(const ModuleRequest& request, std::string_view fen) {
+  velmora::Fen position;
+  if (request.Lenient) {
+    position = ReadFenLeniently(fen);
+  } else {
+    auto parsed = ParseFen(fen);
+    if (const auto* problem = std::get_if<FenProblem>(&parsed)) {
+      throw FenFailure(std::string(fen), *problem);
+    }
+    position = std::move(std::get<velmora::Fen>(parsed));
   }
-  if (request.SideToMove && !FenSideToMove(std::string(fen))) {
-    const std::string problem = SideToMoveProblem(std::string(fen));
-    throw KeywordError(KeywordError::Problem::Value, "side_to_move",
-                       problem.substr(sizeof SideToMovePrefix - 1));
+  if (request.Options.SideToMove) {
+    if (const auto problem = SideToMoveProblem(position)) {
+      throw KeywordError(KeywordError::Problem::Value, "side_to_move", *problem);
+    }
   }
+  return position;
 }
 
-const PngFile& ModuleRenderer::Draw(std::string_view fen) {
-  CheckPosition(request_, fen);
-  const std::string text(fen);
-  const SideToMove side = request_.SideToMove ? *FenSideToMove(text) : SideToMove::None;
-  const BoardPicture& picture = kept_->Renderer.Render(FenWord(text, 1), side);
-  if (!request_.Compact) {
-    return kept_->Encoder.Encode(picture.Pixels.get(), picture.Width, picture.Width);
-  }
-  compact_ = EncodePicture(picture, true, kept_->Encoder);
-  return compact_;
+ModuleRenderer::ModuleRenderer(std::shared_ptr<const Font> font, ModuleRequest request)
+    : request_(std::move(request)),
+      font_(std::move(font)),
+      renderer_(font_, request_.Options),
+      writer_(request_.Options.Format) {}
+
+const PngFile& ModuleRenderer::Draw(std::string_view fen) { return Draw(PositionOf(request_, fen)); }
+
+const PngFile& ModuleRenderer::Draw(const velmora::Fen& position) {
+  return writer_.Encode(renderer_.Render(position));
 }
 
 void SaveFile(const std::string& path, const PngFile& file) {
@@ -83,29 +76,34 @@ void SaveFile(const std::string& path, const PngFile& file) {
   }
 }
 
-std::vector<PngFile> DrawMany(const RenderRequest& request, const std::vector<std::string>& fens,
+std::vector<PngFile> DrawMany(const std::shared_ptr<const Font>& font,
+                              const ModuleRequest& request, const std::vector<std::string>& fens,
                               unsigned jobs) {
-  for (const std::string& fen : fens) CheckPosition(request, fen);
-  std::vector<PngFile> files(fens.size());
+  std::vector<velmora::Fen> positions;
+  positions.reserve(fens.size());
+  for (const std::string& fen : fens) positions.push_back(PositionOf(request, fen));
+  std::vector<PngFile> files(positions.size());
   std::atomic<std::size_t> next = 0;
   std::atomic<bool> failed = false;
   std::exception_ptr failure;
   std::mutex failureMutex;
   const auto work = [&] {
     try {
-      ModuleRenderer renderer(request);
-      for (std::size_t index = next++; index < fens.size() && !failed; index = next++) {
-        files[index] = renderer.Draw(fens[index]);
+      ModuleRenderer renderer(font, request);
+      for (std::size_t index = next++; index < positions.size() && !failed; index = next++) {
+        files[index] = renderer.Draw(positions[index]);
       }
     } catch (...) {
       const std::lock_guard lock(failureMutex);
       if (!failed.exchange(true)) failure = std::current_exception();
     }
   };
-  std::vector<std::jthread> workers;
-  const std::size_t count = std::clamp<std::size_t>(jobs, 1, std::max<std::size_t>(fens.size(), 1));
-  for (std::size_t worker = 0; worker < count; worker++) workers.emplace_back(work);
-  workers.clear();
+  const std::size_t count =
+      std::clamp<std::size_t>(jobs, 1, std::max<std::size_t>(positions.size(), 1));
+  {
+    std::vector<std::jthread> workers;
+    for (std::size_t worker = 0; worker < count; worker++) workers.emplace_back(work);
+  }
   if (failure) std::rethrow_exception(failure);
   return files;
 }

@@ -1,9 +1,8 @@
-// What the Python module draws with: a render request, and the renderer and
-// PNG encoder it keeps from one diagram to the next, turning FENs into PNG
-// files with the bytes `velmora render` writes for the same request. A
+// What the Python module draws with: a request, the font, and the library's
+// renderer and PNG writer kept from one diagram to the next, turning FENs
+// into the PNG files `velmora render` writes for the same options. A
 // ModuleRenderer is for one thread at a time; DrawMany draws on worker
-// threads of its own, each with its own renderer, and shares nothing with
-// other calls.
+// threads of its own, each with its own renderer over the one font.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "velmora/render_command.h"
+#include "python/keyword_options.h"
+#include "velmora/fen.h"
+#include "velmora/font.h"
+#include "velmora/png_writer.h"
+#include "velmora/renderer.h"
 
 namespace velmora {
 
@@ -22,7 +25,7 @@ namespace velmora {
 // the last line feed) as what(), the problem and the offset of the byte at
 // fault.
 struct FenFailure : std::runtime_error {
-  FenFailure(std::string fen, const struct FenProblem& problem);
+  FenFailure(std::string fen, const FenProblem& problem);
   std::string Fen;
   std::string Reason;
   std::size_t Offset;
@@ -30,43 +33,48 @@ struct FenFailure : std::runtime_error {
 
 using PngFile = std::vector<std::uint8_t>;
 
-// Raises FenFailure for a FEN the strict check refuses (unless the request is
-// lenient), and KeywordError (side_to_move) when the side mark is asked for
-// and the FEN gives no side to move.
-void CheckPosition(const RenderRequest& request, std::string_view fen);
+// The font the request names: a shipped font's name found in fontDirectory
+// (ending in "/"), or a path. Raises Font::Load's errors.
+std::shared_ptr<const Font> LoadFont(const ModuleRequest& request,
+                                     const std::string& fontDirectory);
+
+// The position of the FEN as the request reads it. Raises FenFailure for a
+// FEN the strict check refuses (unless the request is lenient), and
+// KeywordError (side_to_move) when the side mark is asked for and the FEN
+// gives no side to move.
+velmora::Fen PositionOf(const ModuleRequest& request, std::string_view fen);
 
 class ModuleRenderer {
  public:
-  // Raises "Unable to load font ..." (file-open error) for a font that cannot
-  // be loaded, and what BoardRenderer raises.
-  explicit ModuleRenderer(RenderRequest request);
-  ~ModuleRenderer();
-  ModuleRenderer(const ModuleRenderer&) = delete;
-  ModuleRenderer& operator=(const ModuleRenderer&) = delete;
+  // Raises what Renderer and PngWriter raise.
+  ModuleRenderer(std::shared_ptr<const Font> font, ModuleRequest request);
 
-  const RenderRequest& Request() const { return request_; }
+  const ModuleRequest& Request() const { return request_; }
+  const std::shared_ptr<const Font>& FontUsed() const { return font_; }
 
-  // The PNG file, valid until the next Draw. Raises what CheckPosition
-  // raises, and what encoding raises.
+  // The PNG file, valid until the next Draw. Raises what PositionOf raises
+  // and what drawing and encoding raise.
   const PngFile& Draw(std::string_view fen);
+  const PngFile& Draw(const velmora::Fen& position);
 
  private:
-  struct Kept;
-  RenderRequest request_;
-  std::unique_ptr<Kept> kept_;
-  PngFile compact_;
+  ModuleRequest request_;
+  std::shared_ptr<const Font> font_;
+  Renderer renderer_;
+  PngWriter writer_;
 };
 
 // Replaces the file at path whole with the bytes (base/file_replacement.h).
-// Raises the file-creation errors of the replacement, and "Unable to write
-// file "<path>": Stream write error" (write error).
+// Raises the file-creation errors of the replacement,
+// and "Unable to write file "<path>": Stream write error" (write error).
 void SaveFile(const std::string& path, const PngFile& file);
 
 // The PNG files of the FENs, in their order, drawn by jobs threads (1 or
-// more; no more are started than there are FENs). Every FEN is checked
-// before any is drawn. Raises what CheckPosition raises for the first FEN at fault,
-// and the first failure of a worker.
-std::vector<PngFile> DrawMany(const RenderRequest& request, const std::vector<std::string>& fens,
+// more; no more are started than there are FENs) with the font. Every FEN is
+// read before any is drawn. Raises what PositionOf raises for the first FEN
+// at fault, and the first failure of a worker.
+std::vector<PngFile> DrawMany(const std::shared_ptr<const Font>& font,
+                              const ModuleRequest& request, const std::vector<std::string>& fens,
                               unsigned jobs);
 
 }  // namespace velmora
