@@ -1,5 +1,6 @@
 #include "python/keyword_options.h"
 
+#include <optional>
 #include <set>
 #include <string_view>
 
@@ -41,14 +42,15 @@ class KeywordReader {
     if (const bool* value = Get<bool>(name, "True or False")) target = *value;
   }
 
-  // Sets target to what parse makes of the text when it is given; the
-  // library's errors get the keyword's name.
-  template <typename Target, typename Parse>
-  void Parsed(const std::string& name, Target& target, Parse parse) {
+  // What parse makes of the text, when it is given; the library's errors
+  // get the keyword's name.
+  template <typename Parse>
+  auto Parsed(const std::string& name, Parse parse)
+      -> std::optional<decltype(parse(std::string_view()))> {
     const std::string* text = Get<std::string>(name, "a str");
-    if (text == nullptr) return;
+    if (text == nullptr) return std::nullopt;
     try {
-      target = parse(*text);
+      return parse(*text);
     } catch (const VelmoraError& error) {
       throw KeywordError(Problem::Value, name, error.Message());
     }
@@ -91,17 +93,19 @@ ModuleRequest RequestOfKeywords(const Keywords& keywords, const Limits& limits) 
   KeywordReader reader(keywords);
   ModuleRequest request;
   DiagramOptions& options = request.Options;
-  reader.Parsed("font", options.Font, [](const std::string& text) { return text; });
+  if (const std::string* font = reader.Get<std::string>("font", "a str")) options.Font = *font;
   SquareSize(reader, options, limits);
-  reader.Parsed("ink", options.Ink, ParseColor);
-  reader.Parsed("background", options.Background, ParseBackground);
+  if (const auto ink = reader.Parsed("ink", ParseColor)) options.Ink = *ink;
+  if (const auto background = reader.Parsed("background", ParseBackground)) {
+    options.Background = *background;
+  }
   reader.Flag("flip", options.Flip);
   reader.Flag("coordinates", options.Coordinates);
   reader.Flag("frame", options.Frame);
-  reader.Parsed("marks", options.Marks, ParseSquares);
-  reader.Parsed("mark_color", options.MarkColor, ParseColor);
-  reader.Parsed("arrows", options.Arrows, ParseArrows);
-  reader.Parsed("arrow_color", options.ArrowColor, ParseColor);
+  if (auto marks = reader.Parsed("marks", ParseSquares)) options.Marks = std::move(*marks);
+  if (const auto colour = reader.Parsed("mark_color", ParseColor)) options.MarkColor = *colour;
+  if (auto arrows = reader.Parsed("arrows", ParseArrows)) options.Arrows = std::move(*arrows);
+  if (const auto colour = reader.Parsed("arrow_color", ParseColor)) options.ArrowColor = *colour;
   reader.Flag("side_to_move", options.SideToMove);
   bool compact = false;
   reader.Flag("compact", compact);
