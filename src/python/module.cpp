@@ -133,9 +133,8 @@ class NativeRenderer {
 void SaveBytes(const std::string& path, const py::bytes& bytes) {
   const std::string_view view = bytes;
   Translated([&] {
-    const PngFile file(view.begin(), view.end());
     const py::gil_scoped_release release;
-    SaveFile(path, file);
+    SaveFile(path, view);
   });
 }
 

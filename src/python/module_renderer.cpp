@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
-#include <mutex>
 #include <thread>
 #include <variant>
 
@@ -65,9 +64,9 @@ const PngFile& ModuleRenderer::Draw(const velmora::Fen& position) {
   return writer_.Encode(renderer_.Render(position));
 }
 
-void SaveFile(const std::string& path, const PngFile& file) {
+void SaveFile(const std::string& path, std::string_view bytes) {
   try {
-    ReplaceFile(path, {reinterpret_cast<const char*>(file.data()), file.size()});
+    ReplaceFile(path, bytes);
   } catch (const VelmoraError& error) {
     // The write errors do not say which file.
     if (error.Kind() != ErrorKind::Write) throw;
@@ -85,8 +84,7 @@ std::vector<PngFile> DrawMany(const std::shared_ptr<const Font>& font,
   std::vector<PngFile> files(positions.size());
   std::atomic<std::size_t> next = 0;
   std::atomic<bool> failed = false;
-  std::exception_ptr failure;
-  std::mutex failureMutex;
+  std::exception_ptr failure;  // set by the one worker that fails first
   const auto work = [&] {
     try {
       ModuleRenderer renderer(font, request);
@@ -94,7 +92,6 @@ std::vector<PngFile> DrawMany(const std::shared_ptr<const Font>& font,
         files[index] = renderer.Draw(positions[index]);
       }
     } catch (...) {
-      const std::lock_guard lock(failureMutex);
       if (!failed.exchange(true)) failure = std::current_exception();
     }
   };

@@ -67,7 +67,7 @@ class ModuleRenderer {
 // Replaces the file at path whole with the bytes (base/file_replacement.h).
 // Raises the file-creation errors of the replacement,
 // and "Unable to write file "<path>": Stream write error" (write error).
-void SaveFile(const std::string& path, const PngFile& file);
+void SaveFile(const std::string& path, std::string_view bytes);
 
 // The PNG files of the FENs, in their order, drawn by jobs threads (1 or
 // more; no more are started than there are FENs) with the font. Every FEN is
