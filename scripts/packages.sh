@@ -2,8 +2,8 @@
 # shellcheck shell=bash
 # velmora2 needs AGG, FreeType and zlib; the companion command velmora adds CLI11
 # and libdeflate.
-BUILD_PACKAGES=(cmake g++ make pkg-config libagg-dev libfreetype-dev zlib1g-dev libcli11-dev
-  libdeflate-dev)
+BUILD_PACKAGES=(cmake ninja-build make g++ pkg-config libagg-dev libfreetype-dev zlib1g-dev
+  libcli11-dev libdeflate-dev)
 # The Python module (src/python) is built with pybind11 against Debian's Python.
 BUILD_PACKAGES+=(pybind11-dev python3-dev)
 # The font generator (tools/fontgen) and the source fonts it reads.
