@@ -5,6 +5,8 @@ import ast
 import os
 import pydoc
 
+import pytest
+
 import velmora
 from velmora import _options
 
@@ -27,9 +29,8 @@ def test_the_stub_lists_every_keyword_and_public_name():
     assert set(velmora.__all__) <= defined
 
 
-def test_help_names_every_keyword():
-    text = pydoc.render_doc(velmora, renderer=pydoc.plaintext)
-    missing = [name for name in _options.KEYWORDS if name not in text]
-    assert missing == []
-    for function in (velmora.render, velmora.Renderer.render_many, velmora.Diagram):
-        assert function.__doc__
+@pytest.mark.parametrize("documented", [velmora.render, velmora.render_many, velmora.Renderer,
+                                        velmora.Diagram])
+def test_help_names_every_keyword(documented):
+    text = pydoc.render_doc(documented, renderer=pydoc.plaintext)
+    assert [name for name in _options.KEYWORDS if name not in text] == []

@@ -2,33 +2,13 @@
 
     import velmora
     png = velmora.render("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3",
-                         size=48, flip=True, last_move="e2e4")
+                         size=48, flip=True, marks="e4")
 
 A position is a FEN str or any object with a .fen() method (a python-chess
 Board works as it is). The bytes are those ``velmora render`` writes for the
 same options.
 
-Keyword arguments (all optional):
-    size: pixels per square, 1 to 3276 (48).
-    font: a shipped font's name (tolvendi, tolvendi-serif, tolvendi-sans,
-        tolvendi-small) or the path of a TrueType diagram font (tolvendi).
-    flip: black at the bottom (False).
-    coordinates: rank and file labels in the frame (True).
-    frame: the frame round the board; False draws the 8 x 8 board alone (True).
-    ink: the colour of every glyph.
-    background: the colour behind the glyphs; None is transparent.
-    marks: squares filled beneath their glyphs: "e4,d5" or ["e4", "d5"].
-    mark_color, arrow_color: their colours, which may be translucent.
-    arrows: arrows over the pieces: "e2e4,g8f6", or a list of moves (str, or
-        objects with a .uci() method).
-    side_to_move: a mark in the frame beside the side to move's first rank.
-    compact: an indexed-colour PNG when the picture allows it.
-    lenient: draw the placement unchecked.
-    theme, light, dark, piece_fill, last_move, check, caption, dpi, grey: the
-        board colours and annotations, where this build has them (a keyword
-        it does not have raises TypeError).
-Colours are "#RRGGBB" (or "#RRGGBBAA" where translucency is allowed) or
-(r, g, b[, a]) tuples; None for any keyword means its default.
+The keyword arguments are listed in help(velmora.render).
 
 Errors: FenError (a ValueError) for an invalid FEN, FontError (an OSError)
 for a font that cannot be loaded, TypeError and ValueError naming the keyword
@@ -49,6 +29,32 @@ from ._velmora import NativeRenderer as _NativeRenderer, save_bytes as _save_byt
 __all__ = ["Diagram", "FenError", "FontError", "Renderer", "render", "render_many"]
 __version__ = "1.0.0"
 
+# Appended to the docstrings of the calls that take them, indented as those.
+_KEYWORDS_HELP = """
+    Keyword arguments, all optional (None for any is its default):
+        size: pixels per square, 1 to 3276 (48).
+        font: a shipped font's name (tolvendi, tolvendi-serif, tolvendi-sans,
+            tolvendi-small) or the path of a TrueType diagram font (tolvendi).
+        flip: black at the bottom (False).
+        coordinates: rank and file labels in the frame (True).
+        frame: the frame round the board; False draws the 8 x 8 board alone
+            (True).
+        ink: the colour of every glyph.
+        background: the colour behind the glyphs; None is transparent.
+        marks: squares filled beneath their glyphs: "e4,d5" or ["e4", "d5"].
+        mark_color, arrow_color: their colours, which may be translucent.
+        arrows: arrows over the pieces: "e2e4,g8f6", or a list of moves (str,
+            or objects with a .uci() method).
+        side_to_move: a mark in the frame beside the side to move's first
+            rank (False).
+        compact: an indexed-colour PNG when the picture allows it (False).
+        lenient: draw the placement unchecked, as far as it goes (False).
+        theme, light, dark, piece_fill, last_move, check, caption, dpi, grey:
+            board colours and annotations, where this build has them; one it
+            does not have raises TypeError.
+    Colours are "#RRGGBB", "#RRGGBBAA", a CSS colour name, or (r, g, b[, a])
+    tuples.
+"""
 _FONT_DIRECTORY = os.path.dirname(os.path.abspath(__file__)) + os.sep
 _MAX_JOBS = 1024
 # Renderers kept for render() on each thread, by their options; a renderer
@@ -109,12 +115,15 @@ def render(position, **options) -> bytes:
     """The PNG file of the position's diagram, as bytes.
 
     position is a FEN str or an object with a .fen() method; the options are
-    the keyword arguments described in help(velmora). Raises FenError,
+    the keyword arguments below. Raises FenError,
     FontError, TypeError and ValueError. Safe on any thread: each thread
     keeps its own renderers of the last few option sets.
     """
     keywords = _options.native("render", options)
     return _thread_renderer(keywords).render(_options.fen_of(position))
+
+
+render.__doc__ += _KEYWORDS_HELP
 
 
 def render_many(positions, jobs=None, **options) -> list:
@@ -124,12 +133,14 @@ def render_many(positions, jobs=None, **options) -> list:
     return Renderer(**options).render_many(positions, jobs)
 
 
+render_many.__doc__ += _KEYWORDS_HELP
+
+
 class Renderer:
     """Draws many diagrams in one look, keeping its font and glyph cache.
 
-    Renderer(**options) takes the keyword arguments described in
-    help(velmora) and raises their errors at once, and FontError for a font
-    that cannot be loaded. A Renderer is for one thread at a time (used from
+    Renderer(**options) takes the keyword arguments below and raises their
+    errors at once, and FontError for a font that cannot be loaded. A Renderer is for one thread at a time (used from
     two at once, one of them gets RuntimeError); make one a thread.
     """
 
@@ -166,6 +177,9 @@ class Renderer:
         _save_bytes(_options._path("path", path), self.render(position, **overrides))
 
 
+Renderer.__doc__ += _KEYWORDS_HELP
+
+
 class Diagram:
     """One diagram, drawn at once: Diagram(position, **options).
 
@@ -187,3 +201,6 @@ class Diagram:
 
     def __repr__(self):
         return f"Diagram({self.fen!r})"
+
+
+Diagram.__doc__ += _KEYWORDS_HELP
