@@ -31,7 +31,7 @@ struct Square {
 struct Arrow {
   Square From;
   Square To;
-  std::optional<Color> Tint;  // its own colour; nothing: the options' arrow colour
+  std::optional<Color> Tint = std::nullopt;  // its own colour; nothing: the options' arrow colour
 
   friend bool operator==(const Arrow&, const Arrow&) = default;
 };
@@ -39,7 +39,7 @@ struct Arrow {
 // A square filled with a colour beneath its glyph.
 struct Mark {
   Square At;
-  std::optional<Color> Tint;  // its own colour; nothing: the options' mark colour
+  std::optional<Color> Tint = std::nullopt;  // its own colour; nothing: the options' mark colour
 
   friend bool operator==(const Mark&, const Mark&) = default;
 };

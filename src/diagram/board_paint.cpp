@@ -1,11 +1,5 @@
 #include "diagram/board_paint.h"
 
-#include <agg_ellipse.h>
-#include <agg_path_storage.h>
-#include <agg_rasterizer_scanline_aa.h>
-#include <agg_renderer_base.h>
-#include <agg_renderer_scanline.h>
-#include <agg_scanline_u.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,18 +16,24 @@ namespace {
 constexpr double GlowCore = 0.25;
 constexpr double GlowEdge = 0.9;
 
+// The part of the box inside the buffer.
+PixelBox Clipped(const agg::rendering_buffer& buffer, const PixelBox& box) {
+  const std::int32_t left = std::max(box.X, 0);
+  const std::int32_t right = std::min(box.X + box.Width, static_cast<std::int32_t>(buffer.width()));
+  const std::int32_t bottom = std::max(box.Y, 0);
+  const std::int32_t top = std::min(box.Y + box.Height, static_cast<std::int32_t>(buffer.height()));
+  return {left, bottom, std::max(right - left, 0), std::max(top - bottom, 0)};
+}
+
 // Composites the colour with its alpha scaled by alpha(x, y) (0 to 255, x
 // and y within the box) at every pixel of the box inside the buffer.
 template <typename Alpha>
 void PaintEach(agg::rendering_buffer& buffer, const PixelBox& box, const agg::rgba8& colour,
                Layering layering, Alpha alpha) {
-  const std::int32_t left = std::max(box.X, 0);
-  const std::int32_t right = std::min(box.X + box.Width, static_cast<std::int32_t>(buffer.width()));
-  const std::int32_t bottom = std::max(box.Y, 0);
-  const std::int32_t top = std::min(box.Y + box.Height, static_cast<std::int32_t>(buffer.height()));
-  for (std::int32_t y = bottom; y < top; ++y) {
-    std::uint8_t* pixel = buffer.row_ptr(y) + static_cast<std::size_t>(left) * BytesPerPixel;
-    for (std::int32_t x = left; x < right; ++x, pixel += BytesPerPixel) {
+  const PixelBox inside = Clipped(buffer, box);
+  for (std::int32_t y = inside.Y; y < inside.Y + inside.Height; ++y) {
+    std::uint8_t* pixel = buffer.row_ptr(y) + static_cast<std::size_t>(inside.X) * BytesPerPixel;
+    for (std::int32_t x = inside.X; x < inside.X + inside.Width; ++x, pixel += BytesPerPixel) {
       const std::uint8_t share = alpha(x - box.X, y - box.Y);
       if (share == 0) continue;
       const auto a = static_cast<std::uint8_t>((colour.a * share + 127) / 255);
@@ -55,6 +55,19 @@ void PaintBox(agg::rendering_buffer& buffer, const PixelBox& box, const agg::rgb
               Layering layering) {
   PaintEach(buffer, box, colour, layering,
             [](std::int32_t, std::int32_t) { return std::uint8_t{255}; });
+}
+
+void SetBox(agg::rendering_buffer& buffer, const PixelBox& box, const agg::rgba8& colour) {
+  const PixelBox inside = Clipped(buffer, box);
+  for (std::int32_t y = inside.Y; y < inside.Y + inside.Height; ++y) {
+    std::uint8_t* pixel = buffer.row_ptr(y) + static_cast<std::size_t>(inside.X) * BytesPerPixel;
+    for (std::int32_t x = 0; x < inside.Width; ++x, pixel += BytesPerPixel) {
+      pixel[0] = colour.b;
+      pixel[1] = colour.g;
+      pixel[2] = colour.r;
+      pixel[3] = colour.a;
+    }
+  }
 }
 
 void PaintMasked(agg::rendering_buffer& buffer, const PixelBox& box,
@@ -79,24 +92,6 @@ void PaintGlow(agg::rendering_buffer& buffer, const PixelBox& box, const agg::rg
     const double dy = y + 0.5 - box.Height / 2.0;
     return static_cast<std::uint8_t>(std::lround(255 * GlowStrength(std::hypot(dx, dy) / radius)));
   });
-}
-
-void PaintRing(agg::rendering_buffer& buffer, double x, double y, double outerRadius,
-               double innerRadius, const agg::rgba8& colour) {
-  agg::path_storage shape;
-  agg::ellipse outer(x, y, outerRadius, outerRadius);
-  shape.concat_path(outer);
-  // Wound the other way, the inner circle is a hole under the non-zero rule.
-  agg::ellipse inner(x, y, innerRadius, innerRadius, 0, true);
-  shape.concat_path(inner);
-  OverPixelFormat format(buffer);
-  agg::renderer_base<OverPixelFormat> base(format);
-  agg::renderer_scanline_aa_solid<agg::renderer_base<OverPixelFormat>> solid(base);
-  agg::rasterizer_scanline_aa<> rasterizer;
-  agg::scanline_u8 scanline;
-  rasterizer.add_path(shape);
-  solid.color(colour);
-  agg::render_scanlines(rasterizer, scanline, solid);
 }
 
 }  // namespace velmora

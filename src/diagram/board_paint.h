@@ -1,7 +1,7 @@
 // What the board paints besides its glyphs, pixel by pixel, in the drawing
 // plane (AGG's rows: row 0 at the picture's bottom): boxes of one colour
-// (squares, marks, the last move), a piece's fill through its mask, the glow
-// of a king in check, and rings round a square. Colours come in the buffer's
+// (squares, marks, the last move), a piece's fill through its mask and the
+// glow of a king in check. Colours come in the buffer's
 // byte order and are composited in straight alpha (straight_alpha.h), over
 // the pixels or beneath them; beneath, the pixels already drawn (glyphs on a
 // transparent picture) stay on top, so that painting beneath in reverse order
@@ -30,6 +30,9 @@ struct PixelBox {
 void PaintBox(agg::rendering_buffer& buffer, const PixelBox& box, const agg::rgba8& colour,
               Layering layering);
 
+// Every pixel of the box := the colour.
+void SetBox(agg::rendering_buffer& buffer, const PixelBox& box, const agg::rgba8& colour);
+
 // The colour where the mask, one byte a pixel of the box (row 0 at the
 // bottom), says, its alpha scaled by the mask's.
 void PaintMasked(agg::rendering_buffer& buffer, const PixelBox& box,
@@ -43,9 +46,5 @@ double GlowStrength(double radii);
 // A radial glow filling the circle inscribed in the box.
 void PaintGlow(agg::rendering_buffer& buffer, const PixelBox& box, const agg::rgba8& colour,
                Layering layering);
-
-// An anti-aliased ring between the two radii round (x, y), over the pixels.
-void PaintRing(agg::rendering_buffer& buffer, double x, double y, double outerRadius,
-               double innerRadius, const agg::rgba8& colour);
 
 }  // namespace velmora

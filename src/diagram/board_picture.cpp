@@ -1,5 +1,6 @@
 #include "diagram/board_picture.h"
 
+#include <agg_conv_curve.h>
 #include <agg_ellipse.h>
 #include <agg_path_storage.h>
 #include <agg_rasterizer_scanline_aa.h>
@@ -7,16 +8,11 @@
 #include <agg_renderer_scanline.h>
 #include <agg_scanline_u.h>
 
-#include <algorithm>
-#include <cctype>
-#include <cmath>
-
-#include "diagram/agg_color.h"
 #include "diagram/board_paint.h"
+#include "diagram/board_scene.h"
 #include "diagram/diagram_glyphs.h"
 #include "diagram/drawing_object.h"
 #include "diagram/drawing_plane.h"
-#include "diagram/glyph_codes.h"
 #include "diagram/straight_alpha.h"
 #include "velmora/options.h"
 
@@ -24,36 +20,12 @@ namespace velmora {
 
 namespace {
 
-// Arrow, circle and side-mark proportions, in squares.
-constexpr double ShaftHalfWidth = 0.1;
-constexpr double HeadHalfWidth = 0.3;
-constexpr double HeadLength = 0.45;
-// The tip stops short of the target square's centre, so the head leaves
-// the piece there readable.
-constexpr double TipShortOfCentre = 0.3;
-constexpr double CircleOuterRadius = 0.46;
-constexpr double CircleInnerRadius = 0.38;
-constexpr double SideMarkRadius = 0.2;
-constexpr double SideMarkHole = 0.12;
-constexpr std::int32_t BoardSide = 8;
-
-struct Point {
-  double X = 0;
-  double Y = 0;
-};
-
-// The target's pixels as the drawing plane sees them: row 0 at the bottom,
-// colours in the target's byte order.
+// The target's pixels as the drawing plane sees them: row 0 at the bottom.
 class Canvas {
  public:
   Canvas(const PixelView& target, std::int32_t squareSize)
       : order_(target.Order), squareSize_(squareSize), buffer_(DrawingRows(target)) {}
 
-  // The centre of a cell in the drawing plane.
-  Point Centre(CellPosition cell) const {
-    return {squareSize_ * (cell.Column + 0.5), squareSize_ * (cell.Row + 0.5)};
-  }
-  double SquareSize() const { return squareSize_; }
   PixelOrder Order() const { return order_; }
   agg::rendering_buffer& Plane() { return buffer_; }
 
@@ -84,127 +56,75 @@ class Canvas {
   agg::rendering_buffer buffer_;
 };
 
-agg::rgba8 CoordinateInk(const BoardStyle& style) { return style.CoordinateInk.value_or(style.Ink); }
-
-// A square's glyph or a piece's, rather than one of the frame's.
-bool IsBoardGlyph(std::uint8_t code) {
-  const auto light = static_cast<char>(std::tolower(code));
-  return light == static_cast<char>(LightSquareGlyph) || code == DarkSquareGlyph ||
-         WhitePieceCodes.find(light) != std::string_view::npos ||
-         BlackPieceCodes.find(light) != std::string_view::npos;
+void FillCells(Canvas& canvas, const std::vector<CellFill>& fills, Layering layering) {
+  for (const CellFill& fill : fills) canvas.FillCell(fill.Cell, fill.Color, layering);
 }
 
-// On solid squares a piece is its light-square glyph and an empty square
-// has none.
-std::optional<std::uint8_t> SolidSquareGlyph(std::uint8_t code) {
-  if (code == LightSquareGlyph || code == DarkSquareGlyph) return std::nullopt;
-  return static_cast<std::uint8_t>(std::tolower(code));
-}
-
-void FillSolidSquares(Canvas& canvas, const BoardStyle& style) {
-  for (std::int32_t rank = 0; rank < BoardSide; ++rank) {
-    for (std::int32_t file = 0; file < BoardSide; ++file) {
-      const bool dark = (file + rank) % 2 == 0;
-      canvas.FillCell(CellOfSquare({file, rank}, style.Layout),
-                      dark ? style.Squares->Dark : style.Squares->Light, Layering::Over);
-    }
-  }
-}
-
-void FillMarks(Canvas& canvas, const BoardStyle& style, Layering layering) {
-  std::vector<Square> filled;
-  for (const Mark& mark : style.Marks) {
-    if (std::find(filled.begin(), filled.end(), mark.At) != filled.end()) continue;
-    filled.push_back(mark.At);
-    canvas.FillCell(CellOfSquare(mark.At, style.Layout),
-                    mark.Tint ? AggColor(*mark.Tint) : style.MarkColor, layering);
-  }
-}
-
-void FillLastMove(Canvas& canvas, const BoardStyle& style, Layering layering) {
-  if (!style.LastMove) return;
-  for (const Square square : {style.LastMove->From, style.LastMove->To}) {
-    canvas.FillCell(CellOfSquare(square, style.Layout), style.LastMoveColor, layering);
-  }
-}
-
-void PaintCheck(Canvas& canvas, const BoardStyle& style, const PositionMarks& marks,
-                Layering layering) {
-  if (!marks.Check) return;
-  PaintGlow(canvas.Plane(), canvas.Box(CellOfSquare(*marks.Check, style.Layout)),
-            InOrder(style.CheckColor, canvas.Order()), layering);
-}
-
-void FillWhitePieces(Canvas& canvas, const BoardStyle& style, const GlyphLayout& layout,
-                     const WhitePieceFills& fills, Layering layering) {
-  const agg::rgba8 fill = InOrder(*style.PieceFill, canvas.Order());
-  for (const GlyphCell& cell : layout.Cells) {
-    const std::vector<std::uint8_t>* mask = fills.MaskOf(cell.Glyph);
-    if (mask == nullptr || !IsBoardGlyph(cell.Glyph)) continue;
-    PaintMasked(canvas.Plane(), canvas.Box({cell.Column, cell.Row}), *mask, fill, layering);
-  }
-}
-
-// A shaft from the centre of one square and a head whose tip stops short of
-// the other's, as one outline, so that a translucent arrow is even.
-agg::path_storage ArrowOutline(Point from, Point to, double squareSize) {
-  const double dx = to.X - from.X;
-  const double dy = to.Y - from.Y;
-  const double distance = std::hypot(dx, dy);
-  const Point along = {dx / distance, dy / distance};
-  const Point across = {-along.Y, along.X};
-  const double length = distance - TipShortOfCentre * squareSize;
-  const Point tip = {from.X + along.X * length, from.Y + along.Y * length};
-  const double head = std::min(HeadLength * squareSize, length);
-  const Point base = {tip.X - along.X * head, tip.Y - along.Y * head};
-  const auto at = [&](Point origin, double side) {
-    return Point{origin.X + across.X * side * squareSize, origin.Y + across.Y * side * squareSize};
+// What lies beneath the glyphs, from the bottom up, or, beneath pixels
+// already drawn, from the top down.
+void PaintUnderGlyphs(Canvas& canvas, const BoardScene& scene, const WhitePieceFills* fills,
+                      Layering layering) {
+  const auto check = [&] {
+    if (!scene.Check) return;
+    PaintGlow(canvas.Plane(), canvas.Box(scene.Check->Cell),
+              InOrder(scene.Check->Color, canvas.Order()), layering);
   };
-  const Point outline[] = {at(from, ShaftHalfWidth), at(base, ShaftHalfWidth),
-                           at(base, HeadHalfWidth), tip, at(base, -HeadHalfWidth),
-                           at(base, -ShaftHalfWidth), at(from, -ShaftHalfWidth)};
-  agg::path_storage path;
-  path.move_to(outline[0].X, outline[0].Y);
-  for (std::size_t i = 1; i < std::size(outline); ++i) path.line_to(outline[i].X, outline[i].Y);
-  path.close_polygon();
-  return path;
-}
-
-void DrawArrows(Canvas& canvas, const BoardStyle& style) {
-  for (const Arrow& arrow : style.Arrows) {
-    const agg::rgba8 color = arrow.Tint ? AggColor(*arrow.Tint) : style.ArrowColor;
-    const Point from = canvas.Centre(CellOfSquare(arrow.From, style.Layout));
-    if (arrow.From == arrow.To) {
-      PaintRing(canvas.Plane(), from.X, from.Y, CircleOuterRadius * canvas.SquareSize(),
-                CircleInnerRadius * canvas.SquareSize(), InOrder(color, canvas.Order()));
-      continue;
+  const auto pieces = [&] {
+    for (const PieceFillCell& fill : scene.Fills) {
+      const std::vector<std::uint8_t>* mask = fills->MaskOf(fill.Piece.Glyph);
+      if (mask == nullptr) continue;
+      PaintMasked(canvas.Plane(), canvas.Box({fill.Piece.Column, fill.Piece.Row}), *mask,
+                  InOrder(fill.Color, canvas.Order()), layering);
     }
-    agg::path_storage outline = ArrowOutline(
-        from, canvas.Centre(CellOfSquare(arrow.To, style.Layout)), canvas.SquareSize());
-    canvas.Fill(outline, color);
+  };
+  if (layering == Layering::Over) {
+    FillCells(canvas, scene.Squares, layering);
+    FillCells(canvas, scene.Underlay, layering);
+    check();
+    pieces();
+  } else {
+    pieces();
+    check();
+    const std::vector<CellFill> underlay(scene.Underlay.rbegin(), scene.Underlay.rend());
+    FillCells(canvas, underlay, layering);
+    FillCells(canvas, scene.Squares, layering);
   }
 }
 
-void DrawSideMark(Canvas& canvas, const BoardStyle& style, SideToMove side) {
-  if (side == SideToMove::None || !style.Layout.Frame) return;
-  const std::int32_t rank = side == SideToMove::White ? 0 : 7;
-  const Point centre = canvas.Centre(RightFrameCellBeside(rank, style.Layout));
-  const double radius = SideMarkRadius * canvas.SquareSize();
-  agg::path_storage shape;
-  agg::ellipse disc(centre.X, centre.Y, radius, radius);
-  shape.concat_path(disc);
-  if (side == SideToMove::White) {
-    // Wound the other way, the inner circle is a hole under the non-zero rule.
-    const double hole = SideMarkHole * canvas.SquareSize();
-    agg::ellipse inner(centre.X, centre.Y, hole, hole, 0, true);
-    shape.concat_path(inner);
-  }
-  canvas.Fill(shape, CoordinateInk(style));
+bool SameColor(const agg::rgba8& a, const agg::rgba8& b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
 // The rows of the view from row first, count of them.
 PixelView Rows(const PixelView& view, std::int32_t first, std::int32_t count) {
   return {view.Row(first), view.Width, count, view.Stride, view.Order};
+}
+
+agg::path_storage AggPath(const ScenePath& path) {
+  agg::path_storage storage;
+  for (const PathCommand& command : path.Commands) {
+    const auto& [p0, p1, p2] = command.Points;
+    switch (command.Step) {
+      case PathStep::Move: storage.move_to(p0.X, p0.Y); break;
+      case PathStep::Line: storage.line_to(p0.X, p0.Y); break;
+      case PathStep::Cubic: storage.curve4(p0.X, p0.Y, p1.X, p1.Y, p2.X, p2.Y); break;
+      case PathStep::Close: storage.close_polygon(); break;
+      case PathStep::Circle: {
+        agg::ellipse circle(p0.X, p0.Y, command.Radius, command.Radius, 0, command.Clockwise);
+        storage.concat_path(circle);
+        break;
+      }
+    }
+  }
+  return storage;
+}
+
+void FillPaths(Canvas& canvas, const std::vector<FilledPath>& paths) {
+  for (const FilledPath& filled : paths) {
+    agg::path_storage storage = AggPath(filled.Path);
+    agg::conv_curve<agg::path_storage> curves(storage);
+    canvas.Fill(curves, filled.Color);
+  }
 }
 
 }  // namespace
@@ -225,8 +145,8 @@ std::int32_t BoardRenderer::Height() const {
   return Side() + (style_.CaptionBand ? CaptionBandHeight(style_.SquareSize) : 0);
 }
 
-GlyphLayout BoardRenderer::Layout(std::string_view placement) const {
-  return LayOutBoard(placement, style_.Layout);
+BoardScene BoardRenderer::Scene(std::string_view placement, const PositionMarks& marks) const {
+  return LayOutScene(placement, style_, marks);
 }
 
 const WhitePieceFills& BoardRenderer::Fills() {
@@ -234,62 +154,48 @@ const WhitePieceFills& BoardRenderer::Fills() {
   return *fills_;
 }
 
-void BoardRenderer::DrawGlyphs(const GlyphLayout& layout, const PixelView& board) {
-  const PixelOrder order = board.Order;
+void BoardRenderer::DrawGlyphs(const BoardScene& scene, const PixelView& board) {
   drawing_.attach(LowestRow(board), board.Width, board.Height, DrawingStride(board));
   drawing_.noLine();
   drawing_.textAlignment(TextAlignX::Left, TextAlignY::Bottom);
-  const double size = style_.SquareSize;
-  // The frame's cells come first, in the coordinate colour.
-  drawing_.fillColor(InOrder(CoordinateInk(style_), order));
-  bool inking = false;  // the board's glyphs, in the ink
-  for (const GlyphCell& cell : layout.Cells) {
-    std::optional<std::uint8_t> glyph = cell.Glyph;
-    if (IsBoardGlyph(cell.Glyph)) {
-      if (!inking) drawing_.fillColor(InOrder(style_.Ink, order));
-      inking = true;
-      if (style_.Squares) glyph = SolidSquareGlyph(cell.Glyph);
-    } else if (inking) {
-      drawing_.fillColor(InOrder(CoordinateInk(style_), order));
-      inking = false;
-    }
-    if (glyph) drawing_.text(size * cell.Column, size * cell.Row, *glyph);
+  if (SameColor(scene.CoordinateInk, scene.Ink)) {
+    drawing_.fillColor(InOrder(scene.Ink, board.Order));
+    DrawGlyphCells(drawing_, scene.Glyphs, scene.SquareSize);
+    return;
+  }
+  const double size = scene.SquareSize;
+  for (const GlyphCell& cell : scene.Glyphs) {
+    const agg::rgba8& color = IsBoardGlyph(cell.Glyph) ? scene.Ink : scene.CoordinateInk;
+    drawing_.fillColor(InOrder(color, board.Order));
+    drawing_.text(size * cell.Column, size * cell.Row, cell.Glyph);
   }
 }
 
-void BoardRenderer::Draw(const GlyphLayout& layout, const PositionMarks& marks,
-                         const PixelView& target) {
-  const PixelView boardView = Rows(target, 0, Side());
-  Canvas canvas(boardView, style_.SquareSize);
-  const WhitePieceFills* fills = style_.PieceFill ? &Fills() : nullptr;
-  // Transparent, the picture takes the colour of the glyphs drawn on it.
-  const agg::rgba8 glyphs = style_.Squares ? CoordinateInk(style_) : style_.Ink;
-  const agg::rgba8 background =
-      style_.Background.value_or(agg::rgba8(glyphs.r, glyphs.g, glyphs.b, 0));
+void BoardRenderer::Draw(const BoardScene& scene, const PixelView& target) {
+  const PixelView board = Rows(target, 0, scene.Width);
+  Canvas canvas(board, scene.SquareSize);
+  const WhitePieceFills* fills = scene.Fills.empty() ? nullptr : &Fills();
+  // Transparent, the picture takes the colour of the glyphs drawn on it: the
+  // board's within the board, the frame's and the caption's elsewhere.
+  const agg::rgba8& frame = scene.CoordinateInk;
+  const agg::rgba8 background = scene.Background.value_or(agg::rgba8(frame.r, frame.g, frame.b, 0));
   drawing_.attach(LowestRow(target), target.Width, target.Height, DrawingStride(target));
   drawing_.clearAll(InOrder(background, target.Order));
-  // On the font's own squares of a transparent picture, what lies beneath
-  // the glyphs goes beneath them once they are drawn, nearest first.
-  const bool beneath = !style_.Background && !style_.Squares;
-  if (style_.Squares) FillSolidSquares(canvas, style_);
-  if (!beneath) {
-    FillLastMove(canvas, style_, Layering::Over);
-    FillMarks(canvas, style_, Layering::Over);
-    PaintCheck(canvas, style_, marks, Layering::Over);
-    if (fills) FillWhitePieces(canvas, style_, layout, *fills, Layering::Over);
+  const bool transparent = !scene.Background;
+  if (transparent && !SameColor(frame, scene.Ink)) {
+    const std::int32_t inset = style_.Layout.Frame ? scene.SquareSize : 0;
+    const std::int32_t boardSide = 8 * scene.SquareSize;
+    const agg::rgba8& ink = scene.Ink;
+    SetBox(canvas.Plane(), {inset, inset, boardSide, boardSide},
+           InOrder(agg::rgba8(ink.r, ink.g, ink.b, 0), target.Order));
   }
-  DrawGlyphs(layout, boardView);
-  if (beneath) {
-    if (fills) FillWhitePieces(canvas, style_, layout, *fills, Layering::Beneath);
-    PaintCheck(canvas, style_, marks, Layering::Beneath);
-    FillMarks(canvas, style_, Layering::Beneath);
-    FillLastMove(canvas, style_, Layering::Beneath);
-  }
-  DrawArrows(canvas, style_);
-  DrawSideMark(canvas, style_, marks.SideMark);
-  if (style_.CaptionBand) {
-    caption_.Write(Rows(target, Side(), target.Height - Side()), style_.SquareSize, marks.Caption,
-                   CoordinateInk(style_));
+  if (!transparent) PaintUnderGlyphs(canvas, scene, fills, Layering::Over);
+  DrawGlyphs(scene, board);
+  if (transparent) PaintUnderGlyphs(canvas, scene, fills, Layering::Beneath);
+  FillPaths(canvas, scene.Overlay);
+  if (!scene.Caption.empty()) {
+    caption_.Write(Rows(target, scene.Width, target.Height - scene.Width), scene.SquareSize,
+                   scene.Caption, scene.CoordinateInk);
   }
 }
 
@@ -301,10 +207,16 @@ BoardPicture RenderBoard(std::string_view placement, const BoardStyle& style,
   picture.Height = renderer.Height();
   picture.Pixels = AllocatePixelBuffer(BytesPerPixel * static_cast<std::uint64_t>(picture.Width) *
                                        static_cast<std::uint64_t>(picture.Height));
-  const GlyphLayout layout = renderer.Layout(placement);
-  picture.UnexpectedChar = layout.UnexpectedChar;
-  renderer.Draw(layout, marks, picture.View());
+  const BoardScene scene = renderer.Scene(placement, marks);
+  picture.UnexpectedChar = scene.UnexpectedChar;
+  renderer.Draw(scene, picture.View());
   return picture;
+}
+
+BoardPicture RenderBoard(std::string_view placement, const BoardStyle& style) {
+  PositionMarks marks;
+  marks.SideMark = style.SideMark;
+  return RenderBoard(placement, style, marks);
 }
 
 }  // namespace velmora

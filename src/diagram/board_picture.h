@@ -1,28 +1,24 @@
-// The one renderer of the library's pictures: the layout of board_layout.h
-// typeset with a font, and what people add to a diagram: solid squares in
-// place of the font's own, white pieces filled, the last move, marked
-// squares and the glow of a king in check beneath the glyphs, arrows and
-// circles over the pieces, a side-to-move mark in the right frame, a caption
-// in a band under the board, and a transparent background, drawn into any
-// pixel view (either byte order, any stride). The glyphs are drawn through
-// diagram_glyphs.h, so that with an opaque background, the default layout and
-// nothing added the pixels are exactly velmora2's for the same placement,
-// font, size and colours; the public Renderer and TVelmora are fronts over
-// it.
-//
-// With solid squares every piece is the font's light-square glyph over its
-// square's colour, and empty squares have no glyph. The frame's glyphs, the
-// side-to-move mark and the caption are in the coordinate colour.
+// The one renderer of the library's pictures: the scene of board_scene.h
+// (the layout of board_layout.h typeset with a font, and what people add to
+// a diagram: solid squares in place of the font's own, the last move, marked
+// squares, the glow of a king in check and the white pieces' fill beneath
+// the glyphs, arrows, circles and the side-to-move mark over them, a caption
+// in a band under the board) drawn into any pixel view (either byte order,
+// any stride), on a background or a transparent one. The glyphs are drawn
+// through diagram_glyphs.h, so that with an opaque background, the default
+// layout and nothing added the pixels are exactly velmora2's for the same
+// placement, font, size and colours; the public Renderer and TVelmora are
+// fronts over it.
 //
 // With no background the picture starts transparent in the colour of the
 // glyphs, so the glyphs leave their colour in every pixel they touch and
-// their coverage in its alpha (straight alpha); on the font's own squares
-// what lies beneath the glyphs is then composited beneath them rather than
-// drawn before them, and the picture laid over any background gives what
-// drawing on it gives, up to rounding. Everything besides the glyphs is
-// composited by CompositeOver (board_paint.h). A view in RGBA order is drawn
-// by the same BGRA arithmetic with red and blue swapped in every colour,
-// which gives the same channel values.
+// their coverage in its alpha (straight alpha); what lies beneath the glyphs
+// is then composited beneath them rather than drawn before them, and the
+// picture laid over any background gives what drawing on it gives, up to
+// rounding. Everything besides the glyphs is composited by CompositeOver
+// (board_paint.h). A view in RGBA order is drawn by the same BGRA arithmetic
+// with red and blue swapped in every colour, which gives the same channel
+// values.
 #pragma once
 
 #include <agg_color_rgba.h>
@@ -47,6 +43,8 @@ namespace velmora {
 
 enum class SideToMove { None, White, Black };
 
+struct BoardScene;
+
 struct SolidSquares {
   agg::rgba8 Light;
   agg::rgba8 Dark;
@@ -58,16 +56,21 @@ struct BoardStyle {
   agg::rgba8 Ink;
   std::optional<agg::rgba8> Background;  // none: transparent
   LayoutOptions Layout;
-  std::optional<SolidSquares> Squares;    // none: the font's own squares
-  std::optional<agg::rgba8> CoordinateInk;  // none: the ink
-  std::optional<agg::rgba8> PieceFill;    // the inside of white pieces; none: not filled
-  std::vector<Mark> Marks;               // a square given twice is filled once
-  agg::rgba8 MarkColor;                  // of the marks without a tint of their own
-  std::vector<Arrow> Arrows;             // from the centre of a square to another's, or circles
+  // With solid squares every piece is the font's light-square glyph over its
+  // square's colour, and empty squares have no glyph.
+  std::optional<SolidSquares> Squares;
+  std::optional<agg::rgba8> CoordinateInk;  // the frame's glyphs and the caption; none: the ink
+  std::optional<agg::rgba8> PieceFill;      // the inside of white pieces; none: not filled
+  std::vector<Mark> Marks;                  // a square given twice is filled once
+  agg::rgba8 MarkColor;                     // of the marks without a tint of their own
+  std::vector<Arrow> Arrows;                // from the centre of a square to another's, or circles
   agg::rgba8 ArrowColor;
   std::optional<Arrow> LastMove;
   agg::rgba8 LastMoveColor;
   agg::rgba8 CheckColor;
+  // In the coordinate colour, beside rank 1 for white and rank 8 for black:
+  // a ring for white, a disc for black. Drawn only with the frame.
+  SideToMove SideMark = SideToMove::None;
   // A band one square high under the board for a caption, set in this face
   // (none: the band stays empty).
   bool CaptionBand = false;
@@ -76,8 +79,6 @@ struct BoardStyle {
 
 // What one position adds to the style's picture.
 struct PositionMarks {
-  // Beside rank 1 for white and rank 8 for black: a ring for white, a disc
-  // for black. Drawn only with the frame.
   SideToMove SideMark = SideToMove::None;
   std::optional<Square> Check;  // the king in check
   std::string Caption;          // the caption's text, when the style has its band
@@ -112,26 +113,29 @@ class BoardRenderer {
   // The picture's height: the side, and the caption's band.
   std::int32_t Height() const;
 
-  // The cells of the placement in the style's layout.
-  GlyphLayout Layout(std::string_view placement) const;
+  // The placement laid out in the style with what the position adds
+  // (board_scene.h).
+  BoardScene Scene(std::string_view placement, const PositionMarks& marks) const;
 
-  // Paints every pixel of target, Side() x Height(), with the layout's cells,
-  // the style and what the position adds.
-  void Draw(const GlyphLayout& layout, const PositionMarks& marks, const PixelView& target);
+  // Paints every pixel of target, Side() x Height(), with the scene, which
+  // must be one of this renderer's.
+  void Draw(const BoardScene& scene, const PixelView& target);
 
  private:
-  void DrawGlyphs(const GlyphLayout& layout, const PixelView& board);
+  void DrawGlyphs(const BoardScene& scene, const PixelView& board);
   const WhitePieceFills& Fills();
 
   BoardStyle style_;
   DrawingObject drawing_;
-  std::optional<WhitePieceFills> fills_;  // made at the first picture that needs them
+  std::optional<WhitePieceFills> fills_;  // made at the first picture that fills a piece
   CaptionWriter caption_;
 };
 
-// A picture of its own, for one placement and what it adds. Raises the
-// renderer's errors and "Out of memory" (out-of-memory error).
+// A picture of its own, for one placement and what it adds (the style's
+// side mark, when nothing). Raises the renderer's errors and "Out of memory"
+// (out-of-memory error).
+BoardPicture RenderBoard(std::string_view placement, const BoardStyle& style);
 BoardPicture RenderBoard(std::string_view placement, const BoardStyle& style,
-                         const PositionMarks& marks = {});
+                         const PositionMarks& marks);
 
 }  // namespace velmora

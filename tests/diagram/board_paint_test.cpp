@@ -85,15 +85,5 @@ TEST(PaintGlow, GlowsInTheInscribedCircleStrongestAtTheCentre) {
   EXPECT_EQ(plane.At(10, 24), plane.At(24, 10));
 }
 
-TEST(PaintRing, ColoursTheRingAlone) {
-  Plane plane(48, Grey);
-  PaintRing(plane.Buffer, 24, 24, 22, 18, Red);
-  EXPECT_EQ(plane.At(24, 24), Grey) << "the centre";
-  EXPECT_EQ(plane.At(24 + 20, 24), RedPixel);
-  EXPECT_EQ(plane.At(24, 24 - 21), RedPixel);
-  EXPECT_EQ(plane.At(24 + 15, 24), Grey) << "inside the ring";
-  EXPECT_EQ(plane.At(0, 0), Grey) << "outside it";
-}
-
 }  // namespace
 }  // namespace velmora

@@ -67,19 +67,19 @@ DecodedPng DecodePng(const Bytes& file) {
   png.HasTransparency = !alphas.empty();
   const bool indexed = png.ColourType == 3 && png.BitDepth <= 8 && 8 % png.BitDepth == 0;
   const bool rgba = png.ColourType == 6 && png.BitDepth == 8;
-  // Grey (0) or grey and alpha (4), 8 bits a sample.
-  const std::size_t greySamples = png.BitDepth != 8 ? 0 : png.ColourType == 0 ? 1 : png.ColourType == 4 ? 2 : 0;
+  const bool rgb = png.ColourType == 2 && png.BitDepth == 8;
+  const bool grey = png.ColourType == 0 && png.BitDepth == 8;
+  const bool greyAlpha = png.ColourType == 4 && png.BitDepth == 8;
   if (!png.Problem.empty()) return png;
-  if (!indexed && !rgba && greySamples == 0) {
+  if (!indexed && !rgba && !rgb && !grey && !greyAlpha) {
     png.Problem = "unsupported colour type or bit depth";
     return png;
   }
-  const std::size_t bytesPerPixel = rgba ? 4 : greySamples > 0 ? greySamples : 1;
-  const std::size_t bitsPerPixel = rgba || greySamples > 0 ? 8 * bytesPerPixel : png.BitDepth;
+  const std::size_t bitsPerPixel = rgba ? 32 : rgb ? 24 : greyAlpha ? 16 : png.BitDepth;
   const std::size_t rowSize = (png.Width * bitsPerPixel + 7) / 8;
   Inflated data = Inflate(stream);
   if (!data.Complete || data.Data.size() != png.Height * (1 + rowSize) ||
-      !Unfilter(data.Data, png.Height, rowSize, bytesPerPixel)) {
+      !Unfilter(data.Data, png.Height, rowSize, bitsPerPixel < 8 ? 1 : bitsPerPixel / 8)) {
     png.Problem = "bad image data";
     return png;
   }
@@ -90,9 +90,15 @@ DecodedPng DecodePng(const Bytes& file) {
         png.Rgba.insert(png.Rgba.end(), row + 4 * x, row + 4 * x + 4);
         continue;
       }
-      if (greySamples > 0) {
-        const std::uint8_t* grey = row + greySamples * x;
-        png.Rgba.insert(png.Rgba.end(), {grey[0], grey[0], grey[0], greySamples == 2 ? grey[1] : std::uint8_t{255}});
+      if (rgb) {
+        png.Rgba.insert(png.Rgba.end(), row + 3 * x, row + 3 * x + 3);
+        png.Rgba.push_back(255);
+        continue;
+      }
+      if (grey || greyAlpha) {
+        const std::uint8_t* sample = row + (greyAlpha ? 2 : 1) * x;
+        png.Rgba.insert(png.Rgba.end(),
+                        {sample[0], sample[0], sample[0], greyAlpha ? sample[1] : std::uint8_t{255}});
         continue;
       }
       const std::size_t bit = x * png.BitDepth;
