@@ -131,9 +131,9 @@ void FillPaths(Canvas& canvas, const std::vector<FilledPath>& paths) {
 
 PixelView BoardPicture::View() const { return BottomUpView(Pixels.get(), Width, Height); }
 
-BoardRenderer::BoardRenderer(BoardStyle style)
-    : style_(std::move(style)), caption_(style_.CaptionFace) {
+BoardRenderer::BoardRenderer(BoardStyle style) : style_(std::move(style)) {
   CheckSquareSize(style_.SquareSize);
+  if (style_.CaptionFace) caption_.emplace(style_.CaptionFace);
   SetUpDiagramText(drawing_, style_.Typeface.get(), style_.SquareSize, style_.Ink);
 }
 
@@ -193,8 +193,8 @@ void BoardRenderer::Draw(const BoardScene& scene, const PixelView& target) {
   DrawGlyphs(scene, board);
   if (transparent) PaintUnderGlyphs(canvas, scene, fills, Layering::Beneath);
   FillPaths(canvas, scene.Overlay);
-  if (!scene.Caption.empty()) {
-    caption_.Write(Rows(target, scene.Width, target.Height - scene.Width), scene.SquareSize,
+  if (caption_ && !scene.Caption.empty()) {
+    caption_->Write(Rows(target, scene.Width, target.Height - scene.Width), scene.SquareSize,
                    scene.Caption, scene.CoordinateInk);
   }
 }

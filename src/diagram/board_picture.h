@@ -128,7 +128,7 @@ class BoardRenderer {
   BoardStyle style_;
   DrawingObject drawing_;
   std::optional<WhitePieceFills> fills_;  // made at the first picture that fills a piece
-  CaptionWriter caption_;
+  std::optional<CaptionWriter> caption_;  // with a caption face only: it opens FreeType
 };
 
 // A picture of its own, for one placement and what it adds (the style's
