@@ -25,8 +25,9 @@ const char* ErrorKindName(ErrorKind kind) {
 
 // Not inlined, so that frame 0 of the backtrace is this constructor and
 // frame 1 the raising point.
-__attribute__((noinline)) VelmoraError::VelmoraError(ErrorKind kind, std::string message)
-    : kind_(kind), message_(std::move(message)) {
+__attribute__((noinline)) VelmoraError::VelmoraError(ErrorKind kind, std::string message,
+                                                      int systemError)
+    : kind_(kind), message_(std::move(message)), systemError_(systemError) {
   void* frames[MaxCallChain];
   const int count = backtrace(frames, MaxCallChain);
   for (int i = 1; i < count; ++i) {

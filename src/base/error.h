@@ -25,10 +25,13 @@ const char* ErrorKindName(ErrorKind kind);
 
 class VelmoraError : public std::exception {
  public:
-  VelmoraError(ErrorKind kind, std::string message);
+  // systemError: the errno behind the failure, when its message leaves it
+  // out (velmora2's fixed texts), for a caller that names it; else 0.
+  VelmoraError(ErrorKind kind, std::string message, int systemError = 0);
 
   ErrorKind Kind() const { return kind_; }
   const std::string& Message() const { return message_; }
+  int SystemError() const { return systemError_; }
   // Code addresses from the raising point outwards; the first is where the
   // error was raised.
   const std::vector<std::uintptr_t>& CallChain() const { return callChain_; }
@@ -37,6 +40,7 @@ class VelmoraError : public std::exception {
  private:
   ErrorKind kind_;
   std::string message_;
+  int systemError_ = 0;
   std::vector<std::uintptr_t> callChain_;
 };
 

@@ -21,6 +21,8 @@ void RaiseOpenError(const std::string& path, int error) {
   RaiseOpenError(path, std::strerror(error));
 }
 
-void RaiseWriteError() { throw VelmoraError(ErrorKind::Write, messages::StreamWrite); }
+void RaiseWriteError(int error) {
+  throw VelmoraError(ErrorKind::Write, messages::StreamWrite, error);
+}
 
 }  // namespace velmora

@@ -13,7 +13,8 @@ namespace velmora {
 [[noreturn]] void RaiseOpenError(const std::string& path, const char* reason);
 [[noreturn]] void RaiseOpenError(const std::string& path, int error);
 
-// Write error "Stream write error".
-[[noreturn]] void RaiseWriteError();
+// Write error "Stream write error", keeping the errno for callers that name
+// it.
+[[noreturn]] void RaiseWriteError(int error);
 
 }  // namespace velmora

@@ -1,13 +1,10 @@
 #include "driver/ini_file.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdint>
 
 #include "base/error.h"
 #include "base/file_replacement.h"
-#include "base/locked_file.h"
+#include "base/filesystem.h"
 #include "base/messages.h"
 #include "driver/path_rules.h"
 
@@ -199,30 +196,6 @@ bool IsQuoted(std::string_view value) {
          value.back() == value.front();
 }
 
-bool IsDirectory(const std::string& path) {
-  struct stat status;
-  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-void CreateDirectory(const std::string& level, const std::string& directory) {
-  if (IsDirectory(level)) return;
-  if (::mkdir(level.c_str(), 0777) != 0 && !(errno == EEXIST && IsDirectory(level))) {
-    throw VelmoraError(ErrorKind::InputOutput,
-                       messages::PathMessage(messages::CouldNotCreateDirectory, directory));
-  }
-}
-
-// Creates each missing level of the directory part, outermost first. The
-// levels are those the file system sees, split at "/"; the part itself may
-// end in "\", an ordinary byte to the file system.
-void CreateDirectories(const std::string& directory) {
-  for (auto end = directory.find('/'); end != std::string::npos;
-       end = directory.find('/', end + 1)) {
-    CreateDirectory(directory.substr(0, end + 1), directory);
-  }
-  if (!directory.empty()) CreateDirectory(directory, directory);
-}
-
 }  // namespace
 
 IniFile ParseIniText(std::string_view bytes) {
@@ -299,11 +272,17 @@ std::vector<IniSection> IniSections(const IniFile& file) {
 }
 
 IniFile ReadIniFile(const std::string& path) {
-  return PathExists(path) ? ParseIniText(ReadLockedFile(path)) : IniFile{};
+  return PathExists(path) ? ParseIniText(ReadWholeFile(path, ReadLock::Shared)) : IniFile{};
 }
 
 void WriteIniFile(const std::string& path, const IniFile& file) {
-  CreateDirectories(DirectoryOf(path));
+  // The levels are those the file system sees, split at "/"; the part may
+  // end in "\", an ordinary byte to the file system.
+  const std::string directory = DirectoryOf(path);
+  if (MakeDirectories(directory) != 0) {
+    throw VelmoraError(ErrorKind::InputOutput,
+                       messages::PathMessage(messages::CouldNotCreateDirectory, directory));
+  }
   ReplaceFile(path, RenderIniText(file));
 }
 

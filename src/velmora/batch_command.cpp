@@ -1,19 +1,20 @@
 #include "velmora/batch_command.h"
 
-#include <sys/stat.h>
+#include <string.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <memory>
-#include <system_error>
+#include <algorithm>
+#include <ctime>
+#include <exception>
+#include <new>
 #include <thread>
 #include <vector>
 
 #include "base/error.h"
+#include "base/filesystem.h"
 #include "base/messages.h"
+#include "base/output_directory.h"
+#include "base/stop_signals.h"
 #include "diagram/font_face.h"
 #include "diagram/glyph_grid.h"
 #include "velmora/batch_progress.h"
@@ -26,6 +27,8 @@ namespace velmora {
 namespace {
 
 constexpr char StandardInputLabel[] = "stdin";
+constexpr char PictureExtension[] = ".png";
+constexpr std::uint64_t MiB = 1024 * 1024;
 
 enum class Outcome { Written, Skipped, Failed };
 
@@ -34,44 +37,32 @@ struct LineResult {
   std::string Note;  // a failure's reason, or a remark on a picture written
 };
 
-bool IsRegularFile(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-}
+struct Batch {
+  const BatchRequest& Request;
+  const OutputDirectory& Directory;
+  const std::string& InputLabel;
+  BatchSource& Source;
+  BatchTally& Tally;
+  ProgressDisplay& Display;
+};
 
-// The input file; nothing for standard input.
-std::unique_ptr<std::istream> OpenInput(const std::string& path) {
-  if (path == StandardOutputName) return nullptr;
-  struct stat status {};
-  int error = ::stat(path.c_str(), &status) != 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
-  auto input = std::make_unique<std::ifstream>();
-  if (error == 0) {
-    input->open(path, std::ios::binary);
-    if (!*input) error = errno != 0 ? errno : EIO;
-  }
-  if (error != 0) {
-    throw VelmoraError(ErrorKind::FileOpen,
-                       messages::FileMessage(messages::UnableToOpenFile, path, error));
-  }
-  return input;
-}
+// What a worker keeps from one picture to the next; made when first needed,
+// and again after memory ran out.
+struct WorkerState {
+  std::optional<BoardRenderer> Renderer;
+  std::optional<PngEncoder> Encoder;
 
-void CreateDirectory(const std::string& directory) {
-  std::error_code error;
-  std::filesystem::create_directories(directory, error);
-  if (error || !std::filesystem::is_directory(directory)) {
-    throw VelmoraError(ErrorKind::InputOutput,
-                       messages::PathMessage(messages::CouldNotCreateDirectory, directory) +
-                           (error ? ": " + error.message() : std::string()));
+  void Drop() {
+    Renderer.reset();
+    Encoder.reset();
   }
-}
+};
 
 // Draws and writes one entry, or says why not.
-LineResult DrawEntry(BoardRenderer& renderer, PngEncoder& encoder, const BatchRequest& request,
-                     const BatchEntry& entry) {
-  const std::string path = request.Directory + "/" + entry.Name + ".png";
-  if (request.SkipExisting && IsRegularFile(path)) return {Outcome::Skipped, {}};
-  const RenderRequest& look = request.Look;
+LineResult DrawEntry(WorkerState& state, const Batch& batch, const BatchEntry& entry) {
+  const std::string name = entry.Name + PictureExtension;
+  if (batch.Request.SkipExisting && batch.Directory.HoldsFile(name)) return {Outcome::Skipped, {}};
+  const RenderRequest& look = batch.Request.Look;
   if (!look.Lenient) {
     if (const auto problem = CheckFen(entry.Position)) {
       return {Outcome::Failed, "invalid FEN: " + problem->Message};
@@ -83,27 +74,32 @@ LineResult DrawEntry(BoardRenderer& renderer, PngEncoder& encoder, const BatchRe
     if (!given) return {Outcome::Failed, SideToMoveProblem(entry.Position)};
     side = *given;
   }
-  const BoardPicture& picture = renderer.Render(FenWord(entry.Position, 1), side);
-  try {
-    WritePicture(path, EncodePicture(picture, look.Compact, encoder));
-  } catch (const VelmoraError& error) {
-    return {Outcome::Failed, error.Message()};
-  }
+  if (!state.Renderer) state.Renderer.emplace(look.Style);
+  if (!state.Encoder) state.Encoder.emplace();
+  const BoardPicture& picture = state.Renderer->Render(FenWord(entry.Position, 1), side);
+  const std::vector<std::uint8_t> bytes = EncodePicture(picture, look.Compact, *state.Encoder);
+  batch.Directory.Replace(name, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
   if (!picture.UnexpectedChar) return {};
   return {Outcome::Written, "the placement stops at the unexpected character #" +
                                 std::to_string(*picture.UnexpectedChar) +
                                 "; the squares before it are drawn"};
 }
 
-struct Batch {
-  const BatchRequest& Request;
-  std::string InputLabel;
-  BatchSource& Source;
-  BatchTally& Tally;
-  ProgressDisplay& Display;
-};
+// DrawEntry with its failures as the line's.
+LineResult Attempt(WorkerState& state, const Batch& batch, const BatchEntry& entry) {
+  try {
+    return DrawEntry(state, batch, entry);
+  } catch (const VelmoraError& error) {
+    if (error.Kind() == ErrorKind::OutOfMemory) state.Drop();
+    return {Outcome::Failed, error.Message()};
+  } catch (const std::bad_alloc&) {
+    // What the worker holds goes, so that the next line finds room.
+    state.Drop();
+    return {Outcome::Failed, messages::OutOfMemory};
+  }
+}
 
-void Count(Batch& batch, const BatchEntry& entry, const LineResult& result) {
+void Count(const Batch& batch, const BatchEntry& entry, const LineResult& result) {
   if (!result.Note.empty()) {
     batch.Display.Report(batch.InputLabel + ":" + std::to_string(entry.LineNumber) + ": " +
                          result.Note);
@@ -115,57 +111,106 @@ void Count(Batch& batch, const BatchEntry& entry, const LineResult& result) {
   }
 }
 
-void Work(Batch& batch) {
-  BoardRenderer renderer(batch.Request.Look.Style);
-  PngEncoder encoder;
+void Work(const Batch& batch) {
+  WorkerState state;
   while (auto item = batch.Source.Next()) {
-    LineResult result = item->Failure.empty()
-                            ? DrawEntry(renderer, encoder, batch.Request, item->Entry)
-                            : LineResult{Outcome::Failed, item->Failure};
-    Count(batch, item->Entry, result);
+    Count(batch, item->Entry,
+          item->Failure.empty() ? Attempt(state, batch, item->Entry)
+                                : LineResult{Outcome::Failed, item->Failure});
   }
 }
 
 // The number of lines to draw, for the progress line: known only for a file.
 std::optional<std::uint64_t> TotalOf(const BatchRequest& request) {
-  if (request.Input == StandardOutputName || !IsRegularFile(request.Input)) return std::nullopt;
-  std::ifstream input(request.Input, std::ios::binary);
-  return CountShardEntries(input, request.Part);
+  if (request.Input == StandardOutputName) return std::nullopt;
+  InputFile input(request.Input);
+  return CountShardEntries(input.Stream(), request.Part);
+}
+
+std::unique_ptr<InputFile> OpenInput(const std::string& path) {
+  if (path == StandardOutputName) return std::make_unique<InputFile>(STDIN_FILENO, StandardInputLabel);
+  return std::make_unique<InputFile>(path);
+}
+
+std::string Mebibytes(std::uint64_t bytes) { return std::to_string((bytes + MiB - 1) / MiB) + " MiB"; }
+
+// The workers to run: as many as asked for that fit the memory allowed.
+unsigned WorkersToRun(const BatchRequest& request, std::ostream& err) {
+  const std::int32_t size = request.Look.Style.SquareSize;
+  const std::uint64_t each = WorkerMemory(size);
+  const std::string need = "a worker needs about " + Mebibytes(each) + " at " +
+                           std::to_string(size) + " px a square";
+  if (each > request.MaxMemory) {
+    throw VelmoraError(ErrorKind::Range, "--max-memory: " + need + ", more than the " +
+                                             Mebibytes(request.MaxMemory) + " allowed");
+  }
+  const unsigned workers = WorkersWithin(request.Jobs, request.MaxMemory, each);
+  if (workers < request.Jobs && !request.Quiet) {
+    err << "velmora: " << workers << " workers at once instead of " << request.Jobs << ": "
+        << need << ", and --max-memory allows " << Mebibytes(request.MaxMemory) << '\n';
+  }
+  return workers;
 }
 
 }  // namespace
 
+std::uint64_t WorkerMemory(std::int32_t squareSize) {
+  // Measured (README, "velmora batch"): the font, FreeType and the thread
+  // take a few MiB; every pixel of the picture about 13 bytes in the BGRA
+  // picture, the PNG rows and file, and the glyph coverage of its cells.
+  constexpr std::uint64_t Fixed = 8 * MiB;
+  constexpr std::uint64_t PerPixel = 13;
+  const auto side = static_cast<std::uint64_t>(std::max(squareSize, 0)) * 10;
+  return Fixed + PerPixel * side * side;
+}
+
+unsigned WorkersWithin(unsigned jobs, std::uint64_t maxMemory, std::uint64_t workerMemory) {
+  const std::uint64_t fitting = workerMemory == 0 ? jobs : maxMemory / workerMemory;
+  return static_cast<unsigned>(std::clamp<std::uint64_t>(fitting, 1, std::max(jobs, 1u)));
+}
+
 int RunBatch(const BatchRequest& request, std::ostream& err) {
-  const std::unique_ptr<std::istream> file = OpenInput(request.Input);
+  const std::time_t started = std::time(nullptr);
+  const std::unique_ptr<InputFile> input = OpenInput(request.Input);
   // Drawing would quietly leave out the glyphs of a font it cannot load.
   { const FontFace face(request.Look.Style.FontPath); }
-  CreateDirectory(request.Directory);
+  const unsigned jobs = WorkersToRun(request, err);
+  const OutputDirectory directory(request.Directory);
+  directory.RemoveStaleTemporaries(started);
 
+  BatchSource source(input->Stream(), request.Part);
+  const StopSignals signals([&source, &input](int) {
+    source.Stop();
+    input->Interrupt();
+  });
   const bool shown = !request.Quiet && ::isatty(STDERR_FILENO) == 1;
   BatchTally tally;
   ProgressDisplay display(err, tally, shown ? TotalOf(request) : std::nullopt, shown);
-  BatchSource source(file ? *file : std::cin, request.Part);
-  Batch batch{request, file ? request.Input : StandardInputLabel, source, tally, display};
-  std::vector<std::jthread> workers;
-  // A renderer that cannot be made (memory) ends its worker; the others go on.
-  std::vector<std::exception_ptr> failures(request.Jobs);
-  for (unsigned i = 0; i < request.Jobs; ++i) {
-    workers.emplace_back([&batch, &failures, i] {
-      try {
-        Work(batch);
-      } catch (...) {
-        failures[i] = std::current_exception();
-      }
-    });
+  const Batch batch{request, directory, input->Label(), source, tally, display};
+  std::vector<std::exception_ptr> failures(jobs);
+  {
+    std::vector<std::jthread> workers;
+    for (unsigned i = 0; i < jobs; ++i) {
+      workers.emplace_back([&batch, &failures, i] {
+        try {
+          Work(batch);
+        } catch (...) {
+          failures[i] = std::current_exception();
+        }
+      });
+    }
   }
-  workers.clear();
   display.Stop();
+  // A read of the input that failed.
   for (const std::exception_ptr& failure : failures) {
     if (failure) std::rethrow_exception(failure);
   }
+  const int signal = signals.Received();
   if (!request.Quiet) {
+    if (signal != 0) display.Report(std::string("velmora: stopped by SIG") + sigabbrev_np(signal));
     display.Report(SummaryLine(tally.Written, tally.Skipped, tally.Failed, display.Seconds()));
   }
+  if (signal != 0) return SignalStatus(signal);
   return tally.Failed == 0 ? SuccessStatus : FailureStatus;
 }
 

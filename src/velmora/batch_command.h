@@ -1,10 +1,17 @@
 // `velmora batch`: every line of an input (batch_input.h) drawn into a
 // directory, by worker threads that each own a BoardRenderer (drawing object,
 // FreeType library, font and glyph cache) and take the next line when they
-// are free. A line that cannot be drawn or written is reported as
-// "INPUT:LINE: reason" and the others go on; pictures are replaced whole.
+// are free. A line that cannot be drawn or written, out of memory included,
+// is reported as "INPUT:LINE: reason" and the others go on. Pictures are
+// entries of the directory, replaced whole (base/output_directory.h); the
+// temporary files a killed batch left there are removed first. SIGINT and
+// SIGTERM stop handing out lines: the pictures begun are finished, the
+// summary printed, and the batch ends with the signal's status.
+
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <ostream>
 #include <string>
 
@@ -21,12 +28,25 @@ struct BatchRequest {
   Shard Part;
   bool SkipExisting = false;  // leave a line whose picture exists alone
   bool Quiet = false;         // no progress line and no summary
+  // What the workers may take together, in bytes; fewer run at once when
+  // Jobs of them would need more.
+  std::uint64_t MaxMemory = std::numeric_limits<std::uint64_t>::max();
 };
 
+// About what one worker takes at the square size, in bytes: its picture,
+// encoder and glyph coverage, and the font.
+std::uint64_t WorkerMemory(std::int32_t squareSize);
+
+// How many of jobs workers fit within maxMemory, at least 1.
+unsigned WorkersWithin(unsigned jobs, std::uint64_t maxMemory, std::uint64_t workerMemory);
+
+
 // The exit status: 0 when every line of the shard was written or skipped,
-// 1 when any failed. Raises "Unable to open file ..." (file-open error) for
-// an input that cannot be read, "Could not create directory ..."
-// (input/output error) and "Unable to load font ..." (file-open error)
+// 1 when any failed, 128 + the signal's number when stopped by one. Raises
+// "Unable to open file ..." (file-open error) for an input that cannot be
+// read (also later, when a read fails), "Could not create directory ..."
+// (input/output error), "Unable to load font ..." (file-open error) and the
+// range error "--max-memory: ..." when one worker needs more than MaxMemory,
 // before any line is drawn.
 int RunBatch(const BatchRequest& request, std::ostream& err);
 
