@@ -8,9 +8,9 @@
 #include "base/messages.h"
 #include "base/standard_descriptors.h"
 #include "driver/abnormal_end.h"
-#include "driver/program_location.h"
 #include "driver/run.h"
 #include "driver/run_log.h"
+#include "settings/program_location.h"
 
 namespace {
 
