@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <streambuf>
@@ -106,6 +107,7 @@ class InputFile::Buffer : public std::streambuf {
  public:
   Buffer(int fd, int wake, std::string label) : fd_(fd), wake_(wake), label_(std::move(label)) {}
   const std::string& Label() const { return label_; }
+  int Error() const { return error_; }
 
  protected:
   int_type underflow() override {
@@ -117,8 +119,8 @@ class InputFile::Buffer : public std::streambuf {
     do {
       count = ::read(fd_, bytes_.data(), bytes_.size());
     } while (count < 0 && errno == EINTR);
-    if (count < 0) RaiseOpenError(label_, errno);
-    if (count == 0) return traits_type::eof();
+    if (count < 0) error_ = errno;
+    if (count <= 0) return traits_type::eof();
     setg(bytes_.data(), bytes_.data(), bytes_.data() + count);
     return traits_type::to_int_type(*gptr());
   }
@@ -126,6 +128,7 @@ class InputFile::Buffer : public std::streambuf {
  private:
   int fd_;
   int wake_;
+  std::atomic<int> error_{0};
   std::string label_;
   std::array<char, ReadChunk> bytes_{};
 };
@@ -134,17 +137,16 @@ InputFile::InputFile(const std::string& path)
     : owned_(OpenRegularFile(path)), wake_(WakeDescriptor(path)) {
   buffer_ = std::make_unique<Buffer>(owned_.Get(), wake_.Get(), path);
   stream_ = std::make_unique<std::istream>(buffer_.get());
-  // A failing read comes out of getline as the error it raised.
-  stream_->exceptions(std::ios::badbit);
 }
 
 InputFile::InputFile(int fd, std::string label) : wake_(WakeDescriptor(label)) {
   struct stat status {};
   if (::fstat(fd, &status) != 0) RaiseOpenError(label, errno);
   if (S_ISDIR(status.st_mode)) RaiseOpenError(label, EISDIR);
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags == -1 || (flags & O_ACCMODE) == O_WRONLY) RaiseOpenError(label, EBADF);
   buffer_ = std::make_unique<Buffer>(fd, wake_.Get(), std::move(label));
   stream_ = std::make_unique<std::istream>(buffer_.get());
-  stream_->exceptions(std::ios::badbit);
 }
 
 InputFile::~InputFile() = default;
@@ -152,6 +154,10 @@ InputFile::~InputFile() = default;
 std::istream& InputFile::Stream() { return *stream_; }
 
 const std::string& InputFile::Label() const { return buffer_->Label(); }
+
+void InputFile::RaiseIfFailed() const {
+  if (buffer_->Error() != 0) RaiseOpenError(buffer_->Label(), buffer_->Error());
+}
 
 void InputFile::Interrupt() {
   const std::uint64_t one = 1;

@@ -43,16 +43,17 @@ enum class ReadLock { None, Shared };
 std::string ReadWholeFile(const std::string& path, ReadLock lock = ReadLock::None);
 
 // A file read through a stream: a path opened with OpenRegularFile, or a
-// descriptor such as standard input. A failing read raises the file-open
-// error "Unable to open file "<label>": <the system's text>" from the
-// stream's read (std::getline), which lets it through. Interrupt, from any
-// thread, ends the stream as if the file ended there, also for a read that
-// waits on a pipe. Not copied or moved: the stream reads the object.
+// descriptor such as standard input. A read that fails ends the stream as
+// the file's end would; RaiseIfFailed then raises the file-open error
+// "Unable to open file "<label>": <the system's text>". Interrupt, from any
+// thread, ends the stream too, also a read that waits on a pipe. Not copied
+// or moved: the stream reads the object.
 class InputFile {
  public:
   explicit InputFile(const std::string& path);
-  // Reads fd, which stays open; label names it in messages. A directory is
-  // refused at once with the errors of OpenRegularFile.
+  // Reads fd, which stays open; label names it in messages. A directory, or
+  // a descriptor not open for reading, is refused at once with the errors of
+  // OpenRegularFile ("Is a directory", "Bad file descriptor").
   InputFile(int fd, std::string label);
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
@@ -61,6 +62,7 @@ class InputFile {
   std::istream& Stream();
   const std::string& Label() const;
   void Interrupt();
+  void RaiseIfFailed() const;
 
  private:
   class Buffer;

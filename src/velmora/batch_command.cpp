@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <ctime>
 #include <exception>
 #include <new>
@@ -164,6 +166,32 @@ std::uint64_t WorkerMemory(std::int32_t squareSize) {
   return Fixed + PerPixel * side * side;
 }
 
+std::optional<std::uint64_t> ParseByteCount(std::string_view text) {
+  constexpr std::string_view Units = "KMGT";
+  unsigned shift = 0;
+  if (!text.empty()) {
+    const auto unit = Units.find(static_cast<char>(std::toupper(static_cast<unsigned char>(text.back()))));
+    if (unit != std::string_view::npos) {
+      shift = 10 * static_cast<unsigned>(unit + 1);
+      text.remove_suffix(1);
+    }
+  }
+  std::uint64_t count = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || count == 0 ||
+      count > std::numeric_limits<std::uint64_t>::max() >> shift) {
+    return std::nullopt;
+  }
+  return count << shift;
+}
+
+std::uint64_t DefaultMaxMemory() {
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long pageSize = ::sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || pageSize <= 0) return std::numeric_limits<std::uint64_t>::max();
+  return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) / 2;
+}
+
 unsigned WorkersWithin(unsigned jobs, std::uint64_t maxMemory, std::uint64_t workerMemory) {
   const std::uint64_t fitting = workerMemory == 0 ? jobs : maxMemory / workerMemory;
   return static_cast<unsigned>(std::clamp<std::uint64_t>(fitting, 1, std::max(jobs, 1u)));
@@ -201,10 +229,10 @@ int RunBatch(const BatchRequest& request, std::ostream& err) {
     }
   }
   display.Stop();
-  // A read of the input that failed.
   for (const std::exception_ptr& failure : failures) {
     if (failure) std::rethrow_exception(failure);
   }
+  input->RaiseIfFailed();
   const int signal = signals.Received();
   if (!request.Quiet) {
     if (signal != 0) display.Report(std::string("velmora: stopped by SIG") + sigabbrev_np(signal));

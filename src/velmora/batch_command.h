@@ -12,8 +12,10 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "velmora/batch_input.h"
 #include "velmora/render_command.h"
@@ -36,6 +38,13 @@ struct BatchRequest {
 // About what one worker takes at the square size, in bytes: its picture,
 // encoder and glyph coverage, and the font.
 std::uint64_t WorkerMemory(std::int32_t squareSize);
+
+// A number of bytes: digits, optionally followed by K, M, G or T (powers of
+// 1024, either case); nothing for any other text, 0 or an overflow.
+std::optional<std::uint64_t> ParseByteCount(std::string_view text);
+
+// What --max-memory is without the option: half the machine's memory.
+std::uint64_t DefaultMaxMemory();
 
 // How many of jobs workers fit within maxMemory, at least 1.
 unsigned WorkersWithin(unsigned jobs, std::uint64_t maxMemory, std::uint64_t workerMemory);

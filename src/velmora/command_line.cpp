@@ -1,6 +1,7 @@
 #include "velmora/command_line.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "base/error.h"
 #include "base/messages.h"
 #include "diagram/velmora.h"
+#include "settings/path_rules.h"
 #include "settings/settings.h"
 #include "velmora/batch_command.h"
 #include "velmora/board_text.h"
@@ -32,6 +34,8 @@ constexpr char DefaultMarkColour[] = "#FFD70080";
 constexpr char DefaultArrowColour[] = "#1E8C3CB0";
 constexpr unsigned MaxJobs = 1024;
 constexpr char ColourForms[] = "#RRGGBB, RRGGBB, $RRGGBB or 0xRRGGBB";
+constexpr char PngFormat[] = "png";
+constexpr char PngExtension[] = ".png";
 
 // A settings colour as the options write it.
 std::string ColourOption(std::int32_t colour) { return "#" + ColourText(colour).substr(1); }
@@ -56,6 +60,7 @@ struct RenderOptions {
   std::string Config;
   bool Compact = false;
   bool Lenient = false;
+  std::string Format;  // empty: taken from the output's extension
 };
 
 struct BatchOptions {
@@ -66,6 +71,7 @@ struct BatchOptions {
   std::string Part = "0/1";
   bool SkipExisting = false;
   bool Quiet = false;
+  std::string MaxMemory;  // empty: half the machine's memory
 };
 
 struct CheckFontOptions {
@@ -212,6 +218,9 @@ CLI::App* AddRender(CLI::App& app, RenderOptions& options) {
   render->add_option("-o,--output", options.Output, "The PNG to write; - writes it to standard output")
       ->type_name("FILE")
       ->capture_default_str();
+  render->add_option("--format", options.Format, "The file format, whatever the output's extension")
+      ->type_name("png")
+      ->check(CLI::IsMember({PngFormat}));
   AddLookOptions(render, options);
   return render;
 }
@@ -234,6 +243,10 @@ CLI::App* AddBatch(CLI::App& app, BatchOptions& options) {
       ->capture_default_str();
   batch->add_flag("--skip-existing", options.SkipExisting, "Leave a line whose picture exists alone");
   batch->add_flag("-q,--quiet", options.Quiet, "No progress line and no summary");
+  batch->add_option("--max-memory", options.MaxMemory,
+                    "What the workers may take together, such as 4G; fewer run at once beyond it")
+      ->type_name("BYTES")
+      ->check(TextCheck(ParseByteCount, "a number of bytes such as 512M or 4G"));
   AddLookOptions(batch, options.Look);
   return batch;
 }
@@ -248,6 +261,8 @@ BatchRequest BatchRequestOf(const BatchOptions& options, const CLI::App& batch,
   request.Part = *ParseShard(options.Part);
   request.SkipExisting = options.SkipExisting;
   request.Quiet = options.Quiet;
+  request.MaxMemory =
+      options.MaxMemory.empty() ? DefaultMaxMemory() : *ParseByteCount(options.MaxMemory);
   return request;
 }
 
@@ -263,6 +278,28 @@ CLI::App* AddCheckFont(CLI::App& app, CheckFontOptions& options) {
   return check;
 }
 
+// The argument that names a PNG, when one does.
+std::optional<std::string> PictureArgument(const std::vector<std::string>& arguments) {
+  for (const std::string& argument : arguments) {
+    if (AsciiLowerCase(ExtensionOf(argument)) == PngExtension) return argument;
+  }
+  return std::nullopt;
+}
+
+// Why the request cannot be written as asked: a name whose extension is not
+// what is written, or a terminal as standard output.
+std::optional<std::string> OutputProblem(const RenderOptions& options) {
+  if (options.Output == StandardOutputName) {
+    if (::isatty(STDOUT_FILENO) != 1) return std::nullopt;
+    return "-o -: a PNG is not written to a terminal; use -o FILE, or a pipe";
+  }
+  if (!options.Format.empty() || AsciiLowerCase(ExtensionOf(options.Output)) == PngExtension) {
+    return std::nullopt;
+  }
+  return "-o " + options.Output + ": only .png is written; use -o " +
+         ReplaceExtension(options.Output, PngExtension) + ", or --format png";
+}
+
 int UsageError(const CLI::ParseError& error, const CLI::App& app, std::ostream& err) {
   if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
     // CLI11 lists them last first.
@@ -273,8 +310,13 @@ int UsageError(const CLI::ParseError& error, const CLI::App& app, std::ostream& 
       options = options || (argument.size() > 1 && argument.front() == '-');
     }
     err << Prefix << "unexpected arguments:" << extras << '\n';
-    // Words that are no options are most likely the rest of an unquoted FEN.
-    if (!options) err << Prefix << "a FEN with blanks must be quoted, as in velmora render \"8/8/8/8/8/8/8/8 w - - 0 1\"\n";
+    if (const auto picture = PictureArgument(app.remaining(true)); picture && !options) {
+      // velmora2 takes the picture as a second argument.
+      err << Prefix << "use -o " << *picture << " to name the picture\n";
+    } else if (!options) {
+      // Words that are no options are most likely the rest of an unquoted FEN.
+      err << Prefix << "a FEN with blanks must be quoted, as in velmora render \"8/8/8/8/8/8/8/8 w - - 0 1\"\n";
+    }
   } else {
     err << Prefix << error.what() << '\n';
   }
@@ -304,7 +346,13 @@ int RunVelmoraCommand(const std::vector<std::string>& arguments,
     return UsageError(error, app, err);
   }
   try {
-    if (render->parsed()) return RunRender(RequestOf(renderOptions, *render, programDirectory), err);
+    if (render->parsed()) {
+      if (const auto problem = OutputProblem(renderOptions)) {
+        err << Prefix << *problem << '\n';
+        return UsageStatus;
+      }
+      return RunRender(RequestOf(renderOptions, *render, programDirectory), err);
+    }
     if (batch->parsed()) return RunBatch(BatchRequestOf(batchOptions, *batch, programDirectory), err);
     CheckFontRequest request{FontFileFor(checkOptions.Font, programDirectory), std::nullopt,
                              checkOptions.Size};

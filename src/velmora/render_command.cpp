@@ -56,11 +56,13 @@ void WritePicture(const std::string& output, const std::vector<std::uint8_t>& by
   try {
     ReplaceFile(output, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
   } catch (const VelmoraError& error) {
-    // The write errors do not say which file.
+    // The write errors do not say which file, nor why.
     if (error.Kind() != ErrorKind::Write) throw;
+    const std::string reason =
+        error.SystemError() != 0 ? std::strerror(error.SystemError()) : error.Message();
     throw VelmoraError(ErrorKind::Write,
-                       messages::PathMessage(messages::UnableToWriteFile, output) + ": " +
-                           error.Message());
+                       messages::FileMessage(messages::UnableToWriteFile, output, reason.c_str()),
+                       error.SystemError());
   }
 }
 

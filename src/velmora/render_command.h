@@ -40,15 +40,13 @@ std::vector<std::uint8_t> EncodePicture(const BoardPicture& picture, bool compac
 
 // Writes the file to standard output, or replaces the file at output whole.
 // Raises the file-creation errors of FileReplacement, "Unable to write file
-// "<path>": Stream write error" (write error) when a write fails, and
+// "<path>": <the system's text>" (write error) when a write fails, and
 // "Unable to write to standard output: <the system's text>".
 void WritePicture(const std::string& output, const std::vector<std::uint8_t>& bytes);
 
 // The exit status: 0 when the picture is written, 2 after a usage problem
 // reported on err. Raises "Unable to load font ..." (file-open error) for a
-// font that cannot be loaded, the errors of WritePng for the output file,
-// "Unable to write file "<path>": Stream write error" (write error) when a
-// write fails, and "Unable to write to standard output: <the system's text>".
+// font that cannot be loaded, and the errors of WritePicture.
 int RunRender(RenderRequest request, std::ostream& err);
 
 }  // namespace velmora

@@ -6,6 +6,7 @@
 #include "diagram/drawing_object.h"
 #include "diagram/pixel_buffer.h"
 #include "diagram/png_export.h"
+#include "velmora/render_command.h"
 
 namespace velmora {
 
@@ -117,7 +118,7 @@ void WriteSpecimenSheet(const std::string& path, const std::string& fontPath, st
   for (std::size_t i = 0; i < codes.size(); ++i) {
     drawing.text(geometry.X(i), geometry.Y(i), codes[i].Code);
   }
-  WritePng(path, sheet.Pixels(), geometry.Width, geometry.Height);
+  WritePicture(path, EncodePng(sheet.Pixels(), geometry.Width, geometry.Height));
 }
 
 }  // namespace velmora

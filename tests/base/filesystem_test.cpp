@@ -80,9 +80,18 @@ TEST(InputFile, ReadsLinesAndRaisesAFailingReadWithItsLabel) {
 
   // Open, but not for reading: what a closed standard input becomes.
   const FileDescriptor writeOnly(::open("/dev/null", O_WRONLY | O_CLOEXEC));
-  InputFile unreadable(writeOnly.Get(), "stdin");
-  EXPECT_VELMORA_ERROR(std::getline(unreadable.Stream(), line), ErrorKind::FileOpen,
+  EXPECT_VELMORA_ERROR(InputFile(writeOnly.Get(), "stdin"), ErrorKind::FileOpen,
                        "Unable to open file \"stdin\": Bad file descriptor");
+  // A read that fails ends the lines, and the failure is told after: a
+  // directory put in the place of the file read.
+  const FileDescriptor read(::open((dir / "list").c_str(), O_RDONLY | O_CLOEXEC));
+  InputFile failing(read.Get(), "list");
+  const FileDescriptor listing(::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  ASSERT_EQ(::dup2(listing.Get(), read.Get()), read.Get());
+  EXPECT_FALSE(std::getline(failing.Stream(), line));
+  EXPECT_VELMORA_ERROR(failing.RaiseIfFailed(), ErrorKind::FileOpen,
+                       "Unable to open file \"list\": Is a directory");
+  file.RaiseIfFailed();
   const FileDescriptor directory(::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   EXPECT_VELMORA_ERROR(InputFile(directory.Get(), "stdin"), ErrorKind::FileOpen,
                        "Unable to open file \"stdin\": Is a directory");

@@ -265,7 +265,17 @@ TEST(VelmoraRender, EachBadInputGivesItsMessageAndStatusAndNoPicture) {
       {{"-f", "notes.ttf", Start}, 1, "velmora: Unable to load font \"notes.ttf\": unknown file format\n"},
       {{"-o", "no/such/dir.png", Start}, 1,
        "velmora: Unable to create file \"no/such/dir.png\": No such file or directory\n"},
-      {{"-o", ".", Start}, 1, "velmora: Unable to create file \".\": Is a directory\n"},
+      {{"--format", "png", "-o", ".", Start}, 1,
+       "velmora: Unable to create file \".\": Is a directory\n"},
+      {{"-o", "foo.jpg", Start}, 2,
+       "velmora: -o foo.jpg: only .png is written; use -o foo.png, or --format png\n"},
+      {{"-o", "diagram", Start}, 2,
+       "velmora: -o diagram: only .png is written; use -o diagram.png, or --format png\n"},
+      {{"--format", "jpg", Start}, 2,
+       "velmora: --format: jpg not in {png}\n" + usage},
+      {{Start, "out.png"}, 2,
+       "velmora: unexpected arguments: out.png\nvelmora: use -o out.png to name the picture\n" +
+           usage},
       {{"--config", "missing.ini", Start}, 1,
        "velmora: Unable to open file \"missing.ini\": No such file or directory\n"},
       {{"--config", "red.ini", Start}, 2, "velmora: --config: \"red\" is an invalid integer\n"},
@@ -285,9 +295,9 @@ TEST(VelmoraRender, EachBadInputGivesItsMessageAndStatusAndNoPicture) {
 TEST(VelmoraRender, AFullDiskOrAFileItMayNotWriteIsAFailureNamingThePath) {
   const Programs programs;
   const std::string full = testing::FullDevice(programs.Work());
-  Outcome outcome = programs.Render({"-s", "4", "-o", full, Start});
+  Outcome outcome = programs.Render({"-s", "4", "--format", "png", "-o", full, Start});
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.err, "velmora: Unable to write file \"" + full + "\": Stream write error\n");
+  EXPECT_EQ(outcome.err, "velmora: Unable to write file \"" + full + "\": No space left on device\n");
   const std::string err = programs.Work() / "err";
   const pid_t child = testing::StartProgram(programs.Velmora(), {"render", "-s", "4", "-o", "-", Start},
                                             programs.Work().Path(), full, err);
