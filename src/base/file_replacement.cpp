@@ -1,6 +1,7 @@
 #include "base/file_replacement.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -228,6 +229,35 @@ void FileReplacement::Finish(const std::uint8_t* bytes, std::size_t count) {
 
 void FileReplacement::Finish(std::string_view bytes) {
   Finish(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+bool FileReplacement::FinishIfMissing(std::string_view bytes) {
+  if (target_ || method_ != Method::Rename) return false;
+  int written = WriteAll(temporary_.Fd.Get(), bytes.data(), bytes.size());
+  if (written == 0) written = temporary_.Fd.Close();
+  if (written != 0) {
+    temporary_.Remove();
+    RaiseWriteError(written);
+  }
+  if (::renameat2(AT_FDCWD, temporary_.Name.c_str(), AT_FDCWD, name_.c_str(), RENAME_NOREPLACE) ==
+      0) {
+    temporary_.Name.clear();
+    return true;
+  }
+  // A file system that cannot rename so may still link; one without links
+  // gets the plain rename, the best it offers.
+  int error = errno;
+  if (error == EINVAL || error == ENOSYS) {
+    error = ::link(temporary_.Name.c_str(), name_.c_str()) == 0 ? 0 : errno;
+  }
+  if (error == EPERM && ::rename(temporary_.Name.c_str(), name_.c_str()) == 0) {
+    temporary_.Name.clear();
+    return true;
+  }
+  temporary_.Remove();
+  if (error == EEXIST) return false;
+  if (error != 0) RaiseCreationError(path_, error);
+  return true;
 }
 
 void ReplaceFile(const std::string& path, std::string_view bytes) {

@@ -64,6 +64,13 @@ class FileReplacement {
   void Finish(const std::uint8_t* bytes, std::size_t count);
   void Finish(std::string_view bytes);
 
+  // Finish for a file that must not be there: the bytes are put in place
+  // only while nothing is at the name (the complete temporary file linked
+  // to it, which fails when the name exists), so a file that appeared
+  // since is left alone. Whether the bytes were put there; false also when
+  // a file was there from the start. Raises as Finish does.
+  bool FinishIfMissing(std::string_view bytes);
+
  private:
   enum class Method {
     Rename,     // a temporary file renamed over the name

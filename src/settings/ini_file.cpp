@@ -196,6 +196,16 @@ bool IsQuoted(std::string_view value) {
          value.back() == value.front();
 }
 
+// The levels are those the file system sees, split at "/"; the directory
+// part may end in "\", an ordinary byte to the file system.
+void CreateDirectoriesOf(const std::string& path) {
+  const std::string directory = DirectoryOf(path);
+  if (MakeDirectories(directory) != 0) {
+    throw VelmoraError(ErrorKind::InputOutput,
+                       messages::PathMessage(messages::CouldNotCreateDirectory, directory));
+  }
+}
+
 }  // namespace
 
 IniFile ParseIniText(std::string_view bytes) {
@@ -276,14 +286,14 @@ IniFile ReadIniFile(const std::string& path) {
 }
 
 void WriteIniFile(const std::string& path, const IniFile& file) {
-  // The levels are those the file system sees, split at "/"; the part may
-  // end in "\", an ordinary byte to the file system.
-  const std::string directory = DirectoryOf(path);
-  if (MakeDirectories(directory) != 0) {
-    throw VelmoraError(ErrorKind::InputOutput,
-                       messages::PathMessage(messages::CouldNotCreateDirectory, directory));
-  }
+  CreateDirectoriesOf(path);
   ReplaceFile(path, RenderIniText(file));
+}
+
+bool CreateIniFile(const std::string& path, const IniFile& file) {
+  CreateDirectoriesOf(path);
+  FileReplacement replacement(path);
+  return replacement.FinishIfMissing(RenderIniText(file));
 }
 
 }  // namespace velmora
