@@ -1,6 +1,8 @@
 // The velmora command run as a program, from a copy with the shipped fonts
 // beside it in a directory of its own, side by side with velmora2.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -319,6 +321,30 @@ TEST(VelmoraRender, AFullDiskOrAFileItMayNotWriteIsAFailureNamingThePath) {
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err,
             "velmora: --config: Unable to open file \"secret.ini\": Permission denied\n");
+}
+
+// A closed standard output was taken by the first file opened (the font);
+// a terminal gets no PNG.
+TEST(Velmora, AClosedStandardOutputOrATerminalIsNoPlaceForThePicture) {
+  const Programs programs;
+  const Outcome closed = RunProgram(
+      "/bin/sh", {"-c", "exec \"$0\" \"$@\" >&-", programs.Velmora(), "render", "-s", "4", "-o", "-", Start},
+      programs.Work().Path());
+  EXPECT_EQ(closed.status, 1);
+  EXPECT_EQ(closed.err, "velmora: Unable to write to standard output: Bad file descriptor\n");
+
+  const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(::grantpt(terminal), 0);
+  ASSERT_EQ(::unlockpt(terminal), 0);
+  const std::string err = programs.Work() / "err";
+  const pid_t child = testing::StartProgram(programs.Velmora(), {"render", "-s", "4", "-o", "-", Start},
+                                            programs.Work().Path(), ::ptsname(terminal), err);
+  const std::optional<int> status = testing::WaitWithin(child, testing::RunLimit);
+  ::close(terminal);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(WEXITSTATUS(*status), 2);
+  EXPECT_EQ(ReadFile(err), "velmora: -o -: a PNG is not written to a terminal; use -o FILE, or a pipe\n");
 }
 
 TEST(Velmora, HelpAndVersionGoToStandardOutput) {
