@@ -239,7 +239,7 @@ TEST(ProgramRun, AClosedStandardDescriptorIsNoFileOfTheRun) {
   Installation installed;
   installed.WriteSettings("[colors]\nlightsquare=red\n");
   const Outcome outcome =
-      RunProgram("/bin/sh", {"-c", "exec \"$0\" 2>&-", installed.Program()}, installed.Dir());
+      testing::RunThroughShell("", installed.Program(), {}, "2>&-", installed.Dir());
   EXPECT_EQ(outcome.status, 217);
   EXPECT_EQ(installed.LogLines().size(), 1u) << ReadFile(installed.Companion(".log"));
   EXPECT_EQ(ReadFile(installed.Companion(".ini")), "[colors]\nlightsquare=red\n");

@@ -242,13 +242,6 @@ TEST(VelmoraBatch, PicturesReplaceTheDirectorysEntriesNeverWhatTheyLeadTo) {
   EXPECT_EQ(ReadFile(out + "/kept.png"), "old");
 }
 
-// The program run by the shell with the redirections given.
-Outcome RunRedirected(const Programs& programs, const std::string& redirections,
-                      std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), {"-c", "exec \"$0\" \"$@\" " + redirections, programs.Velmora()});
-  return RunProgram("/bin/sh", arguments, programs.Work().Path(), false, std::chrono::seconds(60));
-}
-
 TEST(VelmoraBatch, AClosedOrUnreadableStandardInputFailsNamingIt) {
   const Programs programs;
   fs::create_directories(programs.Work() / "folder");
@@ -261,7 +254,8 @@ TEST(VelmoraBatch, AClosedOrUnreadableStandardInputFailsNamingIt) {
       {"< folder", "velmora: Unable to open file \"stdin\": Is a directory\n"},
   };
   for (const Case& c : cases) {
-    const Outcome outcome = RunRedirected(programs, c.Redirections, {"batch", "-d", "out", "-s", "8", "-q"});
+    const Outcome outcome = testing::RunThroughShell("", programs.Velmora(), {"batch", "-d", "out", "-s", "8", "-q"},
+                                                     c.Redirections, programs.Work().Path());
     EXPECT_EQ(outcome.status, 1) << c.Redirections;
     EXPECT_EQ(outcome.err, c.Err) << c.Redirections;
     EXPECT_FALSE(fs::exists(programs.Work() / "out")) << c.Redirections;
@@ -272,14 +266,10 @@ TEST(VelmoraBatch, ALineThatRunsOutOfMemoryIsReportedAndTheOthersGoOn) {
   const Programs programs;
   WriteFile(programs.Work() / "list.txt", ListOf(3));
   // A picture of 12000 x 12000 pixels, more than the limit lets one worker have.
-#if defined(__SANITIZE_ADDRESS__)
-  const std::string limit = "ASAN_OPTIONS=\"$ASAN_OPTIONS:allocator_may_return_null=1:max_allocation_size_mb=200\"";
-#else
-  const std::string limit = "ulimit -v 400000;";
-#endif
-  const Outcome outcome = RunProgram(
-      "/bin/sh", {"-c", limit + " exec \"$0\" \"$@\"", programs.Velmora(), "batch", "list.txt", "-d", "out", "-s", "1200", "-j", "2"},
-      programs.Work().Path(), false, std::chrono::seconds(60));
+  const Outcome outcome =
+      testing::RunThroughShell(testing::MemoryLimit(400), programs.Velmora(),
+                               {"batch", "list.txt", "-d", "out", "-s", "1200", "-j", "2"}, "",
+                               programs.Work().Path());
   EXPECT_EQ(outcome.status, 1);
   std::vector<std::string> lines;
   std::istringstream err(outcome.err);

@@ -323,13 +323,43 @@ TEST(VelmoraRender, AFullDiskOrAFileItMayNotWriteIsAFailureNamingThePath) {
             "velmora: --config: Unable to open file \"secret.ini\": Permission denied\n");
 }
 
+// A fixture font with an em of 16 units instead of 1024: every glyph 64 ems
+// wide, so that a full square at 300 px a square is 19200 pixels each way.
+std::string HugeGlyphFont() {
+  std::string font = ReadFile(std::string(VELMORA_SOURCE_DIR) + "/tests/fixtures/geometry.ttf");
+  const auto word = [&font](std::size_t at) {
+    return static_cast<std::uint8_t>(font[at]) << 8 | static_cast<std::uint8_t>(font[at + 1]);
+  };
+  const int tables = word(4);
+  for (int i = 0; i < tables; ++i) {
+    const std::size_t entry = 12 + 16 * static_cast<std::size_t>(i);
+    if (font.compare(entry, 4, "head") != 0) continue;
+    const std::size_t head = static_cast<std::size_t>(word(entry + 8)) << 16 | word(entry + 10);
+    font[head + 18] = 0;
+    font[head + 19] = 16;  // unitsPerEm
+  }
+  return font;
+}
+
+// The coverage of each glyph was rasterised whole: some 3 GB here.
+TEST(VelmoraRender, AFontOfHugeGlyphsTakesAboutThePicturesMemory) {
+  const Programs programs;
+  WriteFile(programs.Work() / "huge.ttf", HugeGlyphFont());
+  const Outcome outcome = testing::RunThroughShell(
+      testing::MemoryLimit(600), programs.Velmora(),
+      {"render", "-f", "huge.ttf", "-s", "300", "-o", "huge.png", Start}, "", programs.Work().Path());
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  const DecodedPng picture = programs.Picture("huge.png");
+  EXPECT_EQ(picture.Problem, "");
+  EXPECT_EQ(picture.Width, 3000u);
+}
+
 // A closed standard output was taken by the first file opened (the font);
 // a terminal gets no PNG.
 TEST(Velmora, AClosedStandardOutputOrATerminalIsNoPlaceForThePicture) {
   const Programs programs;
-  const Outcome closed = RunProgram(
-      "/bin/sh", {"-c", "exec \"$0\" \"$@\" >&-", programs.Velmora(), "render", "-s", "4", "-o", "-", Start},
-      programs.Work().Path());
+  const Outcome closed = testing::RunThroughShell(
+      "", programs.Velmora(), {"render", "-s", "4", "-o", "-", Start}, ">&-", programs.Work().Path());
   EXPECT_EQ(closed.status, 1);
   EXPECT_EQ(closed.err, "velmora: Unable to write to standard output: Bad file descriptor\n");
 
