@@ -84,8 +84,14 @@ GlyphFit FontFace::Inspect(std::uint8_t code) const {
   FT_BBox box{};
   FT_Outline_Get_CBox(&glyph->outline, &box);
   // An empty outline has an all-zero box, which fits.
+  fit.Measured = true;
   fit.FitsEm = box.xMin >= 0 && box.yMin >= 0 && box.xMax <= em && box.yMax <= em;
   fit.OneEmAdvance = glyph->metrics.horiAdvance == em;
+  fit.XMin = box.xMin;
+  fit.YMin = box.yMin;
+  fit.XMax = box.xMax;
+  fit.YMax = box.yMax;
+  fit.Advance = glyph->metrics.horiAdvance;
   return fit;
 }
 

@@ -16,8 +16,12 @@ namespace velmora {
 // What drawing one code gives, in the font's own units.
 struct GlyphFit {
   bool Mapped = false;        // the character map has the code; else glyph 0 is drawn
+  bool Measured = false;      // loaded from a scalable face, so the numbers below hold
   bool FitsEm = false;        // the outline lies within the em square above the baseline
   bool OneEmAdvance = false;  // the advance is exactly one em
+  // The outline's control box (all zero when empty) and the advance.
+  long XMin = 0, YMin = 0, XMax = 0, YMax = 0;
+  long Advance = 0;
 };
 
 class FontFace {
@@ -32,6 +36,7 @@ class FontFace {
   ~FontFace();
 
   bool HasAppleRoman() const { return appleRoman_; }
+  long UnitsPerEm() const { return face_->units_per_EM; }
   // Outline glyphs; a bitmap face has no em square to measure against.
   bool Scalable() const;
   // The glyph of a code through the selected character map. Geometry is

@@ -158,10 +158,10 @@ unsigned WorkersToRun(const BatchRequest& request, std::ostream& err) {
 
 std::uint64_t WorkerMemory(std::int32_t squareSize) {
   // Measured (README, "velmora batch"): the font, FreeType and the thread
-  // take a few MiB; every pixel of the picture about 13 bytes in the BGRA
+  // take a few MiB; every pixel of the picture about 9 bytes in the BGRA
   // picture, the PNG rows and file, and the glyph coverage of its cells.
   constexpr std::uint64_t Fixed = 8 * MiB;
-  constexpr std::uint64_t PerPixel = 13;
+  constexpr std::uint64_t PerPixel = 9;
   const auto side = static_cast<std::uint64_t>(std::max(squareSize, 0)) * 10;
   return Fixed + PerPixel * side * side;
 }

@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <new>
 #include <thread>
 
@@ -357,7 +358,14 @@ int RunVelmoraCommand(const std::vector<std::string>& arguments,
     CheckFontRequest request{FontFileFor(checkOptions.Font, programDirectory), std::nullopt,
                              checkOptions.Size};
     if (check->count("--sheet") > 0) request.Sheet = checkOptions.Sheet;
-    return RunCheckFont(request, out);
+    // A sheet on standard output leaves it no room for the report.
+    std::ostream& report = request.Sheet == StandardOutputName ? err : out;
+    const int status = RunCheckFont(request, report);
+    if (!report.flush()) {
+      err << Prefix << "Unable to write to standard output: " << std::strerror(errno) << '\n';
+      return FailureStatus;
+    }
+    return status;
   } catch (const VelmoraError& error) {
     err << Prefix << error.Message() << '\n';
     return ExitStatusOf(error.Kind());

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <set>
 
 #include "support/child_process.h"
@@ -400,43 +401,63 @@ TEST(VelmoraCheckFont, ListsEveryCodeAndPassesTheShippedFonts) {
   for (const char* font : {"tolvendi", "tolvendi-serif", "tolvendi-sans", "tolvendi-small"}) {
     const Outcome outcome = RunProgram(programs.Velmora(), {"check-font", font}, programs.Work().Path());
     EXPECT_EQ(outcome.status, 0) << font << outcome.err;
-    EXPECT_NE(outcome.out.find("0x2A  yes     yes      yes           empty light square\n"),
-              std::string::npos)
+    EXPECT_TRUE(std::regex_search(
+        outcome.out, std::regex("\n0x2B  \\+     yes     yes      yes           0 0 ([0-9]+) \\1 +\\1 +empty "
+                                "dark square\n")))
         << outcome.out;
     EXPECT_NE(outcome.out.find("\n48 of 48 codes velmora2 draws are mapped, 2 of 2 plain edges; 50 of "
-                               "50 glyphs fit the em square, 50 have an advance of one em\n"),
+                               "50 glyphs fit the em square, 50 have an advance of one em\n"
+                               "verdict: a diagram font: every code velmora2 draws is mapped, and "
+                               "every glyph fits the em square with an advance of one em\n"),
               std::string::npos)
         << outcome.out;
-    EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 53) << outcome.out;
+    EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 55) << outcome.out;
   }
 }
 
-TEST(VelmoraCheckFont, FailsAFontThatLacksCodesAndSaysWhichAndWhy) {
+TEST(VelmoraCheckFont, FailsAFontThatIsNoDiagramFontAndCountsTheReasons) {
   const Programs programs;
   const std::string fixtures = std::string(VELMORA_SOURCE_DIR) + "/tests/fixtures/";
-  Outcome outcome =
-      RunProgram(programs.Velmora(), {"check-font", fixtures + "partial.ttf"}, programs.Work().Path());
-  EXPECT_EQ(outcome.status, 1);
-  EXPECT_NE(outcome.out.find("0x2A  yes     yes      yes           empty light square\n"),
-            std::string::npos);
-  EXPECT_NE(outcome.out.find("0x2B  no      yes      yes           empty dark square\n"),
-            std::string::npos);
-  EXPECT_NE(outcome.out.find("\n1 of 48 codes velmora2 draws are mapped, 0 of 2 plain edges;"),
-            std::string::npos)
-      << outcome.out;
+  // A text font, of the test packages.
+  const std::string text = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  struct Case {
+    std::string Font;
+    std::vector<std::string> Lines;  // found in the report, the verdict last
+  };
+  const Case cases[] = {
+      {fixtures + "partial.ttf",
+       {"0x2A  *     yes     yes      yes           0 0 1024 1024         1024     empty light square",
+        "0x2B  +     no      -        -             -                     -        empty dark square",
+        "1 of 48 codes velmora2 draws are mapped, 0 of 2 plain edges; 1 of 50 glyphs fit the em "
+        "square, 1 have an advance of one em",
+        "verdict: not a diagram font: 47 codes velmora2 draws are unmapped"}},
+      {fixtures + "geometry.ttf",
+       {"0x6F  o     yes     no       yes           -512 -512 1536 1536   1024     black pawn on a light square",
+        "verdict: not a diagram font: 1 glyph leaves the em square"}},
+      {text,
+       {"0x70  p     yes     no       no            ",
+        "31 of 50 glyphs fit the em square, 1 have an advance of one em",
+        "verdict: not a diagram font: 19 glyphs leave the em square, 49 advances are not one em"}},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = RunProgram(programs.Velmora(), {"check-font", c.Font}, programs.Work().Path());
+    EXPECT_EQ(outcome.status, 1) << c.Font;
+    for (const std::string& line : c.Lines) EXPECT_NE(outcome.out.find(line), std::string::npos) << line;
+    EXPECT_TRUE(outcome.out.ends_with(c.Lines.back() + "\n")) << outcome.out;
+  }
 
-  outcome = RunProgram(programs.Velmora(), {"check-font", fixtures + "geometry.ttf"}, programs.Work().Path());
-  EXPECT_EQ(outcome.status, 0);
-  EXPECT_NE(outcome.out.find("0x6F  yes     no       yes           black pawn on a light square\n"),
-            std::string::npos);
-
-  outcome = RunProgram(programs.Velmora(), {"check-font", fixtures + "unicode_only.ttf"},
-                       programs.Work().Path());
+  Outcome outcome = RunProgram(programs.Velmora(), {"check-font", fixtures + "unicode_only.ttf"},
+                               programs.Work().Path());
   EXPECT_NE(outcome.out.find("no Apple Roman character map"), std::string::npos) << outcome.out;
 
   outcome = RunProgram(programs.Velmora(), {"check-font", "missing.ttf"}, programs.Work().Path());
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, "velmora: Unable to load font \"missing.ttf\": No such file or directory\n");
+
+  outcome = testing::RunThroughShell("", programs.Velmora(), {"check-font", "tolvendi"}, ">/dev/full",
+                                     programs.Work().Path());
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "velmora: Unable to write to standard output: No space left on device\n");
 }
 
 TEST(VelmoraCheckFont, DrawsASpecimenSheet) {
@@ -458,6 +479,12 @@ TEST(VelmoraCheckFont, DrawsASpecimenSheet) {
   for (const std::uint32_t colour : {0x000000u, 0xFFFFFFu, 0xDC3C3Cu}) {
     EXPECT_EQ(colours.count(colour), 1u) << std::hex << colour;
   }
+  // On standard output, with the report on standard error.
+  const Outcome piped = RunProgram(programs.Velmora(), {"check-font", "tolvendi", "--sheet", "-", "--size", "32"},
+                                   programs.Work().Path());
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_TRUE(piped.out == ReadFile(programs.Work() / "sheet.png")) << "the same sheet";
+  EXPECT_TRUE(piped.err.starts_with("font ")) << piped.err;
   const Outcome tooSmall = RunProgram(programs.Velmora(), {"check-font", "tolvendi", "--size", "4"},
                                       programs.Work().Path());
   EXPECT_EQ(tooSmall.status, 2);
