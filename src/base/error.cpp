@@ -25,9 +25,8 @@ const char* ErrorKindName(ErrorKind kind) {
 
 // Not inlined, so that frame 0 of the backtrace is this constructor and
 // frame 1 the raising point.
-__attribute__((noinline)) VelmoraError::VelmoraError(ErrorKind kind, std::string message,
-                                                      int systemError)
-    : kind_(kind), message_(std::move(message)), systemError_(systemError) {
+__attribute__((noinline)) VelmoraError::VelmoraError(ErrorKind kind, std::string message)
+    : kind_(kind), message_(std::move(message)) {
   void* frames[MaxCallChain];
   const int count = backtrace(frames, MaxCallChain);
   for (int i = 1; i < count; ++i) {

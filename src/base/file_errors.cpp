@@ -21,8 +21,6 @@ void RaiseOpenError(const std::string& path, int error) {
   RaiseOpenError(path, std::strerror(error));
 }
 
-void RaiseWriteError(int error) {
-  throw VelmoraError(ErrorKind::Write, messages::StreamWrite, error);
-}
+void RaiseWriteError(int error) { throw WriteFailure(error); }
 
 }  // namespace velmora

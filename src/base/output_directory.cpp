@@ -83,8 +83,7 @@ void OutputDirectory::Replace(const std::string& name, std::string_view bytes) c
   }
   const auto raiseWriteError = [this, &name](int error) {
     throw VelmoraError(ErrorKind::Write,
-                       messages::FileMessage(messages::UnableToWriteFile, PathOf(name), error),
-                       error);
+                       messages::FileMessage(messages::UnableToWriteFile, PathOf(name), error));
   };
   if (const int error = WriteAll(temporary.Fd.Get(), bytes.data(), bytes.size()); error != 0) {
     raiseWriteError(error);

@@ -12,17 +12,17 @@
 #include <thread>
 #include <vector>
 
-#include "base/error.h"
 #include "base/filesystem.h"
 #include "base/messages.h"
 #include "base/output_directory.h"
 #include "base/stop_signals.h"
-#include "diagram/font_face.h"
-#include "diagram/glyph_grid.h"
 #include "velmora/batch_progress.h"
 #include "velmora/batch_source.h"
+#include "velmora/error.h"
 #include "velmora/exit_status.h"
-#include "velmora/fen_check.h"
+#include "velmora/font.h"
+#include "velmora/png_writer.h"
+#include "velmora/renderer.h"
 
 namespace velmora {
 
@@ -41,6 +41,7 @@ struct LineResult {
 
 struct Batch {
   const BatchRequest& Request;
+  std::shared_ptr<const Font> Typeface;
   const OutputDirectory& Directory;
   const std::string& InputLabel;
   BatchSource& Source;
@@ -51,12 +52,12 @@ struct Batch {
 // What a worker keeps from one picture to the next; made when first needed,
 // and again after memory ran out.
 struct WorkerState {
-  std::optional<BoardRenderer> Renderer;
-  std::optional<PngEncoder> Encoder;
+  std::optional<Renderer> Drawing;
+  std::optional<PngWriter> Writer;
 
   void Drop() {
-    Renderer.reset();
-    Encoder.reset();
+    Drawing.reset();
+    Writer.reset();
   }
 };
 
@@ -65,26 +66,16 @@ LineResult DrawEntry(WorkerState& state, const Batch& batch, const BatchEntry& e
   const std::string name = entry.Name + PictureExtension;
   if (batch.Request.SkipExisting && batch.Directory.HoldsFile(name)) return {Outcome::Skipped, {}};
   const RenderRequest& look = batch.Request.Look;
-  if (!look.Lenient) {
-    if (const auto problem = CheckFen(entry.Position)) {
-      return {Outcome::Failed, "invalid FEN: " + problem->Message};
-    }
-  }
-  SideToMove side = SideToMove::None;
-  if (look.SideToMove) {
-    const auto given = FenSideToMove(entry.Position);
-    if (!given) return {Outcome::Failed, SideToMoveProblem(entry.Position)};
-    side = *given;
-  }
-  if (!state.Renderer) state.Renderer.emplace(look.Style);
-  if (!state.Encoder) state.Encoder.emplace();
-  const BoardPicture& picture = state.Renderer->Render(FenWord(entry.Position, 1), side);
-  const std::vector<std::uint8_t> bytes = EncodePicture(picture, look.Compact, *state.Encoder);
+  const PositionOrProblem position = PositionOf(entry.Position, look.Options, look.Lenient);
+  if (!position.Position) return {Outcome::Failed, position.Problem};
+  if (!state.Drawing) state.Drawing.emplace(batch.Typeface, look.Options);
+  if (!state.Writer) state.Writer.emplace(look.Options.Format);
+  const std::vector<std::uint8_t>& bytes = state.Writer->Encode(state.Drawing->Render(*position.Position));
   batch.Directory.Replace(name, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-  if (!picture.UnexpectedChar) return {};
-  return {Outcome::Written, "the placement stops at the unexpected character #" +
-                                std::to_string(*picture.UnexpectedChar) +
-                                "; the squares before it are drawn"};
+  if (const auto unexpected = state.Drawing->UnexpectedByte()) {
+    return {Outcome::Written, UnexpectedByteNote(*unexpected)};
+  }
+  return {};
 }
 
 // DrawEntry with its failures as the line's.
@@ -138,8 +129,8 @@ std::string Mebibytes(std::uint64_t bytes) { return std::to_string((bytes + MiB 
 
 // The workers to run: as many as asked for that fit the memory allowed.
 unsigned WorkersToRun(const BatchRequest& request, std::ostream& err) {
-  const std::int32_t size = request.Look.Style.SquareSize;
-  const std::uint64_t each = WorkerMemory(size);
+  const std::int32_t size = request.Look.Options.SquareSize;
+  const std::uint64_t each = WorkerMemory(PictureSide(request.Look.Options));
   const std::string need = "a worker needs about " + Mebibytes(each) + " at " +
                            std::to_string(size) + " px a square";
   if (each > request.MaxMemory) {
@@ -156,13 +147,13 @@ unsigned WorkersToRun(const BatchRequest& request, std::ostream& err) {
 
 }  // namespace
 
-std::uint64_t WorkerMemory(std::int32_t squareSize) {
+std::uint64_t WorkerMemory(std::int32_t pictureSide) {
   // Measured (README, "velmora batch"): the font, FreeType and the thread
   // take a few MiB; every pixel of the picture about 9 bytes in the BGRA
   // picture, the PNG rows and file, and the glyph coverage of its cells.
   constexpr std::uint64_t Fixed = 8 * MiB;
   constexpr std::uint64_t PerPixel = 9;
-  const auto side = static_cast<std::uint64_t>(std::max(squareSize, 0)) * 10;
+  const auto side = static_cast<std::uint64_t>(std::max(pictureSide, 0));
   return Fixed + PerPixel * side * side;
 }
 
@@ -200,8 +191,7 @@ unsigned WorkersWithin(unsigned jobs, std::uint64_t maxMemory, std::uint64_t wor
 int RunBatch(const BatchRequest& request, std::ostream& err) {
   const std::time_t started = std::time(nullptr);
   const std::unique_ptr<InputFile> input = OpenInput(request.Input);
-  // Drawing would quietly leave out the glyphs of a font it cannot load.
-  { const FontFace face(request.Look.Style.FontPath); }
+  const std::shared_ptr<const Font> font = Font::Load(request.Look.Options.Font);
   const unsigned jobs = WorkersToRun(request, err);
   const OutputDirectory directory(request.Directory);
   directory.RemoveStaleTemporaries(started);
@@ -214,7 +204,7 @@ int RunBatch(const BatchRequest& request, std::ostream& err) {
   const bool shown = !request.Quiet && ::isatty(STDERR_FILENO) == 1;
   BatchTally tally;
   ProgressDisplay display(err, tally, shown ? TotalOf(request) : std::nullopt, shown);
-  const Batch batch{request, directory, input->Label(), source, tally, display};
+  const Batch batch{request, font, directory, input->Label(), source, tally, display};
   std::vector<std::exception_ptr> failures(jobs);
   {
     std::vector<std::jthread> workers;

@@ -1,7 +1,7 @@
 // `velmora batch`: every line of an input (batch_input.h) drawn into a
-// directory, by worker threads that each own a BoardRenderer (drawing object,
-// FreeType library, font and glyph cache) and take the next line when they
-// are free. A line that cannot be drawn or written, out of memory included,
+// directory, by worker threads that share one Font and each own a Renderer
+// (FreeType face and glyph cache) and a PngWriter, and take the next line
+// when they are free. A line that cannot be drawn or written, out of memory included,
 // is reported as "INPUT:LINE: reason" and the others go on. Pictures are
 // entries of the directory, replaced whole (base/output_directory.h); the
 // temporary files a killed batch left there are removed first. SIGINT and
@@ -35,9 +35,9 @@ struct BatchRequest {
   std::uint64_t MaxMemory = std::numeric_limits<std::uint64_t>::max();
 };
 
-// About what one worker takes at the square size, in bytes: its picture,
-// encoder and glyph coverage, and the font.
-std::uint64_t WorkerMemory(std::int32_t squareSize);
+// About what one worker takes for pictures of that many pixels a side, in
+// bytes: its picture, PNG writer and glyph coverage, and its font face.
+std::uint64_t WorkerMemory(std::int32_t pictureSide);
 
 // A number of bytes: digits, optionally followed by K, M, G or T (powers of
 // 1024, either case); nothing for any other text, 0 or an overflow.

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "diagram/font_face.h"
 #include "velmora/diagram_codes.h"
 #include "velmora/exit_status.h"
+#include "velmora/font.h"
 #include "velmora/specimen_sheet.h"
 
 namespace velmora {
@@ -13,7 +13,7 @@ namespace velmora {
 namespace {
 
 constexpr char Header[] =
-    "code  char  mapped  fits em  advance 1 em  box x0 y0 x1 y1       advance  glyph\n";
+    "code  char  mapped  loads  ink  fits em  advance 1 em  box x0 y0 x1 y1       advance  glyph\n";
 
 struct Tally {
   int Drawn = 0;
@@ -22,7 +22,8 @@ struct Tally {
   int PlainMapped = 0;
   int Fitting = 0;
   int OneEm = 0;
-  int Overflowing = 0;  // mapped and measured, beyond the em square
+  int Broken = 0;        // drawn by velmora2, mapped, and FreeType cannot load it
+  int Overflowing = 0;   // mapped and measured, beyond the em square
   int OtherAdvance = 0;  // mapped and measured, not one em
 };
 
@@ -34,30 +35,39 @@ std::string CharacterOf(std::uint8_t code) {
 }
 
 // Unmapped codes show "-": what glyph 0 measures says nothing of the font's
-// diagram glyphs.
-std::string CodeLine(const DiagramCode& code, const GlyphFit& fit) {
-  const bool shown = fit.Mapped && fit.Measured;
-  char box[64] = "-";
+// diagram glyphs; nor does a glyph that does not load.
+std::string CodeLine(const DiagramCode& code, const GlyphInfo& glyph, bool scalable) {
+  const bool loaded = glyph.Mapped && scalable;
+  const bool shown = loaded && glyph.Loads;
+  char box[96] = "-";
   char advance[24] = "-";
   if (shown) {
-    std::snprintf(box, sizeof box, "%ld %ld %ld %ld", fit.XMin, fit.YMin, fit.XMax, fit.YMax);
-    std::snprintf(advance, sizeof advance, "%ld", fit.Advance);
+    std::snprintf(box, sizeof box, "%lld %lld %lld %lld", static_cast<long long>(glyph.XMin),
+                  static_cast<long long>(glyph.YMin), static_cast<long long>(glyph.XMax),
+                  static_cast<long long>(glyph.YMax));
+    std::snprintf(advance, sizeof advance, "%lld", static_cast<long long>(glyph.Advance));
   }
   char line[256];
-  std::snprintf(line, sizeof line, "0x%02X  %-4s  %-6s  %-7s  %-12s  %-20s  %-7s  ", code.Code,
-                CharacterOf(code.Code).c_str(), YesNo(fit.Mapped), shown ? YesNo(fit.FitsEm) : "-",
-                shown ? YesNo(fit.OneEmAdvance) : "-", box, advance);
-  return line + code.What;
+  std::snprintf(line, sizeof line, "0x%02X  %-4s  %-6s  %-5s  %-3s  %-7s  %-12s  %-20s  %-7s  ",
+                code.Code, CharacterOf(code.Code).c_str(), YesNo(glyph.Mapped),
+                loaded ? YesNo(glyph.Loads) : "-", shown ? YesNo(glyph.Ink) : "-",
+                shown ? YesNo(glyph.FitsEm) : "-", shown ? YesNo(glyph.OneEmAdvance) : "-", box,
+                advance);
+  std::string text = line + code.What;
+  if (loaded && !glyph.Loads) text += " (" + glyph.LoadError + ")";
+  return text;
 }
 
-void Count(Tally& tally, const DiagramCode& code, const GlyphFit& fit) {
+void Count(Tally& tally, const DiagramCode& code, const GlyphInfo& glyph, bool scalable) {
   (code.DrawnByVelmora2 ? tally.Drawn : tally.Plain) += 1;
-  (code.DrawnByVelmora2 ? tally.DrawnMapped : tally.PlainMapped) += fit.Mapped ? 1 : 0;
-  const bool measured = fit.Mapped && fit.Measured;
-  tally.Fitting += measured && fit.FitsEm ? 1 : 0;
-  tally.OneEm += measured && fit.OneEmAdvance ? 1 : 0;
-  tally.Overflowing += measured && !fit.FitsEm ? 1 : 0;
-  tally.OtherAdvance += measured && !fit.OneEmAdvance ? 1 : 0;
+  (code.DrawnByVelmora2 ? tally.DrawnMapped : tally.PlainMapped) += glyph.Mapped ? 1 : 0;
+  const bool loaded = glyph.Mapped && scalable;
+  const bool measured = loaded && glyph.Loads;
+  tally.Broken += loaded && !glyph.Loads && code.DrawnByVelmora2 ? 1 : 0;
+  tally.Fitting += measured && glyph.FitsEm ? 1 : 0;
+  tally.OneEm += measured && glyph.OneEmAdvance ? 1 : 0;
+  tally.Overflowing += measured && !glyph.FitsEm ? 1 : 0;
+  tally.OtherAdvance += measured && !glyph.OneEmAdvance ? 1 : 0;
 }
 
 std::string Summary(const Tally& tally, bool measured, int codes) {
@@ -82,6 +92,9 @@ std::string Verdict(const Tally& tally) {
   if (const int unmapped = tally.Drawn - tally.DrawnMapped; unmapped > 0) {
     reasons.push_back(Counted(unmapped, "code velmora2 draws is unmapped", "codes velmora2 draws are unmapped"));
   }
+  if (tally.Broken > 0) {
+    reasons.push_back(Counted(tally.Broken, "glyph velmora2 draws does not load", "glyphs velmora2 draws do not load"));
+  }
   if (tally.Overflowing > 0) {
     reasons.push_back(Counted(tally.Overflowing, "glyph leaves the em square", "glyphs leave the em square"));
   }
@@ -100,15 +113,15 @@ std::string Verdict(const Tally& tally) {
 }  // namespace
 
 int RunCheckFont(const CheckFontRequest& request, std::ostream& out) {
-  const FontFace face(request.FontPath);
-  const bool measured = face.Scalable();
+  const std::shared_ptr<const Font> font = Font::Load(request.FontPath);
+  const bool scalable = font->Scalable();
   out << "font " << request.FontPath << '\n';
-  if (!face.HasAppleRoman()) {
+  if (!font->HasAppleRoman()) {
     out << "no Apple Roman character map: the codes are looked up in the font's default map, as "
            "velmora2 does\n";
   }
-  if (measured) {
-    out << face.UnitsPerEm() << " font units to the em\n";
+  if (scalable) {
+    out << font->UnitsPerEm() << " font units to the em\n";
   } else {
     out << "a bitmap font: its glyphs are not measured against the em square\n";
   }
@@ -116,16 +129,16 @@ int RunCheckFont(const CheckFontRequest& request, std::ostream& out) {
   const std::vector<DiagramCode> codes = DiagramCodes();
   Tally tally;
   for (const DiagramCode& code : codes) {
-    const GlyphFit fit = face.Inspect(code.Code);
-    out << CodeLine(code, fit) << '\n';
-    Count(tally, code, fit);
+    const GlyphInfo& glyph = font->Glyph(code.Code);
+    out << CodeLine(code, glyph, scalable) << '\n';
+    Count(tally, code, glyph, scalable);
   }
-  out << Summary(tally, measured, static_cast<int>(codes.size())) << '\n';
+  out << Summary(tally, scalable, static_cast<int>(codes.size())) << '\n';
   out << Verdict(tally) << '\n';
-  if (request.Sheet) WriteSpecimenSheet(*request.Sheet, request.FontPath, request.SheetSize, codes);
-  return tally.DrawnMapped == tally.Drawn && tally.Overflowing == 0 && tally.OtherAdvance == 0
-             ? SuccessStatus
-             : FailureStatus;
+  if (request.Sheet) WriteSpecimenSheet(*request.Sheet, *font, request.SheetSize, codes);
+  const bool passes = tally.DrawnMapped == tally.Drawn && tally.Broken == 0 &&
+                      tally.Overflowing == 0 && tally.OtherAdvance == 0;
+  return passes ? SuccessStatus : FailureStatus;
 }
 
 }  // namespace velmora

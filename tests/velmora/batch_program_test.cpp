@@ -340,7 +340,7 @@ TEST(VelmoraBatch, RemovesTheTemporaryFilesAKilledRunLeftButNoneAWriterHolds) {
 TEST(VelmoraBatch, FewerWorkersRunWhenTheirMemoryWouldExceedTheLimit) {
   const Programs programs;
   WriteFile(programs.Work() / "list.txt", ListOf(4));
-  const std::string each = std::to_string((WorkerMemory(48) + (1 << 20) - 1) >> 20);
+  const std::string each = std::to_string((WorkerMemory(480) + (1 << 20) - 1) >> 20);
   Outcome outcome = Batch(programs, {"list.txt", "-d", "out", "-j", "4", "--max-memory", "30M"});
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(outcome.err.substr(0, outcome.err.find('\n') + 1),

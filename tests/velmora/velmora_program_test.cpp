@@ -216,6 +216,24 @@ TEST(VelmoraRender, ReadsVelmora2sSettingsFileAndTheCommandLineWins) {
   EXPECT_EQ(programs.Picture("c.png").Rgba, programs.Picture("d.png").Rgba);
 }
 
+TEST(VelmoraRender, ColoursAndSquaresTakeEveryFormPeopleType) {
+  const Programs programs;
+  const std::vector<std::vector<std::string>> sameLooks = {
+      {"--ink", "#FF0000", "--background", "none", "--mark", "e4,d5", "--mark-color", "#00FF0088"},
+      {"--ink", "red", "--background", "transparent", "--mark", "E4,D5", "--mark-color", "#0f08"},
+      {"--ink", "#F00", "--background", "Transparent", "--mark", "e4", "--mark", "D5", "--mark-color",
+       "00FF0088"},
+  };
+  for (std::size_t i = 0; i < sameLooks.size(); ++i) {
+    std::vector<std::string> arguments = sameLooks[i];
+    arguments.insert(arguments.end(), {"-s", "8", "-o", std::to_string(i) + ".png", Start});
+    ASSERT_EQ(programs.Render(arguments).status, 0) << i;
+  }
+  for (std::size_t i = 1; i < sameLooks.size(); ++i) {
+    EXPECT_EQ(programs.Picture(std::to_string(i) + ".png").Rgba, programs.Picture("0.png").Rgba) << i;
+  }
+}
+
 struct BadRun {
   std::vector<std::string> arguments;  // after "render"
   int status;
@@ -244,15 +262,19 @@ TEST(VelmoraRender, EachBadInputGivesItsMessageAndStatusAndNoPicture) {
        "velmora: unexpected arguments: w - - 0 1\n"
        "velmora: a FEN with blanks must be quoted, as in velmora render \"8/8/8/8/8/8/8/8 w - - 0 1\"\n" +
            usage},
-      {{"--size", "0", Start}, 2, "velmora: --size: Value 0 not in range 1 to 3276\n" + usage},
-      {{"--size", "big", Start}, 2, "velmora: --size: Value big not in range 1 to 3276\n" + usage},
-      {{"--ink", "red", Start}, 2,
-       "velmora: --ink: 'red' is not a colour: #RRGGBB, RRGGBB, $RRGGBB or 0xRRGGBB\n" + usage},
-      {{"--background", "#FFF", Start}, 2,
-       "velmora: --background: '#FFF' is not a colour: #RRGGBB, RRGGBB, $RRGGBB or 0xRRGGBB, or none\n" + usage},
+      {{"--size", "0", Start}, 2, "velmora: --size: Square size 0 is out of range 1 to 3276\n" + usage},
+      {{"--size", "big", Start}, 2, "velmora: --size: 'big' is not a number of pixels\n" + usage},
+      {{"--size", "48px", Start}, 2,
+       "velmora: --size: '48px' is a size in pixels: give it without the unit, as 48\n" + usage},
+      {{"--ink", "reed", Start}, 2,
+       "velmora: --ink: 'reed' is not a colour: #RGB, #RRGGBB, #RRGGBBAA or a CSS colour name such "
+       "as red\n" + usage},
+      {{"--background", "#FFFF0", Start}, 2,
+       "velmora: --background: '#FFFF0' is not a colour: #RGB, #RRGGBB, #RRGGBBAA or a CSS colour "
+       "name such as red, or none\n" + usage},
       {{"--mark-color", "#FFD7008", Start}, 2,
-       "velmora: --mark-color: '#FFD7008' is not a colour: #RRGGBB, RRGGBB, $RRGGBB or 0xRRGGBB, or "
-       "#RRGGBBAA\n" + usage},
+       "velmora: --mark-color: '#FFD7008' is not a colour: #RGB, #RRGGBB, #RRGGBBAA or a CSS colour "
+       "name such as red\n" + usage},
       {{"--mark", "e4,z9", Start}, 2, "velmora: --mark: 'z9' is not a square such as e4\n" + usage},
       {{"--arrow", "e2e2", Start}, 2,
        "velmora: --arrow: 'e2e2' is not a move between two squares such as e2e4\n" + usage},
@@ -402,8 +424,8 @@ TEST(VelmoraCheckFont, ListsEveryCodeAndPassesTheShippedFonts) {
     const Outcome outcome = RunProgram(programs.Velmora(), {"check-font", font}, programs.Work().Path());
     EXPECT_EQ(outcome.status, 0) << font << outcome.err;
     EXPECT_TRUE(std::regex_search(
-        outcome.out, std::regex("\n0x2B  \\+     yes     yes      yes           0 0 ([0-9]+) \\1 +\\1 +empty "
-                                "dark square\n")))
+        outcome.out, std::regex("\n0x2B  \\+     yes     yes    yes  yes      yes           0 0 ([0-9]+) "
+                                "\\1 +\\1 +empty dark square\n")))
         << outcome.out;
     EXPECT_NE(outcome.out.find("\n48 of 48 codes velmora2 draws are mapped, 2 of 2 plain edges; 50 of "
                                "50 glyphs fit the em square, 50 have an advance of one em\n"
@@ -418,30 +440,36 @@ TEST(VelmoraCheckFont, ListsEveryCodeAndPassesTheShippedFonts) {
 TEST(VelmoraCheckFont, FailsAFontThatIsNoDiagramFontAndCountsTheReasons) {
   const Programs programs;
   const std::string fixtures = std::string(VELMORA_SOURCE_DIR) + "/tests/fixtures/";
-  // A text font, of the test packages.
+  // A text font, of the test packages, and a diagram font cut inside its glyphs.
   const std::string text = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  WriteFile(programs.Work() / "cut.ttf",
+            ReadFile(std::string(VELMORA_SOURCE_DIR) + "/fonts/tolvendi/tolvfont.ttf").substr(0, 20000));
   struct Case {
     std::string Font;
     std::vector<std::string> Lines;  // found in the report, the verdict last
   };
   const Case cases[] = {
       {fixtures + "partial.ttf",
-       {"0x2A  *     yes     yes      yes           0 0 1024 1024         1024     empty light square",
-        "0x2B  +     no      -        -             -                     -        empty dark square",
+       {"0x2A  *     yes     yes    yes  yes      yes           0 0 1024 1024         1024     empty light square",
+        "0x2B  +     no      -      -    -        -             -                     -        empty dark square",
         "1 of 48 codes velmora2 draws are mapped, 0 of 2 plain edges; 1 of 50 glyphs fit the em "
         "square, 1 have an advance of one em",
         "verdict: not a diagram font: 47 codes velmora2 draws are unmapped"}},
       {fixtures + "geometry.ttf",
-       {"0x6F  o     yes     no       yes           -512 -512 1536 1536   1024     black pawn on a light square",
+       {"0x6F  o     yes     yes    yes  no       yes           -512 -512 1536 1536   1024     black pawn on a light square",
         "verdict: not a diagram font: 1 glyph leaves the em square"}},
+      {"cut.ttf",
+       {"0x2B  +     yes     no     -    -        -             -                     -        empty dark "
+        "square (the file ends before its outline)",
+        "verdict: not a diagram font: 47 glyphs velmora2 draws do not load"}},
       {text,
-       {"0x70  p     yes     no       no            ",
+       {"0x70  p     yes     yes    yes  no       no            186 -426 1188 1147    1300     white pawn",
         "31 of 50 glyphs fit the em square, 1 have an advance of one em",
         "verdict: not a diagram font: 19 glyphs leave the em square, 49 advances are not one em"}},
   };
   for (const Case& c : cases) {
     const Outcome outcome = RunProgram(programs.Velmora(), {"check-font", c.Font}, programs.Work().Path());
-    EXPECT_EQ(outcome.status, 1) << c.Font;
+    EXPECT_EQ(outcome.status, 1) << c.Font << outcome.err;
     for (const std::string& line : c.Lines) EXPECT_NE(outcome.out.find(line), std::string::npos) << line;
     EXPECT_TRUE(outcome.out.ends_with(c.Lines.back() + "\n")) << outcome.out;
   }
