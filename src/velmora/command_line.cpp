@@ -1,6 +1,5 @@
 #include "velmora/command_line.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -10,6 +9,7 @@
 #include <new>
 #include <thread>
 
+#include "base/filesystem.h"
 #include "base/messages.h"
 #include "settings/path_rules.h"
 #include "settings/settings.h"
@@ -104,11 +104,9 @@ VelmoraError ConfigError(const VelmoraError& failure) {
 // The settings file of --config, which must exist: velmora2's reader takes a
 // missing file for one without settings.
 Settings ConfiguredSettings(const std::string& path) {
-  struct stat status {};
-  const int error = ::stat(path.c_str(), &status) != 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
-  if (error != 0) {
-    throw VelmoraError(ErrorKind::FileOpen,
-                       messages::FileMessage(messages::UnableToOpenFile, path, error));
+  // Raised as for any file named; what LoadSettings raises is the file's.
+  if (const FileKind kind = KindOf(path); kind == FileKind::Missing || kind == FileKind::Directory) {
+    OpenRegularFile(path);
   }
   try {
     return LoadSettings(path);
