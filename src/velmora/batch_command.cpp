@@ -21,15 +21,12 @@
 #include "velmora/error.h"
 #include "velmora/exit_status.h"
 #include "velmora/font.h"
-#include "velmora/png_writer.h"
-#include "velmora/renderer.h"
 
 namespace velmora {
 
 namespace {
 
 constexpr char StandardInputLabel[] = "stdin";
-constexpr char PictureExtension[] = ".png";
 constexpr std::uint64_t MiB = 1024 * 1024;
 
 enum class Outcome { Written, Skipped, Failed };
@@ -52,27 +49,22 @@ struct Batch {
 // What a worker keeps from one picture to the next; made when first needed,
 // and again after memory ran out.
 struct WorkerState {
-  std::optional<Renderer> Drawing;
-  std::optional<PngWriter> Writer;
+  std::optional<PictureDrawer> Drawer;
 
-  void Drop() {
-    Drawing.reset();
-    Writer.reset();
-  }
+  void Drop() { Drawer.reset(); }
 };
 
 // Draws and writes one entry, or says why not.
 LineResult DrawEntry(WorkerState& state, const Batch& batch, const BatchEntry& entry) {
-  const std::string name = entry.Name + PictureExtension;
+  const std::string name = entry.Name + FormatExtension(batch.Request.Look.Format);
   if (batch.Request.SkipExisting && batch.Directory.HoldsFile(name)) return {Outcome::Skipped, {}};
   const RenderRequest& look = batch.Request.Look;
   const PositionOrProblem position = PositionOf(entry.Position, look.Options, look.Lenient);
   if (!position.Position) return {Outcome::Failed, position.Problem};
-  if (!state.Drawing) state.Drawing.emplace(batch.Typeface, look.Options);
-  if (!state.Writer) state.Writer.emplace(look.Options.Format);
-  const std::vector<std::uint8_t>& bytes = state.Writer->Encode(state.Drawing->Render(*position.Position));
+  if (!state.Drawer) state.Drawer.emplace(batch.Typeface, look);
+  const std::vector<std::uint8_t> bytes = state.Drawer->Draw(*position.Position);
   batch.Directory.Replace(name, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-  if (const auto unexpected = state.Drawing->UnexpectedByte()) {
+  if (const auto unexpected = state.Drawer->UnexpectedByte()) {
     return {Outcome::Written, UnexpectedByteNote(*unexpected)};
   }
   return {};
@@ -189,6 +181,10 @@ unsigned WorkersWithin(unsigned jobs, std::uint64_t maxMemory, std::uint64_t wor
 }
 
 int RunBatch(const BatchRequest& request, std::ostream& err) {
+  if (const auto problem = FormatProblem(request.Look)) {
+    err << "velmora: " << *problem << '\n';
+    return UsageStatus;
+  }
   const std::time_t started = std::time(nullptr);
   const std::unique_ptr<InputFile> input = OpenInput(request.Input);
   const std::shared_ptr<const Font> font = Font::Load(request.Look.Options.Font);
