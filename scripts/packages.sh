@@ -1,9 +1,9 @@
 # Debian packages the project needs, shared by the set-up scripts.
 # shellcheck shell=bash
 # velmora2 needs AGG, FreeType and zlib; the companion command velmora adds CLI11
-# and libdeflate.
+# and libdeflate; help2man writes velmora's manual page from its help.
 BUILD_PACKAGES=(cmake ninja-build make g++ pkg-config libagg-dev libfreetype-dev zlib1g-dev
-  libcli11-dev libdeflate-dev)
+  libcli11-dev libdeflate-dev help2man)
 # The font generator (tools/fontgen) and the source fonts it reads.
 FONT_PACKAGES=(python3 python3-fonttools python3-booleanoperations python3-pyclipper
   fonts-dejavu-core fonts-freefont-ttf fonts-noto-core)
