@@ -1,13 +1,11 @@
 #include "velmora/png_writer.h"
 
-#include <new>
 #include <optional>
 
-#include "base/messages.h"
 #include "diagram/indexed_png.h"
 #include "diagram/png_chunks.h"
+#include "diagram/out_of_memory.h"
 #include "diagram/png_image_data.h"
-#include "velmora/error.h"
 
 namespace velmora {
 
@@ -60,28 +58,21 @@ struct PngWriter::State {
   std::vector<std::uint8_t> File;
 };
 
-PngWriter::PngWriter(PngFormat format, PngCompressor compressor) {
-  try {
-    state_ = std::make_unique<State>(format, compressor);
-  } catch (const std::bad_alloc&) {
-    throw VelmoraError(ErrorKind::OutOfMemory, messages::OutOfMemory);
-  }
-}
+PngWriter::PngWriter(PngFormat format, PngCompressor compressor)
+    : state_(ReportingOutOfMemory([=] { return std::make_unique<State>(format, compressor); })) {}
 
 PngWriter::~PngWriter() = default;
 
 const std::vector<std::uint8_t>& PngWriter::Encode(const PixelView& pixels) {
   State& state = *state_;
   state.File.clear();
-  try {
+  ReportingOutOfMemory([&] {
     if (state.Format == PngFormat::Indexed && IndexPicture(pixels, state.Indexed)) {
       state.EncodeIndexed(pixels);
     } else {
       state.EncodeRgba(pixels);
     }
-  } catch (const std::bad_alloc&) {
-    throw VelmoraError(ErrorKind::OutOfMemory, messages::OutOfMemory);
-  }
+  });
   return state.File;
 }
 

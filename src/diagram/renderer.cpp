@@ -1,9 +1,11 @@
 #include "velmora/renderer.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "diagram/agg_color.h"
 #include "diagram/board_picture.h"
+#include "diagram/out_of_memory.h"
 #include "velmora/error.h"
 
 namespace velmora {
@@ -59,11 +61,13 @@ struct Renderer::State {
 Renderer::Renderer(std::shared_ptr<const Font> font, const DiagramOptions& options,
                    const Limits& limits) {
   CheckOptions(options, limits);
-  state_ = std::make_unique<State>(std::move(font), options);
-  BoardPicture& picture = state_->Picture;
-  picture.Width = state_->Board.Side();
-  const auto side = static_cast<std::uint64_t>(picture.Width);
-  picture.Pixels = AllocatePixelBuffer(BytesPerPixel * side * side);
+  ReportingOutOfMemory([&] {
+    state_ = std::make_unique<State>(std::move(font), options);
+    BoardPicture& picture = state_->Picture;
+    picture.Width = state_->Board.Side();
+    const auto side = static_cast<std::uint64_t>(picture.Width);
+    picture.Pixels = AllocatePixelBuffer(BytesPerPixel * side * side);
+  });
 }
 
 Renderer::~Renderer() = default;
@@ -80,16 +84,24 @@ PixelView Renderer::Render(const Fen& position) {
 
 void Renderer::Render(const Fen& position, const PixelView& target) {
   const std::int32_t side = Side();
+  const bool rowsFit = std::abs(target.Stride) >= std::ptrdiff_t{4} * target.Width;
+  if (target.Data == nullptr || !rowsFit) {
+    throw VelmoraError(ErrorKind::Range, "the picture's rows are " +
+                                             std::to_string(std::abs(target.Stride)) +
+                                             " bytes apart, fewer than its width needs");
+  }
   if (target.Width != side || target.Height != side) {
     throw VelmoraError(ErrorKind::Range, "the picture is " + std::to_string(target.Width) + " x " +
                                              std::to_string(target.Height) + " pixels, not " +
                                              std::to_string(side) + " x " + std::to_string(side));
   }
   const SideToMove mark = SideMarkOf(state_->Options, position);
-  const GlyphLayout layout = state_->Board.Layout(position.Placement);
-  CheckGlyphs(state_->Board.Style().Typeface.get(), layout);
-  state_->Picture.UnexpectedChar = layout.UnexpectedChar;
-  state_->Board.Draw(layout, mark, target);
+  ReportingOutOfMemory([&] {
+    const GlyphLayout layout = state_->Board.Layout(position.Placement);
+    CheckGlyphs(state_->Board.Style().Typeface.get(), layout);
+    state_->Picture.UnexpectedChar = layout.UnexpectedChar;
+    state_->Board.Draw(layout, mark, target);
+  });
 }
 
 std::optional<std::uint8_t> Renderer::UnexpectedByte() const {
