@@ -2,9 +2,11 @@
 
 #include "diagram/agg_color.h"
 #include "diagram/board_picture.h"
+#include "diagram/board_scene.h"
 #include "diagram/png_export.h"
 #include "velmora/error.h"
 #include "velmora/font.h"
+#include "velmora/png_writer.h"
 
 namespace velmora {
 
@@ -48,15 +50,16 @@ std::optional<std::uint8_t> TVelmora::Draw() {
   style.Ink = AggColor(FTextColor);
   style.Background = AggColor(FBackColor);
   BoardRenderer renderer(std::move(style));
-  const GlyphLayout layout = renderer.Layout(FPlacement);
-  renderer.Draw(layout, SideToMove::None, BottomUpView(FBuffer.get(), Width(), Width()));
-  return layout.UnexpectedChar;
+  const BoardScene scene = renderer.Scene(FPlacement, SideToMove::None);
+  renderer.Draw(scene, BottomUpView(FBuffer.get(), Width(), Width()));
+  return scene.UnexpectedChar;
 }
 
 void TVelmora::SavePng() const { WritePng(FFileName, FBuffer.get(), Width(), Width()); }
 
 std::vector<std::uint8_t> TVelmora::EncodePng() const {
-  return velmora::EncodePng(FBuffer.get(), Width(), Width());
+  PngWriter writer(PngFormat::Rgba, PngCompressor::Zlib);
+  return writer.Encode(BottomUpView(FBuffer.get(), Width(), Width()));
 }
 
 }  // namespace velmora
