@@ -95,7 +95,7 @@ void BM_DiagramInPlaceZlib(benchmark::State& state) {
     drawing.noLine();
     const auto font = BenchTypeface();
     SetUpDiagramText(drawing, font.get(), SquareSize, agg::rgba8(0x62, 0x57, 0x50, 0xFF));
-    DrawGlyphCells(drawing, FenWord(NextPosition(next), 1), SquareSize);
+    DrawGlyphCells(drawing, ReadFenLeniently(NextPosition(next)).Placement, SquareSize);
     benchmark::DoNotOptimize(EncodePng(buffer.data(), side, side));
   }
   state.SetItemsProcessed(state.iterations());
