@@ -7,7 +7,9 @@ BUILD_PACKAGES=(cmake g++ make pkg-config libagg-dev libfreetype-dev zlib1g-dev 
 # The font generator (tools/fontgen) and the source fonts it reads.
 FONT_PACKAGES=(python3 python3-fonttools python3-booleanoperations python3-pyclipper
   fonts-dejavu-core fonts-freefont-ttf fonts-noto-core)
-TEST_PACKAGES=(libgtest-dev libbenchmark-dev "${FONT_PACKAGES[@]}")
+# pngcheck and Pillow (python3-pil) decode the indexed files in the tests, beside
+# zlib.
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev pngcheck python3-pil "${FONT_PACKAGES[@]}")
 # clang and its libFuzzer runtime for the fuzz targets (scripts/fuzz.sh).
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # The memory check of the Release program (scripts/memcheck.sh).

@@ -26,8 +26,6 @@ constexpr double HeadLength = 0.45;
 constexpr double SideMarkRadius = 0.2;
 constexpr double SideMarkHole = 0.12;
 
-enum class MarkPlace { OverPixels, BeneathPixels };
-
 struct Point {
   double X = 0;
   double Y = 0;
@@ -48,20 +46,9 @@ class Canvas {
   double SquareSize() const { return squareSize_; }
 
   void FillCell(CellPosition cell, const agg::rgba8& color, MarkPlace place) {
-    const BgraPixel mark = {color.b, color.g, color.r, color.a};
     const std::size_t side = static_cast<std::size_t>(squareSize_);
-    for (std::size_t y = 0; y < side; ++y) {
-      std::uint8_t* row = PixelAt(cell.Column * side, cell.Row * side + y);
-      for (std::size_t x = 0; x < side; ++x, row += BytesPerPixel) {
-        const BgraPixel pixel = {row[0], row[1], row[2], row[3]};
-        const BgraPixel blended = place == MarkPlace::OverPixels ? CompositeOver(mark, pixel)
-                                                                 : CompositeOver(pixel, mark);
-        row[0] = blended.B;
-        row[1] = blended.G;
-        row[2] = blended.R;
-        row[3] = blended.A;
-      }
-    }
+    CompositeSquare(PixelAt(cell.Column * side, cell.Row * side),
+                    BytesPerPixel * static_cast<std::size_t>(width_), side, color, place);
   }
 
   // Fills the shape anti-aliased, composited over the pixels.
@@ -149,15 +136,31 @@ void DrawSideMark(Canvas& canvas, const BoardStyle& style) {
 
 }  // namespace
 
-BoardRenderer::BoardRenderer(BoardStyle style) : style_(std::move(style)) {
+BoardRenderer::BoardRenderer(BoardStyle style, Composition composition)
+    : style_(std::move(style)) {
   CheckSquareSize(style_.SquareSize);
   picture_.Width = LayoutSideCells(style_.Layout) * style_.SquareSize;
   const auto side = static_cast<std::uint64_t>(picture_.Width);
   picture_.Pixels = AllocatePixelBuffer(BytesPerPixel * side * side);
+  SetUpDiagramText(drawing_, style_.FontPath, style_.SquareSize, style_.Ink);
+  for (const Square& square : style_.Marks) {
+    markedCells_.push_back(CellOfSquare(square, style_.Layout));
+  }
+  if (composition == Composition::Tiles && style_.SquareSize <= MaxTiledSquareSize) {
+    std::optional<agg::rgba8> mark;
+    if (!style_.Marks.empty()) mark = style_.MarkColor;
+    tiles_.emplace(drawing_,
+                   TileStyle{style_.SquareSize, style_.Ink, style_.Background, mark, style_.Layout});
+  }
+  AttachPicture();
+}
+
+void BoardRenderer::AttachPicture() {
   drawing_.attach(picture_.Pixels.get(), picture_.Width, picture_.Width,
                   static_cast<int>(BytesPerPixel) * picture_.Width);
   drawing_.noLine();
-  SetUpDiagramText(drawing_, style_.FontPath, style_.SquareSize, style_.Ink);
+  drawing_.fillColor(style_.Ink);
+  drawing_.textAlignment(TextAlignX::Left, TextAlignY::Bottom);
 }
 
 const BoardPicture& BoardRenderer::Render(std::string_view placement, SideToMove side) {
@@ -165,12 +168,21 @@ const BoardPicture& BoardRenderer::Render(std::string_view placement, SideToMove
   const GlyphLayout layout = LayOutBoard(placement, style_.Layout);
   picture_.UnexpectedChar = layout.UnexpectedChar;
   Canvas canvas(picture_, style_.SquareSize);
-  const agg::rgba8& ink = style_.Ink;
-  drawing_.clearAll(style_.Background.value_or(agg::rgba8(ink.r, ink.g, ink.b, 0)));
-  const bool transparent = !style_.Background;
-  if (!transparent) FillMarks(canvas, style_, MarkPlace::OverPixels);
-  DrawGlyphCells(drawing_, layout.Cells, style_.SquareSize);
-  if (transparent) FillMarks(canvas, style_, MarkPlace::BeneathPixels);
+  const bool composed =
+      tiles_ && tiles_->Compose(layout.Cells, markedCells_, picture_.Pixels.get());
+  if (!composed) {
+    const agg::rgba8& ink = style_.Ink;
+    drawing_.clearAll(style_.Background.value_or(agg::rgba8(ink.r, ink.g, ink.b, 0)));
+    const bool transparent = !style_.Background;
+    if (!transparent) FillMarks(canvas, style_, MarkPlace::OverPixels);
+    DrawGlyphCells(drawing_, layout.Cells, style_.SquareSize);
+    if (transparent) FillMarks(canvas, style_, MarkPlace::BeneathPixels);
+  }
+  const bool overlaid =
+      std::any_of(style_.Arrows.begin(), style_.Arrows.end(),
+                  [](const Arrow& arrow) { return arrow.From != arrow.To; }) ||
+      (style_.SideMark != SideToMove::None && style_.Layout.Frame);
+  indexed_ = composed && !overlaid && tiles_->Indexed();
   DrawArrows(canvas, style_);
   DrawSideMark(canvas, style_);
   return picture_;

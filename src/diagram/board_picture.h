@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "diagram/board_layout.h"
+#include "diagram/diagram_tiles.h"
 #include "diagram/drawing_object.h"
 #include "diagram/pixel_buffer.h"
 
@@ -59,15 +60,20 @@ struct BoardPicture {
   std::optional<std::uint8_t> UnexpectedChar;  // the byte that stopped the layout
 };
 
+// How a renderer makes its pictures: composed of the style's tiles where
+// the picture allows (diagram_tiles.h), or every cell drawn.
+enum class Composition { Tiles, Drawing };
+
 // Draws many pictures in one style: it keeps one drawing object, with its
-// FreeType library, face and glyph coverage cache, and one picture, which
-// every Render repaints. One thread at a time; renderers share nothing, so
-// one a thread may draw at the same time as the others.
+// FreeType library, face and glyph coverage cache, the style's tiles, and
+// one picture, which every Render repaints; either composition gives the
+// same pixels. One thread at a time; renderers share nothing, so one a
+// thread may draw at the same time as the others.
 class BoardRenderer {
  public:
   // Raises the range error of CheckSquareSize and "Out of memory" when the
   // pixels cannot be had. A font that cannot be loaded draws no glyphs.
-  explicit BoardRenderer(BoardStyle style);
+  explicit BoardRenderer(BoardStyle style, Composition composition = Composition::Tiles);
   BoardRenderer(const BoardRenderer&) = delete;
   BoardRenderer& operator=(const BoardRenderer&) = delete;
 
@@ -78,10 +84,19 @@ class BoardRenderer {
   // The picture of the last Render, handed over; the renderer draws no more.
   BoardPicture Release() { return std::move(picture_); }
 
+  // The style's palette and the last picture's indices in it, when it was
+  // composed of tiles and nothing was drawn over them; else null.
+  DiagramTiles* IndexedPicture() { return indexed_ ? &*tiles_ : nullptr; }
+
  private:
+  void AttachPicture();
+
   BoardStyle style_;
   BoardPicture picture_;
   DrawingObject drawing_;
+  std::optional<DiagramTiles> tiles_;
+  std::vector<CellPosition> markedCells_;
+  bool indexed_ = false;
 };
 
 // One picture: a BoardRenderer's first, with the style's own side mark.

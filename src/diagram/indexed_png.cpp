@@ -211,7 +211,29 @@ std::vector<std::uint8_t> TransparencyData(const std::vector<Colour>& palette) {
   return data;
 }
 
+std::vector<Colour> ColoursOf(const std::vector<PaletteColour>& palette) {
+  std::vector<Colour> colours;
+  for (const PaletteColour& c : palette) {
+    colours.push_back(Colour{c.R} << 24 | Colour{c.G} << 16 | Colour{c.B} << 8 | c.A);
+  }
+  return colours;
+}
+
 }  // namespace
+
+void AppendIndexedPngFile(std::vector<std::uint8_t>& file, std::int64_t width,
+                          std::int64_t height, const std::vector<PaletteColour>& palette,
+                          const std::function<void(std::vector<std::uint8_t>&)>& appendStream) {
+  const std::vector<Colour> colours = ColoursOf(palette);
+  file.insert(file.end(), PngSignature.begin(), PngSignature.end());
+  AppendHeaderChunk(file, width, height, 8, IndexedColour);
+  AppendChunk(file, PaletteChunk, PaletteData(colours));
+  if (const std::vector<std::uint8_t> alphas = TransparencyData(colours); !alphas.empty()) {
+    AppendChunk(file, TransparencyChunk, alphas);
+  }
+  AppendDataChunk(file, appendStream);
+  AppendChunk(file, EndChunk, {});
+}
 
 std::vector<std::uint8_t> EncodeCompactPng(const std::uint8_t* buffer, std::int64_t width,
                                            std::int64_t height) {

@@ -15,11 +15,30 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace velmora {
 
 inline constexpr std::size_t MaxPaletteColours = 256;
+
+struct PaletteColour {
+  std::uint8_t R = 0;
+  std::uint8_t G = 0;
+  std::uint8_t B = 0;
+  std::uint8_t A = 0;
+
+  friend bool operator==(const PaletteColour&, const PaletteColour&) = default;
+};
+
+// Appends the file of a picture in a palette known beforehand (1 to 256
+// colours): 8 bits a pixel, PLTE, tRNS up to the last entry that is not
+// opaque, and one IDAT of the zlib stream appendStream appends (each row
+// its filter byte and its indices). Raises "Stream write error" (write
+// error) when the stream exceeds one chunk.
+void AppendIndexedPngFile(std::vector<std::uint8_t>& file, std::int64_t width,
+                          std::int64_t height, const std::vector<PaletteColour>& palette,
+                          const std::function<void(std::vector<std::uint8_t>&)>& appendStream);
 
 // The whole PNG file; width and height at least 1. Raises "Stream write
 // error" (write error) when the image data compresses beyond what one IDAT

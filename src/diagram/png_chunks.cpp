@@ -14,10 +14,9 @@ namespace {
 
 constexpr std::uint8_t BitDepth = 8;
 constexpr std::uint8_t TruecolourWithAlpha = 6;
-// Where the IDAT length field sits: after the signature and the 25-byte IHDR.
-constexpr std::size_t DataLengthOffset = PngSignature.size() + 25;
 
-void PatchBigEndian32(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t value) {
+void PatchBigEndian32(std::vector<std::uint8_t>& bytes, std::size_t offset,
+                      std::uint32_t value) {
   std::vector<std::uint8_t> field;
   AppendBigEndian32(field, value);
   std::copy(field.begin(), field.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
@@ -70,11 +69,17 @@ std::vector<std::uint8_t> PngFile(
 
 void AppendPngFile(std::vector<std::uint8_t>& file, std::int64_t width, std::int64_t height,
                    const std::function<void(std::vector<std::uint8_t>&)>& appendStream) {
-  const std::size_t fileStart = file.size();
   file.insert(file.end(), PngSignature.begin(), PngSignature.end());
   AppendHeaderChunk(file, width, height, BitDepth, TruecolourWithAlpha);
+  AppendDataChunk(file, appendStream);
+  AppendChunk(file, EndChunk, {});
+}
+
+void AppendDataChunk(std::vector<std::uint8_t>& file,
+                     const std::function<void(std::vector<std::uint8_t>&)>& appendStream) {
   // The stream goes straight behind its chunk head, whose length is filled
   // in once the stream is complete.
+  const std::size_t lengthAt = file.size();
   AppendChunkHead(file, DataChunk, 0);
   const std::size_t streamStart = file.size();
   appendStream(file);
@@ -84,9 +89,8 @@ void AppendPngFile(std::vector<std::uint8_t>& file, std::int64_t width, std::int
   if (streamSize > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
     throw VelmoraError(ErrorKind::Write, messages::StreamWrite);
   }
-  PatchBigEndian32(file, fileStart + DataLengthOffset, static_cast<std::uint32_t>(streamSize));
+  PatchBigEndian32(file, lengthAt, static_cast<std::uint32_t>(streamSize));
   AppendChunkCrc(file, DataChunk, file.data() + streamStart, streamSize);
-  AppendChunk(file, EndChunk, {});
 }
 
 }  // namespace velmora

@@ -39,6 +39,12 @@ void AppendHeaderChunk(std::vector<std::uint8_t>& out, std::int64_t width, std::
 void AppendChunk(std::vector<std::uint8_t>& out, const ChunkType& type,
                  const std::vector<std::uint8_t>& data);
 
+// The IDAT chunk of the zlib stream that appendStream appends to file.
+// Raises "Stream write error" (write error) when the stream is more than one
+// chunk can hold.
+void AppendDataChunk(std::vector<std::uint8_t>& file,
+                     const std::function<void(std::vector<std::uint8_t>&)>& appendStream);
+
 // The whole file of a width x height picture of 8-bit RGBA samples (colour
 // type 6, no interlacing, no ancillary chunks): signature, IHDR, one IDAT
 // chunk holding the zlib stream that appendStream appends to the file, IEND.

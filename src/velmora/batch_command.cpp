@@ -67,8 +67,14 @@ void CreateDirectory(const std::string& directory) {
 }
 
 // Draws and writes one entry, or says why not.
-LineResult DrawEntry(BoardRenderer& renderer, PngEncoder& encoder, const BatchRequest& request,
-                     const BatchEntry& entry) {
+// What a worker keeps for all its lines.
+struct Worker {
+  BoardRenderer Renderer;
+  PngEncoder Encoder;
+  std::vector<std::uint8_t> File;
+};
+
+LineResult DrawEntry(Worker& worker, const BatchRequest& request, const BatchEntry& entry) {
   const std::string path = request.Directory + "/" + entry.Name + ".png";
   if (request.SkipExisting && IsRegularFile(path)) return {Outcome::Skipped, {}};
   const RenderRequest& look = request.Look;
@@ -83,9 +89,10 @@ LineResult DrawEntry(BoardRenderer& renderer, PngEncoder& encoder, const BatchRe
     if (!given) return {Outcome::Failed, SideToMoveProblem(entry.Position)};
     side = *given;
   }
-  const BoardPicture& picture = renderer.Render(FenWord(entry.Position, 1), side);
+  const BoardPicture& picture = worker.Renderer.Render(FenWord(entry.Position, 1), side);
   try {
-    WritePicture(path, EncodePicture(picture, look.Compact, encoder));
+    EncodePicture(worker.Renderer, picture, look.Rgba, worker.Encoder, worker.File);
+    WritePicture(path, worker.File);
   } catch (const VelmoraError& error) {
     return {Outcome::Failed, error.Message()};
   }
@@ -116,11 +123,10 @@ void Count(Batch& batch, const BatchEntry& entry, const LineResult& result) {
 }
 
 void Work(Batch& batch) {
-  BoardRenderer renderer(batch.Request.Look.Style);
-  PngEncoder encoder;
+  Worker worker{BoardRenderer(batch.Request.Look.Style), {}, {}};
   while (auto item = batch.Source.Next()) {
     LineResult result = item->Failure.empty()
-                            ? DrawEntry(renderer, encoder, batch.Request, item->Entry)
+                            ? DrawEntry(worker, batch.Request, item->Entry)
                             : LineResult{Outcome::Failed, item->Failure};
     Count(batch, item->Entry, result);
   }

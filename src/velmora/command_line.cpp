@@ -54,7 +54,7 @@ struct RenderOptions {
   std::string ArrowColour = DefaultArrowColour;
   bool SideToMove = false;
   std::string Config;
-  bool Compact = false;
+  bool Rgba = false;
   bool Lenient = false;
 };
 
@@ -130,7 +130,7 @@ RenderRequest RequestOf(const RenderOptions& options, const CLI::App& command,
   RenderRequest request;
   request.Fen = options.Fen;
   request.Output = options.Output;
-  request.Compact = options.Compact;
+  request.Rgba = options.Rgba;
   request.Lenient = options.Lenient;
   request.SideToMove = options.SideToMove;
   BoardStyle& style = request.Style;
@@ -202,7 +202,7 @@ void AddLookOptions(CLI::App* render, RenderOptions& options) {
   render->add_option("--config", options.Config,
                      "Read font, size, background and text from a velmora2 settings file")
       ->type_name("FILE");
-  render->add_flag("--compact", options.Compact, "An indexed-colour PNG where the picture allows");
+  render->add_flag("--rgba", options.Rgba, "An 8-bit RGBA PNG instead of the indexed-colour one");
   render->add_flag("--lenient", options.Lenient, "Draw the placement unchecked, as velmora2 does");
 }
 

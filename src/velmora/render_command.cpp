@@ -44,11 +44,20 @@ std::string SideToMoveProblem(const std::string& fen) {
                                             : "the FEN's side to move is '" + side + "', not w or b");
 }
 
-std::vector<std::uint8_t> EncodePicture(const BoardPicture& picture, bool compact,
-                                        PngEncoder& encoder) {
+void EncodePicture(BoardRenderer& renderer, const BoardPicture& picture, bool rgba,
+                   PngEncoder& encoder, std::vector<std::uint8_t>& file) {
   const std::uint8_t* pixels = picture.Pixels.get();
   const std::int64_t side = picture.Width;
-  return compact ? EncodeCompactPng(pixels, side, side) : encoder.Encode(pixels, side, side);
+  file.clear();
+  if (rgba) {
+    const std::vector<std::uint8_t>& bytes = encoder.Encode(pixels, side, side);
+    file.assign(bytes.begin(), bytes.end());
+  } else if (DiagramTiles* tiles = renderer.IndexedPicture()) {
+    AppendIndexedPngFile(file, side, side, tiles->Palette(),
+                         [tiles](std::vector<std::uint8_t>& out) { tiles->AppendIndexStream(out); });
+  } else {
+    file = EncodeCompactPng(pixels, side, side);
+  }
 }
 
 void WritePicture(const std::string& output, const std::vector<std::uint8_t>& bytes) {
@@ -81,13 +90,16 @@ int RunRender(RenderRequest request, std::ostream& err) {
   }
   // Drawing would quietly leave out the glyphs of a font it cannot load.
   { const FontFace face(request.Style.FontPath); }
-  const BoardPicture picture = RenderBoard(FenWord(request.Fen, 1), request.Style);
+  BoardRenderer renderer(request.Style);
+  const BoardPicture& picture = renderer.Render(FenWord(request.Fen, 1), request.Style.SideMark);
   if (picture.UnexpectedChar) {
     err << Prefix << "the placement stops at the unexpected character #"
         << static_cast<unsigned>(*picture.UnexpectedChar) << "; the squares before it are drawn\n";
   }
   PngEncoder encoder;
-  WritePicture(request.Output, EncodePicture(picture, request.Compact, encoder));
+  std::vector<std::uint8_t> file;
+  EncodePicture(renderer, picture, request.Rgba, encoder, file);
+  WritePicture(request.Output, file);
   return SuccessStatus;
 }
 

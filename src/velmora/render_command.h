@@ -23,7 +23,7 @@ struct RenderRequest {
   std::string Output;  // a path, or StandardOutputName
   BoardStyle Style;    // its FontPath the file to load; SideMark decided by the FEN
   bool SideToMove = false;
-  bool Compact = false;  // indexed colour when the picture allows it
+  bool Rgba = false;     // else indexed colour where the picture allows it
   bool Lenient = false;  // draw the placement unchecked, as velmora2 does
 };
 
@@ -33,10 +33,12 @@ std::optional<SideToMove> FenSideToMove(const std::string& fen);
 // Why --side-to-move cannot draw the FEN's side: "--side-to-move: ...".
 std::string SideToMoveProblem(const std::string& fen);
 
-// The PNG file of the picture: indexed colour when compact and the picture
-// allows it, else 8-bit RGBA compressed by libdeflate through the encoder.
-std::vector<std::uint8_t> EncodePicture(const BoardPicture& picture, bool compact,
-                                        PngEncoder& encoder);
+// The PNG file of the renderer's last picture into file: indexed colour
+// unless rgba (in the style's palette when the picture is composed of
+// tiles, else when it has at most 256 colours), else 8-bit RGBA compressed
+// by libdeflate through the encoder.
+void EncodePicture(BoardRenderer& renderer, const BoardPicture& picture, bool rgba,
+                   PngEncoder& encoder, std::vector<std::uint8_t>& file);
 
 // Writes the file to standard output, or replaces the file at output whole.
 // Raises the file-creation errors of FileReplacement, "Unable to write file

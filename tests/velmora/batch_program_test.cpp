@@ -155,7 +155,7 @@ TEST(VelmoraBatch, PicturesAreTheBytesVelmoraRenderWrites) {
   const std::vector<std::vector<std::string>> looks = {
       {"-s", "12"},
       {"-s", "20", "--flip", "--mark", "e4,d5", "--arrow", "g1f3", "--side-to-move"},
-      {"-s", "16", "--background", "none", "--compact", "-f", "tolvendi-small"},
+      {"-s", "16", "--background", "none", "--rgba", "-f", "tolvendi-small"},
   };
   for (const auto& look : looks) {
     std::vector<std::string> batch = {"list.txt", "-d", "out", "-q"};
