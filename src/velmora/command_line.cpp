@@ -11,7 +11,7 @@
 #include "base/error.h"
 #include "base/messages.h"
 #include "diagram/velmora.h"
-#include "driver/settings.h"
+#include "settings/settings.h"
 #include "velmora/batch_command.h"
 #include "velmora/board_text.h"
 #include "velmora/check_font_command.h"

@@ -1,6 +1,6 @@
 #include "velmora/font_lookup.h"
 
-#include "driver/path_rules.h"
+#include "settings/path_rules.h"
 
 namespace velmora {
 

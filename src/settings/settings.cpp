@@ -1,12 +1,12 @@
-#include "driver/settings.h"
+#include "settings/settings.h"
 
 #include <cstdio>
 
 #include "base/error.h"
 #include "base/messages.h"
-#include "driver/ini_file.h"
-#include "driver/integer_syntax.h"
-#include "driver/path_rules.h"
+#include "settings/ini_file.h"
+#include "settings/integer_syntax.h"
+#include "settings/path_rules.h"
 
 namespace velmora {
 

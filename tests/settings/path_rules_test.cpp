@@ -1,4 +1,4 @@
-#include "driver/path_rules.h"
+#include "settings/path_rules.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

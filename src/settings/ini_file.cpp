@@ -1,4 +1,4 @@
-#include "driver/ini_file.h"
+#include "settings/ini_file.h"
 
 #include <sys/stat.h>
 
@@ -9,7 +9,7 @@
 #include "base/file_replacement.h"
 #include "base/locked_file.h"
 #include "base/messages.h"
-#include "driver/path_rules.h"
+#include "settings/path_rules.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "driver/settings.h"
+#include "settings/settings.h"
 
 #include <gtest/gtest.h>
 #include <sys/file.h>

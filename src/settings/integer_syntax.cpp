@@ -1,4 +1,4 @@
-#include "driver/integer_syntax.h"
+#include "settings/integer_syntax.h"
 
 namespace velmora {
 

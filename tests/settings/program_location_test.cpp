@@ -1,4 +1,4 @@
-#include "driver/program_location.h"
+#include "settings/program_location.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
