@@ -131,8 +131,9 @@ void DiagramTiles::IndexTiles() {
   std::unordered_map<std::uint32_t, std::uint8_t> indexOf;
   for (const std::uint32_t colour : colours) {
     indexOf.emplace(colour, static_cast<std::uint8_t>(palette_.size()));
-    palette_.push_back({static_cast<std::uint8_t>(colour >> 16), static_cast<std::uint8_t>(colour >> 8),
-                        static_cast<std::uint8_t>(colour), static_cast<std::uint8_t>(colour >> 24)});
+    palette_.push_back({static_cast<std::uint8_t>(colour >> 16),
+                        static_cast<std::uint8_t>(colour >> 8), static_cast<std::uint8_t>(colour),
+                        static_cast<std::uint8_t>(colour >> 24)});
   }
   indexTiles_.TileSize = style_.SquareSize;
   indexTiles_.Pixels.assign(tileMarked_.size() * area, 0);
@@ -208,8 +209,9 @@ void DiagramTiles::ComposeIndices() {
     *to++ = 0;
     const std::int32_t* row = cells_.data() + y / size * side;
     for (std::size_t column = 0; column < side; ++column) {
-      std::memcpy(to, indexTiles_.Row(static_cast<std::size_t>(row[column]),
-                                      static_cast<std::int32_t>(y % size)),
+      std::memcpy(to,
+                  indexTiles_.Row(static_cast<std::size_t>(row[column]),
+                                  static_cast<std::int32_t>(y % size)),
                   size);
       to += size;
     }

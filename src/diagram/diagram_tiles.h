@@ -86,17 +86,17 @@ class DiagramTiles {
   void ComposeIndices();
 
   TileStyle style_;
-  std::int32_t side_ = 0;                      // cells a side
+  std::int32_t side_ = 0;                                          // cells a side
   std::array<std::array<std::int32_t, NoGlyph + 1>, 2> tileOf_{};  // by marked, glyph
   std::vector<std::uint8_t> tilePixels_;  // BGRA, tile t in rows t x size up
   std::vector<bool> tileMarked_;
-  std::vector<std::uint8_t> marked_;      // by cell, top row first, while composing
+  std::vector<std::uint8_t> marked_;  // by cell, top row first, while composing
   std::vector<std::uint8_t> placed_;
   bool markedIndexed_ = false;  // the marked tiles' colours are in the palette
   bool indexed_ = false;
   std::vector<PaletteColour> palette_;
   TileImages indexTiles_;
-  std::vector<std::int32_t> cells_;            // the last picture's tile a cell, top row first
+  std::vector<std::int32_t> cells_;  // the last picture's tile a cell, top row first
   std::vector<std::uint8_t> indexImage_;
   std::optional<TileDeflater> deflater_;
 };

@@ -22,31 +22,30 @@ constexpr std::size_t Window = 32768;
 // How far back inside a tile row the tokeniser looks for a repeat.
 constexpr std::size_t RowSearch = 16;
 
-constexpr std::array<std::uint16_t, 29> LengthBase = {
-    3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-    31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-constexpr std::array<std::uint8_t, 29> LengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1,
-                                                      1, 1, 2, 2, 2, 2, 3, 3, 3, 3,
-                                                      4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr std::array<std::uint16_t, 29> LengthBase = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                                      15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
+                                                      67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr std::array<std::uint8_t, 29> LengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                                      2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
 constexpr std::array<std::uint16_t, 30> DistanceBase = {
     1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
     193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr std::array<std::uint8_t, 30> DistanceExtra = {0, 0, 0, 0, 1, 1, 2,  2,  3,  3,
-                                                        4, 4, 5, 5, 6, 6, 7,  7,  8,  8,
+constexpr std::array<std::uint8_t, 30> DistanceExtra = {0, 0, 0,  0,  1,  1,  2,  2,  3,  3,
+                                                        4, 4, 5,  5,  6,  6,  7,  7,  8,  8,
                                                         9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 // The order in which the block head lists the code-length code's lengths.
 constexpr std::array<std::uint8_t, 19> CodeLengthOrder = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
                                                           11, 4,  12, 3, 13, 2, 14, 1, 15};
 
 std::size_t LengthSlot(std::size_t length) {
-  return static_cast<std::size_t>(
-      std::upper_bound(LengthBase.begin(), LengthBase.end(), length) - LengthBase.begin() - 1);
+  return static_cast<std::size_t>(std::upper_bound(LengthBase.begin(), LengthBase.end(), length) -
+                                  LengthBase.begin() - 1);
 }
 
 std::size_t DistanceSlot(std::size_t distance) {
   return static_cast<std::size_t>(
-      std::upper_bound(DistanceBase.begin(), DistanceBase.end(), distance) -
-      DistanceBase.begin() - 1);
+      std::upper_bound(DistanceBase.begin(), DistanceBase.end(), distance) - DistanceBase.begin() -
+      1);
 }
 
 // Bits, least significant first, into a byte buffer that grows on request.
@@ -56,7 +55,8 @@ class BitWriter {
 
   // Makes room for at least bytes more.
   void Reserve(std::size_t bytes) {
-    if (buffer_.size() - at_ < bytes + 8) buffer_.resize(std::max(2 * buffer_.size(), at_ + bytes + 8));
+    if (buffer_.size() - at_ < bytes + 8)
+      buffer_.resize(std::max(2 * buffer_.size(), at_ + bytes + 8));
   }
 
   // value < 2^bits, bits at most 32.
@@ -325,7 +325,8 @@ std::vector<std::uint8_t> LimitedHuffmanLengths(const std::vector<std::uint64_t>
     std::size_t nextLeaf = 0;
     std::size_t nextJoined = leaves;
     const auto take = [&](std::size_t made) {
-      if (nextLeaf < leaves && (nextJoined >= made || nodeWeight[nextLeaf] <= nodeWeight[nextJoined])) {
+      if (nextLeaf < leaves &&
+          (nextJoined >= made || nodeWeight[nextLeaf] <= nodeWeight[nextJoined])) {
         return nextLeaf++;
       }
       return nextJoined++;
@@ -412,9 +413,8 @@ void TileDeflater::FindRepeatedTiles(const std::int32_t* cells) {
     if (cells[cell] == NoTile) continue;
     std::size_t& last = lastCell_[static_cast<std::size_t>(cells[cell])];
     if (last != NoCell) {
-      const std::size_t distance =
-          (cell / columns - last / columns) * size * scanline_ + (cell % columns) * size -
-          (last % columns) * size;
+      const std::size_t distance = (cell / columns - last / columns) * size * scanline_ +
+                                   (cell % columns) * size - (last % columns) * size;
       if (distance <= Window) tileRepeats_[cell] = distance;
     }
     last = cell;
@@ -455,8 +455,8 @@ void TileDeflater::Scan(const std::uint8_t* image, const std::int32_t* cells, Si
         const std::int32_t tile = piece == 0 ? NoTile : cells[cell];
         const std::size_t row = y % size;
         if (tile != NoTile &&
-            std::memcmp(image + at, tiles_.Row(static_cast<std::size_t>(tile),
-                                                static_cast<std::int32_t>(row)),
+            std::memcmp(image + at,
+                        tiles_.Row(static_cast<std::size_t>(tile), static_cast<std::int32_t>(row)),
                         size) == 0) {
           sink.TileRow(static_cast<std::size_t>(tile) * size + row);
         } else {
@@ -487,7 +487,8 @@ void TileDeflater::Encode(const std::uint8_t* image, const std::int32_t* cells,
   std::size_t end = bits.Flush();
   const std::size_t size = TileImageDataSize(grid_, tiles_.TileSize);
   const std::uint32_t adler = libdeflate_adler32(1, image, size);
-  for (int shift = 24; shift >= 0; shift -= 8) buffer_[end++] = static_cast<std::uint8_t>(adler >> shift);
+  for (int shift = 24; shift >= 0; shift -= 8)
+    buffer_[end++] = static_cast<std::uint8_t>(adler >> shift);
   out.insert(out.end(), buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(end));
 }
 

@@ -81,8 +81,7 @@ class TileDeflater {
 
   // Appends the zlib stream of the image data to out. cells holds
   // columns x rows tile numbers or NoTile.
-  void Encode(const std::uint8_t* image, const std::int32_t* cells,
-              std::vector<std::uint8_t>& out);
+  void Encode(const std::uint8_t* image, const std::int32_t* cells, std::vector<std::uint8_t>& out);
 
  private:
   struct TileRowBits {

@@ -100,8 +100,8 @@ TEST(DiagramTiles, ComposedPicturesHaveTheDrawnPixelsAndDecodeToThem) {
         ASSERT_EQ(png.Problem, "") << what;
         EXPECT_EQ(png.ColourType, 3) << what;
         EXPECT_EQ(png.HasTransparency, look.Transparent) << what;
-        ASSERT_EQ(png.Rgba, testing::RgbaOfBuffer(expected.Pixels.get(), picture.Width,
-                                                   picture.Width))
+        ASSERT_EQ(png.Rgba,
+                  testing::RgbaOfBuffer(expected.Pixels.get(), picture.Width, picture.Width))
             << what;
       }
     }
@@ -130,7 +130,8 @@ TEST(DiagramTiles, OverlaysLeaveThePictureToTheRgbaPath) {
 
 void WriteBytes(const std::string& path, const Bytes& bytes) {
   std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 // Pillow and pngcheck, programs of their own, read the files as the tests'

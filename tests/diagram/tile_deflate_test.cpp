@@ -21,8 +21,9 @@ TileImages MakeTiles(std::int32_t size, std::size_t count, std::mt19937& random,
       for (std::int32_t x = 0; x < size; ++x) {
         const bool stripe = ((x + y) / period) % 2 == 0;
         const bool noise = noisy && random() % 7 == 0;
-        tiles.Pixels.push_back(static_cast<std::uint8_t>(
-            noise ? random() % 256 : stripe ? t : 200 + t % 50));
+        tiles.Pixels.push_back(static_cast<std::uint8_t>(noise    ? random() % 256
+                                                         : stripe ? t
+                                                                  : 200 + t % 50));
       }
     }
   }
@@ -42,14 +43,15 @@ Picture MakePicture(const TileImages& tiles, TileGrid grid, std::mt19937& random
   Picture picture;
   for (std::int32_t i = 0; i < grid.Columns * grid.Rows; ++i) {
     // Mostly few tiles, so that cells repeat to the left and above.
-    picture.Cells.push_back(static_cast<std::int32_t>(random() % std::min<std::size_t>(3, tiles.Count())));
+    picture.Cells.push_back(
+        static_cast<std::int32_t>(random() % std::min<std::size_t>(3, tiles.Count())));
   }
   for (std::size_t y = 0; y < static_cast<std::size_t>(grid.Rows) * size; ++y) {
     picture.Image.push_back(0);
     for (std::size_t c = 0; c < columns; ++c) {
       const std::int32_t tile = picture.Cells[y / size * columns + c];
-      const std::uint8_t* row = tiles.Row(static_cast<std::size_t>(tile),
-                                          static_cast<std::int32_t>(y % size));
+      const std::uint8_t* row =
+          tiles.Row(static_cast<std::size_t>(tile), static_cast<std::int32_t>(y % size));
       picture.Image.insert(picture.Image.end(), row, row + size);
     }
   }
@@ -81,10 +83,10 @@ struct GeometryCase {
 TEST(TileDeflater, EveryPictureInflatesToItsImageData) {
   std::mt19937 random(19);
   // Tile sizes from one pixel up, bands within and beyond the window.
-  for (const GeometryCase c : {GeometryCase{1, {10, 10}, 3}, GeometryCase{2, {8, 8}, 4},
-                               GeometryCase{3, {1, 1}, 1}, GeometryCase{5, {3, 7}, 5},
-                               GeometryCase{48, {10, 10}, 30}, GeometryCase{64, {8, 8}, 6},
-                               GeometryCase{200, {2, 3}, 3}}) {
+  for (const GeometryCase c :
+       {GeometryCase{1, {10, 10}, 3}, GeometryCase{2, {8, 8}, 4}, GeometryCase{3, {1, 1}, 1},
+        GeometryCase{5, {3, 7}, 5}, GeometryCase{48, {10, 10}, 30}, GeometryCase{64, {8, 8}, 6},
+        GeometryCase{200, {2, 3}, 3}}) {
     const TileImages tiles = MakeTiles(c.TileSize, c.Tiles, random);
     const Picture sample = MakePicture(tiles, c.Grid, random);
     TileDeflater deflater(tiles, c.Grid, sample.Image.data(), sample.Cells.data());
