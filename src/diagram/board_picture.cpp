@@ -13,7 +13,7 @@
 #include "diagram/diagram_glyphs.h"
 #include "diagram/drawing_object.h"
 #include "diagram/straight_alpha.h"
-#include "diagram/velmora.h"
+#include "velmora/options.h"
 
 namespace velmora {
 
@@ -31,13 +31,31 @@ struct Point {
   double Y = 0;
 };
 
-// The picture's pixels as the drawing plane sees them: row 0 at the bottom.
+// A colour for pixels of the view's byte order, drawn as BGRA.
+agg::rgba8 InOrder(const agg::rgba8& color, PixelOrder order) {
+  if (order == PixelOrder::Bgra) return color;
+  return agg::rgba8(color.b, color.g, color.r, color.a);
+}
+
+// AGG's rows are counted from the drawing plane's row 0, the picture's
+// bottom, with the stride from a row to the one above; its buffer starts at
+// the view's row of lowest address.
+std::uint8_t* LowestRow(const PixelView& view) {
+  return view.Stride < 0 ? view.Row(view.Height - 1) : view.Data;
+}
+
+int DrawingStride(const PixelView& view) { return static_cast<int>(-view.Stride); }
+
+agg::rendering_buffer DrawingRows(const PixelView& view) {
+  return agg::rendering_buffer(LowestRow(view), static_cast<unsigned>(view.Width),
+                               static_cast<unsigned>(view.Height), DrawingStride(view));
+}
+
+// The target's pixels as the drawing plane sees them: row 0 at the bottom.
 class Canvas {
  public:
-  Canvas(BoardPicture& picture, std::int32_t squareSize)
-      : pixels_(picture.Pixels.get()), width_(picture.Width), squareSize_(squareSize),
-        buffer_(pixels_, static_cast<unsigned>(width_), static_cast<unsigned>(width_),
-                static_cast<int>(BytesPerPixel) * width_) {}
+  Canvas(const PixelView& target, std::int32_t squareSize)
+      : order_(target.Order), squareSize_(squareSize), buffer_(DrawingRows(target)) {}
 
   // The centre of a cell in the drawing plane.
   Point Centre(CellPosition cell) const {
@@ -47,8 +65,9 @@ class Canvas {
 
   void FillCell(CellPosition cell, const agg::rgba8& color, MarkPlace place) {
     const std::size_t side = static_cast<std::size_t>(squareSize_);
-    CompositeSquare(PixelAt(cell.Column * side, cell.Row * side),
-                    BytesPerPixel * static_cast<std::size_t>(width_), side, color, place);
+    CompositeSquare(buffer_.row_ptr(static_cast<int>(cell.Row * side)) +
+                        cell.Column * side * BytesPerPixel,
+                    buffer_.stride(), side, InOrder(color, order_), place);
   }
 
   // Fills the shape anti-aliased, composited over the pixels.
@@ -60,17 +79,12 @@ class Canvas {
     agg::rasterizer_scanline_aa<> rasterizer;
     agg::scanline_u8 scanline;
     rasterizer.add_path(shape);
-    solid.color(color);
+    solid.color(InOrder(color, order_));
     agg::render_scanlines(rasterizer, scanline, solid);
   }
 
  private:
-  std::uint8_t* PixelAt(std::size_t x, std::size_t y) {
-    return pixels_ + (y * static_cast<std::size_t>(width_) + x) * BytesPerPixel;
-  }
-
-  std::uint8_t* pixels_;
-  std::int32_t width_;
+  PixelOrder order_;
   std::int32_t squareSize_;
   agg::rendering_buffer buffer_;
 };
@@ -136,13 +150,12 @@ void DrawSideMark(Canvas& canvas, const BoardStyle& style) {
 
 }  // namespace
 
+PixelView BoardPicture::View() const { return BottomUpView(Pixels.get(), Width, Width); }
+
 BoardRenderer::BoardRenderer(BoardStyle style, Composition composition)
     : style_(std::move(style)) {
   CheckSquareSize(style_.SquareSize);
-  picture_.Width = LayoutSideCells(style_.Layout) * style_.SquareSize;
-  const auto side = static_cast<std::uint64_t>(picture_.Width);
-  picture_.Pixels = AllocatePixelBuffer(BytesPerPixel * side * side);
-  SetUpDiagramText(drawing_, style_.FontPath, style_.SquareSize, style_.Ink);
+  SetUpDiagramText(drawing_, style_.Typeface.get(), style_.SquareSize, style_.Ink);
   for (const Square& square : style_.Marks) {
     markedCells_.push_back(CellOfSquare(square, style_.Layout));
   }
@@ -152,27 +165,30 @@ BoardRenderer::BoardRenderer(BoardStyle style, Composition composition)
     tiles_.emplace(drawing_,
                    TileStyle{style_.SquareSize, style_.Ink, style_.Background, mark, style_.Layout});
   }
-  AttachPicture();
 }
 
-void BoardRenderer::AttachPicture() {
-  drawing_.attach(picture_.Pixels.get(), picture_.Width, picture_.Width,
-                  static_cast<int>(BytesPerPixel) * picture_.Width);
-  drawing_.noLine();
-  drawing_.fillColor(style_.Ink);
-  drawing_.textAlignment(TextAlignX::Left, TextAlignY::Bottom);
+std::int32_t BoardRenderer::Side() const {
+  return LayoutSideCells(style_.Layout) * style_.SquareSize;
 }
 
-const BoardPicture& BoardRenderer::Render(std::string_view placement, SideToMove side) {
+GlyphLayout BoardRenderer::Layout(std::string_view placement) const {
+  return LayOutBoard(placement, style_.Layout);
+}
+
+void BoardRenderer::Draw(const GlyphLayout& layout, SideToMove side, const PixelView& target) {
   style_.SideMark = side;
-  const GlyphLayout layout = LayOutBoard(placement, style_.Layout);
-  picture_.UnexpectedChar = layout.UnexpectedChar;
-  Canvas canvas(picture_, style_.SquareSize);
-  const bool composed =
-      tiles_ && tiles_->Compose(layout.Cells, markedCells_, picture_.Pixels.get());
+  drawing_.attach(LowestRow(target), target.Width, target.Height, DrawingStride(target));
+  drawing_.noLine();
+  drawing_.fillColor(InOrder(style_.Ink, target.Order));
+  drawing_.textAlignment(TextAlignX::Left, TextAlignY::Bottom);
+  Canvas canvas(target, style_.SquareSize);
+  // The tiles are BGRA; a view in the other order is drawn.
+  const bool composed = tiles_ && target.Order == PixelOrder::Bgra &&
+                        tiles_->Compose(layout.Cells, markedCells_, &target);
   if (!composed) {
     const agg::rgba8& ink = style_.Ink;
-    drawing_.clearAll(style_.Background.value_or(agg::rgba8(ink.r, ink.g, ink.b, 0)));
+    const agg::rgba8 background = style_.Background.value_or(agg::rgba8(ink.r, ink.g, ink.b, 0));
+    drawing_.clearAll(InOrder(background, target.Order));
     const bool transparent = !style_.Background;
     if (!transparent) FillMarks(canvas, style_, MarkPlace::OverPixels);
     DrawGlyphCells(drawing_, layout.Cells, style_.SquareSize);
@@ -185,13 +201,18 @@ const BoardPicture& BoardRenderer::Render(std::string_view placement, SideToMove
   indexed_ = composed && !overlaid && tiles_->Indexed();
   DrawArrows(canvas, style_);
   DrawSideMark(canvas, style_);
-  return picture_;
 }
 
 BoardPicture RenderBoard(std::string_view placement, const BoardStyle& style) {
   BoardRenderer renderer(style);
-  renderer.Render(placement, style.SideMark);
-  return renderer.Release();
+  BoardPicture picture;
+  picture.Width = renderer.Side();
+  const auto side = static_cast<std::uint64_t>(picture.Width);
+  picture.Pixels = AllocatePixelBuffer(BytesPerPixel * side * side);
+  const GlyphLayout layout = renderer.Layout(placement);
+  picture.UnexpectedChar = layout.UnexpectedChar;
+  renderer.Draw(layout, style.SideMark, picture.View());
+  return picture;
 }
 
 }  // namespace velmora

@@ -57,8 +57,12 @@ DiagramTiles::DiagramTiles(DrawingObject& drawing, const TileStyle& style)
   marked_.resize(cells);
   placed_.resize(cells);
   if (palette_.empty()) return;
-  const GlyphLayout sample = LayOutBoard(SamplePlacement, style_.Layout);
-  Compose(sample.Cells, {}, nullptr);
+  // The code is tuned on the starting position, or on the empty board when
+  // some glyph of it is no tile.
+  if (!Compose(LayOutBoard(SamplePlacement, style_.Layout).Cells, {}, nullptr)) {
+    std::fill(cells_.begin(), cells_.end(), tileOf_[0][NoGlyph]);
+    ComposeIndices();
+  }
   deflater_.emplace(indexTiles_, TileGrid{side_, side_}, indexImage_.data(), cells_.data());
 }
 
@@ -151,7 +155,7 @@ void DiagramTiles::IndexTiles() {
 }
 
 bool DiagramTiles::Compose(const std::vector<GlyphCell>& cells,
-                           const std::vector<CellPosition>& marked, std::uint8_t* bgra) {
+                           const std::vector<CellPosition>& marked, const PixelView* target) {
   const auto side = static_cast<std::size_t>(side_);
   const auto cellIndex = [&](std::int32_t column, std::int32_t row) {
     return (side - 1 - static_cast<std::size_t>(row)) * side + static_cast<std::size_t>(column);
@@ -177,14 +181,14 @@ bool DiagramTiles::Compose(const std::vector<GlyphCell>& cells,
     cells_[i] = tileOf_[marked_[i]][cell.Glyph];
   }
   if (std::find(cells_.begin(), cells_.end(), Absent) != cells_.end()) return false;
-  if (bgra != nullptr) ComposePixels(bgra);
+  if (target != nullptr) ComposePixels(*target);
   indexed_ = !palette_.empty() &&
              (markedIndexed_ || std::find(marked_.begin(), marked_.end(), 1) == marked_.end());
   if (indexed_) ComposeIndices();
   return true;
 }
 
-void DiagramTiles::ComposePixels(std::uint8_t* bgra) const {
+void DiagramTiles::ComposePixels(const PixelView& target) const {
   const auto size = static_cast<std::size_t>(style_.SquareSize);
   const auto side = static_cast<std::size_t>(side_);
   const std::size_t rowBytes = BytesPerPixel * size;
@@ -193,9 +197,10 @@ void DiagramTiles::ComposePixels(std::uint8_t* bgra) const {
     const std::size_t row = side - 1 - i / side;
     const std::uint8_t* tile =
         tilePixels_.data() + static_cast<std::size_t>(cells_[i]) * rowBytes * size;
-    std::uint8_t* to = bgra + ((row * size) * (side * size) + column * size) * BytesPerPixel;
+    // Tile rows run from the bottom, view rows from the top.
     for (std::size_t y = 0; y < size; ++y) {
-      std::memcpy(to + y * rowBytes * side, tile + y * rowBytes, rowBytes);
+      const auto viewRow = static_cast<std::int32_t>(side * size - 1 - (row * size + y));
+      std::memcpy(target.Row(viewRow) + column * rowBytes, tile + y * rowBytes, rowBytes);
     }
   }
 }

@@ -33,6 +33,7 @@
 #include "diagram/glyph_grid.h"
 #include "diagram/indexed_png.h"
 #include "diagram/tile_deflate.h"
+#include "velmora/pixels.h"
 
 namespace velmora {
 
@@ -57,12 +58,12 @@ class DiagramTiles {
   DiagramTiles(const DiagramTiles&) = delete;
   DiagramTiles& operator=(const DiagramTiles&) = delete;
 
-  // Composes the cells, with the marked cells' tiles, into bgra (pixel
-  // buffer layout, a side of LayoutSideCells x SquareSize pixels) and into
-  // the index image; false, and nothing written, when it cannot.
-  // bgra may be null for the index image alone.
+  // Composes the cells, with the marked cells' tiles, into target (BGRA, a
+  // side of LayoutSideCells x SquareSize pixels) and into the index image;
+  // false, and nothing written, when it cannot. target may be null for the
+  // index image alone.
   bool Compose(const std::vector<GlyphCell>& cells, const std::vector<CellPosition>& marked,
-               std::uint8_t* bgra);
+               const PixelView* target);
 
   // The style's colours; empty when the plain tiles alone hold more than
   // 256, and no picture of the style is indexed.
@@ -82,7 +83,7 @@ class DiagramTiles {
   void DrawTiles(DrawingObject& drawing);
   void DrawTile(DrawingObject& drawing, std::size_t glyph, bool marked);
   void IndexTiles();
-  void ComposePixels(std::uint8_t* bgra) const;
+  void ComposePixels(const PixelView& target) const;
   void ComposeIndices();
 
   TileStyle style_;

@@ -57,11 +57,11 @@ enum class MarkPlace { OverPixels, BeneathPixels };
 
 // Composites the colour over or beneath each pixel of a side x side square
 // of BGRA pixels whose rows lie stride bytes apart.
-inline void CompositeSquare(std::uint8_t* pixels, std::size_t stride, std::size_t side,
+inline void CompositeSquare(std::uint8_t* pixels, std::ptrdiff_t stride, std::size_t side,
                             const agg::rgba8& color, MarkPlace place) {
   const BgraPixel mark = {color.b, color.g, color.r, color.a};
   for (std::size_t y = 0; y < side; ++y) {
-    std::uint8_t* p = pixels + y * stride;
+    std::uint8_t* p = pixels + static_cast<std::ptrdiff_t>(y) * stride;
     for (std::size_t x = 0; x < side; ++x, p += 4) {
       const BgraPixel pixel = {p[0], p[1], p[2], p[3]};
       const BgraPixel blended =

@@ -7,6 +7,7 @@
 
 #include "diagram/board_picture.h"
 #include "diagram/indexed_png.h"
+#include "velmora/font.h"
 #include "support/child_process.h"
 #include "support/png_decoder.h"
 #include "support/temp_dir.h"
@@ -37,7 +38,7 @@ struct LookCase {
 
 BoardStyle StyleOf(const LookCase& look, std::int32_t size) {
   BoardStyle style;
-  style.FontPath = FontPath(look.Font);
+  style.Typeface = Font::Load(FontPath(look.Font));
   style.SquareSize = size;
   style.Ink = agg::rgba8(0x62, 0x57, 0x50, 255);
   if (!look.Transparent) style.Background = agg::rgba8(0xE0, 0xE2, 0xE4, 255);
@@ -46,6 +47,27 @@ BoardStyle StyleOf(const LookCase& look, std::int32_t size) {
   if (look.Marked) style.Marks = {{4, 3}, {3, 4}, {0, 0}, {4, 3}};
   return style;
 }
+
+// A renderer and a picture of its own.
+class Board {
+ public:
+  explicit Board(BoardStyle style, Composition composition = Composition::Tiles)
+      : renderer_(std::move(style), composition) {
+    picture_.Width = renderer_.Side();
+    const auto side = static_cast<std::uint64_t>(picture_.Width);
+    picture_.Pixels = AllocatePixelBuffer(BytesPerPixel * side * side);
+  }
+
+  const BoardPicture& Render(const char* placement, SideToMove side) {
+    renderer_.Draw(renderer_.Layout(placement), side, picture_.View());
+    return picture_;
+  }
+  DiagramTiles* IndexedPicture() { return renderer_.IndexedPicture(); }
+
+ private:
+  BoardRenderer renderer_;
+  BoardPicture picture_;
+};
 
 std::vector<LookCase> Looks() {
   std::vector<std::int32_t> everySize;
@@ -62,7 +84,7 @@ std::vector<LookCase> Looks() {
 }
 
 // The indexed file of the renderer's last picture.
-Bytes IndexedFile(BoardRenderer& renderer, std::int64_t side) {
+Bytes IndexedFile(Board& renderer, std::int64_t side) {
   DiagramTiles* tiles = renderer.IndexedPicture();
   Bytes file;
   AppendIndexedPngFile(file, side, side, tiles->Palette(),
@@ -80,8 +102,8 @@ std::string Describe(const LookCase& look, std::int32_t size, const char* placem
 TEST(DiagramTiles, ComposedPicturesHaveTheDrawnPixelsAndDecodeToThem) {
   for (const LookCase& look : Looks()) {
     for (const std::int32_t size : look.Sizes) {
-      BoardRenderer tiled(StyleOf(look, size));
-      BoardRenderer drawn(StyleOf(look, size), Composition::Drawing);
+      Board tiled(StyleOf(look, size));
+      Board drawn(StyleOf(look, size), Composition::Drawing);
       std::vector<const char*> placements = {Start, Italian};
       placements.insert(placements.end(), std::begin(Unusual), std::end(Unusual));
       for (const char* placement : placements) {
@@ -109,7 +131,7 @@ TEST(DiagramTiles, ComposedPicturesHaveTheDrawnPixelsAndDecodeToThem) {
 }
 
 TEST(DiagramTiles, TheLongRankIsDrawnNotComposed) {
-  BoardRenderer renderer(StyleOf(Looks().front(), 12));
+  Board renderer(StyleOf(Looks().front(), 12));
   renderer.Render(Unusual[2], SideToMove::None);
   EXPECT_EQ(renderer.IndexedPicture(), nullptr);
   renderer.Render(Unusual[0], SideToMove::None);
@@ -119,11 +141,11 @@ TEST(DiagramTiles, TheLongRankIsDrawnNotComposed) {
 TEST(DiagramTiles, OverlaysLeaveThePictureToTheRgbaPath) {
   BoardStyle style = StyleOf(Looks().front(), 12);
   style.Arrows = {{{4, 1}, {4, 3}}};
-  BoardRenderer arrows(style);
+  Board arrows(style);
   arrows.Render(Start, SideToMove::None);
   EXPECT_EQ(arrows.IndexedPicture(), nullptr);
   style.Arrows.clear();
-  BoardRenderer side(style);
+  Board side(style);
   side.Render(Start, SideToMove::White);
   EXPECT_EQ(side.IndexedPicture(), nullptr);
 }
@@ -141,7 +163,7 @@ TEST(DiagramTiles, PillowAndPngcheckReadTheIndexedFiles) {
   std::vector<std::string> files;
   for (const LookCase& look : Looks()) {
     for (const std::int32_t size : {1, 24, 48}) {
-      BoardRenderer renderer(StyleOf(look, size));
+      Board renderer(StyleOf(look, size));
       const BoardPicture& picture = renderer.Render(Italian, SideToMove::None);
       if (look.Marked && renderer.IndexedPicture() == nullptr) continue;
       ASSERT_NE(renderer.IndexedPicture(), nullptr) << look.Font << " at " << size;

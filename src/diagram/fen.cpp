@@ -1,7 +1,8 @@
-#include "velmora/fen_check.h"
+#include "velmora/fen.h"
 
 #include <algorithm>
-#include <vector>
+#include <charconv>
+#include <limits>
 
 namespace velmora {
 
@@ -12,16 +13,20 @@ constexpr std::size_t MaxFields = 6;
 constexpr std::string_view PieceLetters = "PNBRQKpnbrqk";
 constexpr std::string_view CastlingLetters = "KQkqABCDEFGHabcdefgh";
 
+// Strict FENs take tabs for blanks; velmora2 splits at spaces alone.
+constexpr std::string_view Blanks = " \t";
+constexpr std::string_view Spaces = " ";
+
 struct Field {
   std::string_view Text;
   std::size_t Offset = 0;
 };
 
-std::vector<Field> FieldsOf(std::string_view fen) {
+std::vector<Field> FieldsOf(std::string_view fen, std::string_view blanks) {
   std::vector<Field> fields;
-  for (std::size_t at = fen.find_first_not_of(' '); at != std::string_view::npos;
-       at = fen.find_first_not_of(' ', at)) {
-    const std::size_t end = std::min(fen.find(' ', at), fen.size());
+  for (std::size_t at = fen.find_first_not_of(blanks); at != std::string_view::npos;
+       at = fen.find_first_not_of(blanks, at)) {
+    const std::size_t end = std::min(fen.find_first_of(blanks, at), fen.size());
     fields.push_back({fen.substr(at, end - at), at});
     at = end;
   }
@@ -142,17 +147,47 @@ std::optional<FenProblem> CheckEnPassant(const Field& field) {
                     field.Offset + good};
 }
 
+std::optional<std::uint64_t> CountOf(std::string_view text) {
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
 std::optional<FenProblem> CheckCount(const Field& field, const char* name) {
   const std::size_t bad = field.Text.find_first_not_of("0123456789");
-  if (bad == std::string_view::npos) return std::nullopt;
-  return FenProblem{std::string(name) + " is " + Quoted(field.Text) + ", not a non-negative number",
-                    field.Offset + bad};
+  if (bad != std::string_view::npos) {
+    return FenProblem{std::string(name) + " is " + Quoted(field.Text) +
+                          ", not a non-negative number",
+                      field.Offset + bad};
+  }
+  if (CountOf(field.Text)) return std::nullopt;
+  return FenProblem{std::string(name) + " is " + Quoted(field.Text) + ", more than " +
+                        std::to_string(std::numeric_limits<std::uint64_t>::max()),
+                    field.Offset};
+}
+
+// The position of fields that are known to be well formed, or read leniently.
+Fen FenOf(const std::vector<Field>& fields) {
+  Fen fen;
+  for (const Field& field : fields) fen.Fields.push_back({std::string(field.Text), field.Offset});
+  const auto text = [&fields](std::size_t i) {
+    return i < fields.size() ? fields[i].Text : std::string_view();
+  };
+  fen.Placement = text(0);
+  if (text(1) == "w") fen.SideToMove = Side::White;
+  if (text(1) == "b") fen.SideToMove = Side::Black;
+  fen.Castling = text(2);
+  fen.EnPassant = text(3);
+  fen.HalfmoveClock = CountOf(text(4));
+  fen.FullmoveNumber = CountOf(text(5));
+  return fen;
 }
 
 }  // namespace
 
-std::optional<FenProblem> CheckFen(std::string_view fen) {
-  const std::vector<Field> fields = FieldsOf(fen);
+std::variant<Fen, FenProblem> ParseFen(std::string_view text) {
+  const std::vector<Field> fields = FieldsOf(text, Blanks);
   if (fields.empty()) return FenProblem{"the FEN is empty", 0};
   if (fields.size() > MaxFields) {
     return FenProblem{"the FEN has " + std::to_string(fields.size()) + " fields, not at most 6",
@@ -168,9 +203,17 @@ std::optional<FenProblem> CheckFen(std::string_view fen) {
       [](const Field& field) { return CheckCount(field, "the fullmove number"); },
   };
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (auto problem = checks[i](fields[i])) return problem;
+    if (auto problem = checks[i](fields[i])) return *std::move(problem);
   }
-  return std::nullopt;
+  return FenOf(fields);
+}
+
+Fen ReadFenLeniently(std::string_view text) { return FenOf(FieldsOf(text, Spaces)); }
+
+std::optional<std::string> SideToMoveProblem(const Fen& position) {
+  if (position.SideToMove) return std::nullopt;
+  if (position.Fields.size() < 2) return "the FEN gives no side to move";
+  return "the FEN's side to move is " + Quoted(position.Fields[1].Text) + ", not w or b";
 }
 
 std::string FenProblemReport(std::string_view fen, const FenProblem& problem) {
