@@ -14,6 +14,7 @@ foreach(probe "diagram_includes_driver;velmora_diagram;driver/run_log.h"
     $<TARGET_PROPERTY:${library},INCLUDE_DIRECTORIES>)
   add_test(NAME layers.${name}_fails
     COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target layer_probe_${name})
+  # One build at a time in the build tree: its build tool keeps one log.
   set_tests_properties(layers.${name}_fails PROPERTIES
-    PASS_REGULAR_EXPRESSION "${header}: No such file or directory")
+    PASS_REGULAR_EXPRESSION "${header}: No such file or directory" RESOURCE_LOCK build_tree)
 endforeach()
