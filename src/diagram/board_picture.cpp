@@ -175,16 +175,27 @@ GlyphLayout BoardRenderer::Layout(std::string_view placement) const {
   return LayOutBoard(placement, style_.Layout);
 }
 
+void BoardRenderer::Layout(std::string_view placement, GlyphLayout& layout) const {
+  LayOutBoard(placement, style_.Layout, layout);
+}
+
 void BoardRenderer::Draw(const GlyphLayout& layout, SideToMove side, const PixelView& target) {
   style_.SideMark = side;
   drawing_.attach(LowestRow(target), target.Width, target.Height, DrawingStride(target));
   drawing_.noLine();
   drawing_.fillColor(InOrder(style_.Ink, target.Order));
   drawing_.textAlignment(TextAlignX::Left, TextAlignY::Bottom);
-  Canvas canvas(target, style_.SquareSize);
   // The tiles are BGRA; a view in the other order is drawn.
   const bool composed = tiles_ && target.Order == PixelOrder::Bgra &&
                         tiles_->Compose(layout.Cells, markedCells_, &target);
+  const bool overlaid =
+      std::any_of(style_.Arrows.begin(), style_.Arrows.end(),
+                  [](const Arrow& arrow) { return arrow.From != arrow.To; }) ||
+      (style_.SideMark != SideToMove::None && style_.Layout.Frame);
+  indexed_ = composed && !overlaid && tiles_->Indexed();
+  // A composed picture needs no canvas, whose row table is allocated.
+  if (composed && !overlaid) return;
+  Canvas canvas(target, style_.SquareSize);
   if (!composed) {
     const agg::rgba8& ink = style_.Ink;
     const agg::rgba8 background = style_.Background.value_or(agg::rgba8(ink.r, ink.g, ink.b, 0));
@@ -194,11 +205,6 @@ void BoardRenderer::Draw(const GlyphLayout& layout, SideToMove side, const Pixel
     DrawGlyphCells(drawing_, layout.Cells, style_.SquareSize);
     if (transparent) FillMarks(canvas, style_, MarkPlace::BeneathPixels);
   }
-  const bool overlaid =
-      std::any_of(style_.Arrows.begin(), style_.Arrows.end(),
-                  [](const Arrow& arrow) { return arrow.From != arrow.To; }) ||
-      (style_.SideMark != SideToMove::None && style_.Layout.Frame);
-  indexed_ = composed && !overlaid && tiles_->Indexed();
   DrawArrows(canvas, style_);
   DrawSideMark(canvas, style_);
 }

@@ -85,6 +85,8 @@ class BoardRenderer {
 
   // The cells of the placement in the style's layout.
   GlyphLayout Layout(std::string_view placement) const;
+  // The same into layout, keeping its room.
+  void Layout(std::string_view placement, GlyphLayout& layout) const;
 
   // Paints every pixel of target, Side() x Side(), with the layout's cells
   // and the style, its side-to-move mark replaced by side.

@@ -7,6 +7,7 @@
 
 #include "diagram/glyph_codes.h"
 #include "diagram/pixel_buffer.h"
+#include "diagram/png_chunks.h"
 #include "diagram/straight_alpha.h"
 
 namespace velmora {
@@ -64,6 +65,8 @@ DiagramTiles::DiagramTiles(DrawingObject& drawing, const TileStyle& style)
     ComposeIndices();
   }
   deflater_.emplace(indexTiles_, TileGrid{side_, side_}, indexImage_.data(), cells_.data());
+  const std::int64_t pixels = static_cast<std::int64_t>(side_) * style_.SquareSize;
+  AppendIndexedPngHead(fileHead_, pixels, pixels, palette_);
 }
 
 void DiagramTiles::DrawTiles(DrawingObject& drawing) {
@@ -223,8 +226,12 @@ void DiagramTiles::ComposeIndices() {
   }
 }
 
-void DiagramTiles::AppendIndexStream(std::vector<std::uint8_t>& out) {
-  deflater_->Encode(indexImage_.data(), cells_.data(), out);
+void DiagramTiles::AppendPng(std::vector<std::uint8_t>& file) {
+  file.insert(file.end(), fileHead_.begin(), fileHead_.end());
+  AppendDataChunk(file, [this](std::vector<std::uint8_t>& out) {
+    deflater_->Encode(indexImage_.data(), cells_.data(), out);
+  });
+  AppendChunk(file, EndChunk, {});
 }
 
 }  // namespace velmora

@@ -72,9 +72,12 @@ class DiagramTiles {
   // Whether the last composed picture has palette indices.
   bool Indexed() const { return indexed_; }
 
-  // Appends the zlib stream of the last composed picture's palette indices,
-  // each row the filter byte None and one byte a pixel; only when Indexed.
-  void AppendIndexStream(std::vector<std::uint8_t>& out);
+  // Appends the indexed PNG file of the last composed picture: the style's
+  // signature, header and palette chunks, made once, the IDAT chunk of the
+  // zlib stream of its palette indices (each row the filter byte None and
+  // one byte a pixel) and IEND; only when Indexed. Raises what
+  // AppendDataChunk raises.
+  void AppendPng(std::vector<std::uint8_t>& file);
 
  private:
   static constexpr std::int32_t Absent = -1;
@@ -100,6 +103,7 @@ class DiagramTiles {
   std::vector<std::int32_t> cells_;  // the last picture's tile a cell, top row first
   std::vector<std::uint8_t> indexImage_;
   std::optional<TileDeflater> deflater_;
+  std::vector<std::uint8_t> fileHead_;
 };
 
 }  // namespace velmora

@@ -54,6 +54,13 @@ std::string FenWord(std::string_view fen, int n) {
 
 GlyphLayout BuildGlyphCells(std::string_view placement) {
   GlyphLayout layout;
+  BuildGlyphCells(placement, layout);
+  return layout;
+}
+
+void BuildGlyphCells(std::string_view placement, GlyphLayout& layout) {
+  layout.Cells.clear();
+  layout.UnexpectedChar.reset();
   AppendFrame(layout.Cells);
   std::int32_t file = 0;
   std::int32_t rank = 7;
@@ -76,7 +83,6 @@ GlyphLayout BuildGlyphCells(std::string_view placement) {
       break;
     }
   }
-  return layout;
 }
 
 }  // namespace velmora

@@ -40,4 +40,7 @@ std::string FenWord(std::string_view fen, int n);
 
 GlyphLayout BuildGlyphCells(std::string_view placement);
 
+// The same into layout, replacing what it held and keeping its room.
+void BuildGlyphCells(std::string_view placement, GlyphLayout& layout);
+
 }  // namespace velmora

@@ -221,9 +221,8 @@ std::vector<Colour> ColoursOf(const std::vector<PaletteColour>& palette) {
 
 }  // namespace
 
-void AppendIndexedPngFile(std::vector<std::uint8_t>& file, std::int64_t width,
-                          std::int64_t height, const std::vector<PaletteColour>& palette,
-                          const std::function<void(std::vector<std::uint8_t>&)>& appendStream) {
+void AppendIndexedPngHead(std::vector<std::uint8_t>& file, std::int64_t width,
+                          std::int64_t height, const std::vector<PaletteColour>& palette) {
   const std::vector<Colour> colours = ColoursOf(palette);
   file.insert(file.end(), PngSignature.begin(), PngSignature.end());
   AppendHeaderChunk(file, width, height, 8, IndexedColour);
@@ -231,8 +230,6 @@ void AppendIndexedPngFile(std::vector<std::uint8_t>& file, std::int64_t width,
   if (const std::vector<std::uint8_t> alphas = TransparencyData(colours); !alphas.empty()) {
     AppendChunk(file, TransparencyChunk, alphas);
   }
-  AppendDataChunk(file, appendStream);
-  AppendChunk(file, EndChunk, {});
 }
 
 std::vector<std::uint8_t> EncodeCompactPng(const std::uint8_t* buffer, std::int64_t width,

@@ -15,7 +15,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 namespace velmora {
@@ -31,14 +30,12 @@ struct PaletteColour {
   friend bool operator==(const PaletteColour&, const PaletteColour&) = default;
 };
 
-// Appends the file of a picture in a palette known beforehand (1 to 256
-// colours): 8 bits a pixel, PLTE, tRNS up to the last entry that is not
-// opaque, and one IDAT of the zlib stream appendStream appends (each row
-// its filter byte and its indices). Raises "Stream write error" (write
-// error) when the stream exceeds one chunk.
-void AppendIndexedPngFile(std::vector<std::uint8_t>& file, std::int64_t width,
-                          std::int64_t height, const std::vector<PaletteColour>& palette,
-                          const std::function<void(std::vector<std::uint8_t>&)>& appendStream);
+// Appends the beginning of the file of a picture in a palette known
+// beforehand (1 to 256 colours): the signature, IHDR for 8 bits a pixel,
+// PLTE, and tRNS up to the last entry that is not opaque. The IDAT of the
+// stream (png_chunks.h AppendDataChunk) and IEND complete it.
+void AppendIndexedPngHead(std::vector<std::uint8_t>& file, std::int64_t width,
+                          std::int64_t height, const std::vector<PaletteColour>& palette);
 
 // The whole PNG file; width and height at least 1. Raises "Stream write
 // error" (write error) when the image data compresses beyond what one IDAT

@@ -17,9 +17,9 @@ constexpr std::uint8_t TruecolourWithAlpha = 6;
 
 void PatchBigEndian32(std::vector<std::uint8_t>& bytes, std::size_t offset,
                       std::uint32_t value) {
-  std::vector<std::uint8_t> field;
-  AppendBigEndian32(field, value);
-  std::copy(field.begin(), field.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+  for (std::size_t i = 0; i < 4; ++i) {
+    bytes[offset + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+  }
 }
 
 }  // namespace

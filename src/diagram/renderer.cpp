@@ -55,6 +55,7 @@ struct Renderer::State {
   DiagramOptions Options;
   BoardRenderer Board;
   BoardPicture Picture;
+  GlyphLayout Layout;  // the last picture's, its room kept
   PixelView LastTarget;
   std::vector<std::uint8_t> File;
 };
@@ -89,7 +90,8 @@ void Renderer::Render(const Fen& position, const PixelView& target) {
                                              std::to_string(side) + " x " + std::to_string(side));
   }
   const SideToMove mark = SideMarkOf(state_->Options, position);
-  const GlyphLayout layout = state_->Board.Layout(position.Placement);
+  GlyphLayout& layout = state_->Layout;
+  state_->Board.Layout(position.Placement, layout);
   CheckGlyphs(state_->Board.Style().Typeface.get(), layout);
   state_->Picture.UnexpectedChar = layout.UnexpectedChar;
   state_->Board.Draw(layout, mark, target);
@@ -102,9 +104,7 @@ const std::vector<std::uint8_t>& Renderer::Png(PngWriter& writer) {
     return writer.Encode(state_->LastTarget);
   }
   state_->File.clear();
-  const std::int64_t side = Side();
-  AppendIndexedPngFile(state_->File, side, side, tiles->Palette(),
-                       [tiles](std::vector<std::uint8_t>& out) { tiles->AppendIndexStream(out); });
+  tiles->AppendPng(state_->File);
   return state_->File;
 }
 

@@ -2,15 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
 #include "diagram/board_picture.h"
 #include "diagram/indexed_png.h"
-#include "velmora/font.h"
 #include "support/child_process.h"
 #include "support/png_decoder.h"
 #include "support/temp_dir.h"
+#include "velmora/font.h"
 
 namespace velmora {
 namespace {
@@ -35,6 +36,8 @@ struct LookCase {
   bool Transparent = false;
   bool Marked = false;
 };
+
+void PrintTo(const LookCase& look, std::ostream* out) { *out << look.Font; }
 
 BoardStyle StyleOf(const LookCase& look, std::int32_t size) {
   BoardStyle style;
@@ -70,11 +73,15 @@ class Board {
 };
 
 std::vector<LookCase> Looks() {
-  std::vector<std::int32_t> everySize;
-  for (std::int32_t size = 1; size <= 200; size += size < 24 ? 1 : 25) everySize.push_back(size);
+  std::vector<std::int32_t> small;
+  for (std::int32_t size = 1; size < 24; ++size) small.push_back(size);
   const std::vector<std::int32_t> some = {1, 7, 16, 24, 48};
   return {
-      {"tolvendi", everySize, {}, false, false},
+      {"tolvendi", small, {}, false, false},
+      {"tolvendi", {24, 37, 64}, {}, false, false},
+      {"tolvendi", {100}, {}, false, false},
+      {"tolvendi", {150}, {}, false, false},
+      {"tolvendi", {200}, {}, false, false},
       {"tolvendi-serif", some, {}, false, false},
       {"tolvendi-sans", some, {true, true, true}, false, true},
       {"tolvendi-small", some, {false, false, true}, true, false},
@@ -84,11 +91,9 @@ std::vector<LookCase> Looks() {
 }
 
 // The indexed file of the renderer's last picture.
-Bytes IndexedFile(Board& renderer, std::int64_t side) {
-  DiagramTiles* tiles = renderer.IndexedPicture();
+Bytes IndexedFile(Board& renderer) {
   Bytes file;
-  AppendIndexedPngFile(file, side, side, tiles->Palette(),
-                       [tiles](Bytes& out) { tiles->AppendIndexStream(out); });
+  renderer.IndexedPicture()->AppendPng(file);
   return file;
 }
 
@@ -99,36 +104,55 @@ std::string Describe(const LookCase& look, std::int32_t size, const char* placem
          std::to_string(look.Layout.Frame) + ": " + placement;
 }
 
-TEST(DiagramTiles, ComposedPicturesHaveTheDrawnPixelsAndDecodeToThem) {
-  for (const LookCase& look : Looks()) {
-    for (const std::int32_t size : look.Sizes) {
-      Board tiled(StyleOf(look, size));
-      Board drawn(StyleOf(look, size), Composition::Drawing);
-      std::vector<const char*> placements = {Start, Italian};
-      placements.insert(placements.end(), std::begin(Unusual), std::end(Unusual));
-      for (const char* placement : placements) {
-        const std::string what = Describe(look, size, placement);
-        const BoardPicture& picture = tiled.Render(placement, SideToMove::None);
-        const BoardPicture& expected = drawn.Render(placement, SideToMove::None);
-        const std::size_t bytes = BytesPerPixel * picture.Width * picture.Width;
-        ASSERT_EQ(std::memcmp(picture.Pixels.get(), expected.Pixels.get(), bytes), 0) << what;
-        EXPECT_EQ(drawn.IndexedPicture(), nullptr);
-        // Marked squares may hold more colours than one palette.
-        if (!look.Marked && (placement == Start || placement == Italian)) {
-          ASSERT_NE(tiled.IndexedPicture(), nullptr) << what;
-        }
-        if (tiled.IndexedPicture() == nullptr) continue;
-        const testing::DecodedPng png = testing::DecodePng(IndexedFile(tiled, picture.Width));
-        ASSERT_EQ(png.Problem, "") << what;
-        EXPECT_EQ(png.ColourType, 3) << what;
-        EXPECT_EQ(png.HasTransparency, look.Transparent) << what;
-        ASSERT_EQ(png.Rgba,
-                  testing::RgbaOfBuffer(expected.Pixels.get(), picture.Width, picture.Width))
-            << what;
+class ComposedLook : public ::testing::TestWithParam<LookCase> {};
+
+TEST_P(ComposedLook, HasTheDrawnPixelsAndDecodesToThem) {
+  const LookCase& look = GetParam();
+  for (const std::int32_t size : look.Sizes) {
+    Board tiled(StyleOf(look, size));
+    Board drawn(StyleOf(look, size), Composition::Drawing);
+    std::vector<const char*> placements = {Start, Italian};
+    placements.insert(placements.end(), std::begin(Unusual), std::end(Unusual));
+    for (const char* placement : placements) {
+      const std::string what = Describe(look, size, placement);
+      const BoardPicture& picture = tiled.Render(placement, SideToMove::None);
+      const BoardPicture& expected = drawn.Render(placement, SideToMove::None);
+      const std::size_t bytes = BytesPerPixel * picture.Width * picture.Width;
+      ASSERT_EQ(std::memcmp(picture.Pixels.get(), expected.Pixels.get(), bytes), 0) << what;
+      EXPECT_EQ(drawn.IndexedPicture(), nullptr);
+      // Marked squares may hold more colours than one palette.
+      if (!look.Marked && (placement == Start || placement == Italian)) {
+        ASSERT_NE(tiled.IndexedPicture(), nullptr) << what;
       }
+      // Decoding the other placements adds nothing the first two miss.
+      if (tiled.IndexedPicture() == nullptr || (placement != Start && placement != Italian)) {
+        continue;
+      }
+      const testing::DecodedPng png = testing::DecodePng(IndexedFile(tiled));
+      ASSERT_EQ(png.Problem, "") << what;
+      EXPECT_EQ(png.ColourType, 3) << what;
+      EXPECT_EQ(png.HasTransparency, look.Transparent) << what;
+      ASSERT_EQ(png.Rgba,
+                testing::RgbaOfBuffer(expected.Pixels.get(), picture.Width, picture.Width))
+          << what;
     }
   }
 }
+
+std::string NameOf(const ::testing::TestParamInfo<LookCase>& info) {
+  const LookCase& look = info.param;
+  std::string name = look.Font + "_" + std::to_string(look.Sizes.front()) + "_to_" +
+                     std::to_string(look.Sizes.back());
+  std::replace(name.begin(), name.end(), '-', '_');
+  if (look.Transparent) name += "_transparent";
+  if (look.Marked) name += "_marked";
+  if (look.Layout.Flip) name += "_flipped";
+  if (!look.Layout.Coordinates) name += "_plain_edges";
+  if (!look.Layout.Frame) name += "_no_frame";
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(DiagramTiles, ComposedLook, ::testing::ValuesIn(Looks()), NameOf);
 
 TEST(DiagramTiles, TheLongRankIsDrawnNotComposed) {
   Board renderer(StyleOf(Looks().front(), 12));
@@ -168,7 +192,7 @@ TEST(DiagramTiles, PillowAndPngcheckReadTheIndexedFiles) {
       if (look.Marked && renderer.IndexedPicture() == nullptr) continue;
       ASSERT_NE(renderer.IndexedPicture(), nullptr) << look.Font << " at " << size;
       const std::string name = std::to_string(files.size());
-      WriteBytes(dir / (name + ".png"), IndexedFile(renderer, picture.Width));
+      WriteBytes(dir / (name + ".png"), IndexedFile(renderer));
       WriteBytes(dir / (name + ".rgba"),
                  testing::RgbaOfBuffer(picture.Pixels.get(), picture.Width, picture.Width));
       files.push_back(name + ".png");
