@@ -1,15 +1,20 @@
 # Debian packages the project needs, shared by the set-up scripts.
 # shellcheck shell=bash
 # velmora2 needs AGG, FreeType and zlib; the companion command velmora adds CLI11
-# and libdeflate.
+# and libdeflate, and cairo for its SVG and PDF output.
 BUILD_PACKAGES=(cmake ninja-build make g++ pkg-config libagg-dev libfreetype-dev zlib1g-dev
-  libcli11-dev libdeflate-dev)
+  libcli11-dev libdeflate-dev libcairo2-dev)
+# The Python module (src/python) is built with pybind11 against Debian's Python.
+BUILD_PACKAGES+=(pybind11-dev python3-dev)
 # The font generator (tools/fontgen) and the source fonts it reads.
 FONT_PACKAGES=(python3 python3-fonttools python3-booleanoperations python3-pyclipper
   fonts-dejavu-core fonts-freefont-ttf fonts-noto-core)
-# pngcheck and Pillow (python3-pil) decode the indexed files in the tests, beside
-# zlib.
-TEST_PACKAGES=(libgtest-dev libbenchmark-dev pngcheck python3-pil "${FONT_PACKAGES[@]}")
+# rsvg-convert, pdftoppm and pdfinfo read the vector output as other programs
+# do; pngcheck and Pillow (python3-pil) decode the indexed files, beside zlib.
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev librsvg2-bin poppler-utils pngcheck python3-pil
+  "${FONT_PACKAGES[@]}")
+# The Python module's tests.
+TEST_PACKAGES+=(python3-pytest)
 # clang and its libFuzzer runtime for the fuzz targets (scripts/fuzz.sh).
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # The layout check of the C++ sources (scripts/format.sh).
@@ -19,6 +24,10 @@ MEMCHECK_PACKAGES=(valgrind)
 # The whole-program benchmark (bench/run.sh); python3 takes the image data out
 # of a PNG and writes the result table.
 BENCH_PACKAGES=(libbenchmark-dev hyperfine time python3)
+# The Python module's benchmark (bench/python.sh) draws the same boards as SVG
+# rendered by cairosvg, the usual route in Python, its pieces from the font by
+# fontTools.
+BENCH_PACKAGES+=(python3-cairosvg python3-fonttools)
 
 # Installs the missing ones of the given packages with apt-get as root, or
 # prints the apt-get line to run and fails otherwise. Quiet when all are there.

@@ -2,6 +2,7 @@
 
 #include "diagram/agg_color.h"
 #include "diagram/board_picture.h"
+#include "diagram/board_scene.h"
 #include "diagram/png_export.h"
 #include "velmora/error.h"
 #include "velmora/font.h"
@@ -49,9 +50,9 @@ std::optional<std::uint8_t> TVelmora::Draw() {
   style.Background = AggColor(FBackColor);
   // One picture: drawing it is cheaper than making the tiles first.
   BoardRenderer renderer(std::move(style), Composition::Drawing);
-  const GlyphLayout layout = renderer.Layout(FPlacement);
-  renderer.Draw(layout, SideToMove::None, BottomUpView(FBuffer.get(), Width(), Width()));
-  return layout.UnexpectedChar;
+  const BoardScene scene = renderer.Scene(FPlacement, SideToMove::None);
+  renderer.Draw(scene, BottomUpView(FBuffer.get(), Width(), Width()));
+  return scene.UnexpectedChar;
 }
 
 void TVelmora::SavePng() const { WritePng(FFileName, FBuffer.get(), Width(), Width()); }

@@ -29,6 +29,8 @@ namespace {
 constexpr char Prefix[] = "velmora: ";
 constexpr char Version[] = "velmora " VELMORA_VERSION;
 constexpr char DefaultOutput[] = "diagram.png";
+// Points a square: a common book diagram, 200 pt with the frame.
+constexpr std::int32_t DefaultVectorSize = 20;
 constexpr unsigned MaxJobs = 1024;
 
 // A settings colour as the options write it.
@@ -54,8 +56,10 @@ struct RenderOptions {
   std::string ArrowColour = ColorText(DefaultArrowColor);
   bool SideToMove = false;
   std::string Config;
+  bool Compact = false;
   bool Rgba = false;
   bool Lenient = false;
+  std::string Format;
 };
 
 struct BatchOptions {
@@ -122,10 +126,15 @@ RenderRequest RequestOf(const RenderOptions& options, const CLI::App& command,
   request.Fen = options.Fen;
   request.Output = options.Output;
   request.Lenient = options.Lenient;
+  request.Format =
+      given("--format") ? ParsePictureFormat(options.Format) : FormatOfPath(options.Output);
   DiagramOptions& look = request.Options;
   look.Font = FindFont(given("--font") ? options.Font : settings.Font, programDirectory);
   if (given("--size")) {
     look.SquareSize = ParseSquareSize(options.Size);
+  } else if (request.Format != PictureFormat::Png) {
+    // A settings file's size is in pixels.
+    look.SquareSize = DefaultVectorSize;
   } else {
     look.SquareSize = settings.Size;
     try {
@@ -148,14 +157,18 @@ RenderRequest RequestOf(const RenderOptions& options, const CLI::App& command,
   for (const std::string& arrow : options.Arrows) look.Arrows.push_back(ParseArrow(arrow));
   look.ArrowColor = ParseColor(options.ArrowColour);
   look.SideToMove = options.SideToMove;
-  look.Format = options.Rgba ? PngFormat::Rgba : PngFormat::Indexed;
+  // A PNG is indexed unless RGBA is asked for; a vector file is neither,
+  // and asking for a compact one is an error (FormatProblem).
+  const bool indexed = request.Format == PictureFormat::Png ? !options.Rgba : options.Compact;
+  look.Format = indexed ? PngFormat::Indexed : PngFormat::Rgba;
   return request;
 }
 
 // The options of how a diagram looks, which render and batch share.
 void AddLookOptions(CLI::App* render, RenderOptions& options) {
-  render->add_option("-s,--size", options.Size, "Pixels per square, 1 to 3276")
-      ->type_name("PX")
+  render->add_option("-s,--size", options.Size,
+                     "Pixels per square, 1 to 3276; points for SVG and PDF, 20 unless given")
+      ->type_name("PX|PT")
       ->check(TextCheck([](const std::string& text) { return ParseSquareSize(text); }))
       ->capture_default_str();
   render->add_option("-f,--font", options.Font,
@@ -199,13 +212,20 @@ void AddLookOptions(CLI::App* render, RenderOptions& options) {
                      "Read font, size, background and text from a velmora2 settings file")
       ->type_name("FILE");
   render->add_flag("--rgba", options.Rgba, "An 8-bit RGBA PNG instead of the indexed-colour one");
+  render->add_flag("--compact", options.Compact, "An indexed-colour PNG (the default)");
   render->add_flag("--lenient", options.Lenient, "Draw the placement unchecked, as velmora2 does");
+  render->add_option("--format", options.Format,
+                     "png, svg or pdf; for render, the output's extension unless given")
+      ->type_name("FORMAT")
+      ->check(TextCheck(ParsePictureFormat));
 }
 
 CLI::App* AddRender(CLI::App& app, RenderOptions& options) {
-  CLI::App* render = app.add_subcommand("render", "Draw one diagram as a PNG");
+  CLI::App* render = app.add_subcommand("render", "Draw one diagram as a PNG, SVG or PDF");
   render->add_option("FEN", options.Fen, "A whole FEN, or its placement alone")->required();
-  render->add_option("-o,--output", options.Output, "The PNG to write; - writes it to standard output")
+  render->add_option("-o,--output", options.Output,
+                     "The picture to write, SVG or PDF by its extension .svg or .pdf, else PNG; "
+                     "- writes it to standard output")
       ->type_name("FILE")
       ->capture_default_str();
   AddLookOptions(render, options);
@@ -217,7 +237,8 @@ CLI::App* AddBatch(CLI::App& app, BatchOptions& options) {
   batch->add_option("INPUT", options.Input,
                     "Lines of [NAME<TAB>]FEN or EPD; - or nothing reads standard input")
       ->type_name("FILE");
-  batch->add_option("-d,--directory", options.Directory, "Where the pictures go, NAME.png each")
+  batch->add_option("-d,--directory", options.Directory,
+                    "Where the pictures go, NAME.png (or .svg, .pdf) each")
       ->type_name("DIR")
       ->required();
   batch->add_option("-j,--jobs", options.Jobs, "Worker threads")

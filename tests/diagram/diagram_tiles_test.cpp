@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "diagram/board_picture.h"
+#include "diagram/board_scene.h"
 #include "diagram/indexed_png.h"
 #include "support/child_process.h"
 #include "support/png_decoder.h"
@@ -62,7 +63,7 @@ class Board {
   }
 
   const BoardPicture& Render(const char* placement, SideToMove side) {
-    renderer_.Draw(renderer_.Layout(placement), side, picture_.View());
+    renderer_.Draw(renderer_.Scene(placement, side), picture_.View());
     return picture_;
   }
   DiagramTiles* IndexedPicture() { return renderer_.IndexedPicture(); }

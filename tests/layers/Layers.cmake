@@ -3,9 +3,12 @@
 # sources; the test passes only when the compiler cannot find that header.
 foreach(probe "diagram_includes_driver;velmora_diagram;driver/run_log.h"
               "diagram_includes_companion;velmora_diagram;velmora/render_command.h"
+              "diagram_includes_vector;velmora_diagram;vector/vector_picture.h"
               "base_includes_diagram;velmora_base;diagram/glyph_grid.h"
               "settings_includes_driver;velmora_settings;driver/run_log.h"
-              "companion_includes_driver;velmora_companion;driver/run.h")
+              "companion_includes_driver;velmora_companion;driver/run.h"
+              "diagram_includes_python;velmora_diagram;python/module_renderer.h"
+              "python_includes_companion;velmora_python;velmora/render_command.h")
   list(GET probe 0 name)
   list(GET probe 1 library)
   list(GET probe 2 header)
