@@ -67,6 +67,12 @@ class VELMORA_API Renderer {
   // call. Raises writer's errors.
   const std::vector<std::uint8_t>& Png(PngWriter& writer);
 
+  // Draws the position and returns its PNG file as Png does. A picture the
+  // tiles' encoder writes is never laid out as pixels, so the renderer's
+  // own picture is then left as it was; a lenient position's unexpected
+  // byte is kept as by Render. Raises Render's and writer's errors.
+  const std::vector<std::uint8_t>& RenderPng(const Fen& position, PngWriter& writer);
+
   // The placement byte that stopped the layout of the last Render, if any:
   // only a position read leniently has one. The cells before it are drawn.
   std::optional<std::uint8_t> UnexpectedByte() const;

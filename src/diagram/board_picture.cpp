@@ -130,7 +130,7 @@ void BoardRenderer::Draw(const BoardScene& scene, const PixelView& target) {
   drawing_.noLine();
   drawing_.fillColor(InOrder(scene.Ink, target.Order));
   drawing_.textAlignment(TextAlignX::Left, TextAlignY::Bottom);
-  const bool composed = Compose(scene, target);
+  const bool composed = target.Order == PixelOrder::Bgra && Compose(scene, &target);
   indexed_ = composed && scene.Overlay.empty() && tiles_->Indexed();
   // A composed picture needs no canvas, whose row table is allocated.
   if (composed && scene.Overlay.empty()) return;
@@ -149,8 +149,13 @@ void BoardRenderer::Draw(const BoardScene& scene, const PixelView& target) {
 
 // The scene's background, marks and glyphs from the tiles, where they are
 // the style's own: the tiles are BGRA, in the style's mark colour.
-bool BoardRenderer::Compose(const BoardScene& scene, const PixelView& target) {
-  if (!tiles_ || target.Order != PixelOrder::Bgra) return false;
+DiagramTiles* BoardRenderer::ComposeIndices(const BoardScene& scene) {
+  indexed_ = scene.Overlay.empty() && Compose(scene, nullptr) && tiles_->Indexed();
+  return IndexedPicture();
+}
+
+bool BoardRenderer::Compose(const BoardScene& scene, const PixelView* target) {
+  if (!tiles_) return false;
   markedCells_.clear();
   for (const CellFill& fill : scene.Underlay) {
     const agg::rgba8& mark = style_.MarkColor;
@@ -160,7 +165,7 @@ bool BoardRenderer::Compose(const BoardScene& scene, const PixelView& target) {
     }
     markedCells_.push_back(fill.Cell);
   }
-  return tiles_->Compose(scene.Glyphs, markedCells_, &target);
+  return tiles_->Compose(scene.Glyphs, markedCells_, target);
 }
 
 BoardPicture RenderBoard(std::string_view placement, const BoardStyle& style) {

@@ -97,8 +97,14 @@ class BoardRenderer {
   // composed of tiles and nothing was drawn over them; else null.
   DiagramTiles* IndexedPicture() { return indexed_ ? &*tiles_ : nullptr; }
 
+  // Composes the scene's palette indices alone, without pixels, when the
+  // scene is tiles with nothing over them and the palette holds it: then
+  // IndexedPicture, else null and nothing composed.
+  DiagramTiles* ComposeIndices(const BoardScene& scene);
+
  private:
-  bool Compose(const BoardScene& scene, const PixelView& target);
+  // target null: the index image alone.
+  bool Compose(const BoardScene& scene, const PixelView* target);
 
   BoardStyle style_;
   DrawingObject drawing_;

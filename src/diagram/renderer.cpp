@@ -54,6 +54,21 @@ void Renderer::Render(const Fen& position, const PixelView& target) {
   state_->LastTarget = target;
 }
 
+const std::vector<std::uint8_t>& Renderer::RenderPng(const Fen& position, PngWriter& writer) {
+  if (state_->Options.Format == PngFormat::Indexed) {
+    BoardScene& scene = state_->Scene;
+    SceneOfPosition(state_->Board.Style(), state_->Options, position, scene);
+    if (DiagramTiles* tiles = state_->Board.ComposeIndices(scene)) {
+      state_->Picture.UnexpectedChar = scene.UnexpectedChar;
+      state_->File.clear();
+      tiles->AppendPng(state_->File);
+      return state_->File;
+    }
+  }
+  Render(position);
+  return Png(writer);
+}
+
 const std::vector<std::uint8_t>& Renderer::Png(PngWriter& writer) {
   DiagramTiles* tiles = state_->Board.IndexedPicture();
   if (state_->Options.Format != PngFormat::Indexed || tiles == nullptr) {

@@ -92,8 +92,7 @@ const std::vector<std::uint8_t>& PictureDrawer::Draw(const Fen& position) {
     file_ = vector_->Render(position);
     return file_;
   }
-  raster_->Render(position);
-  return raster_->Png(*writer_);
+  return raster_->RenderPng(position, *writer_);
 }
 
 std::optional<std::uint8_t> PictureDrawer::UnexpectedByte() const {
