@@ -4,6 +4,8 @@
 # and libdeflate, and cairo for its SVG and PDF output.
 BUILD_PACKAGES=(cmake ninja-build make g++ pkg-config libagg-dev libfreetype-dev zlib1g-dev
   libcli11-dev libdeflate-dev libcairo2-dev)
+# help2man writes velmora's manual page from its help.
+BUILD_PACKAGES+=(help2man)
 # The Python module (src/python) is built with pybind11 against Debian's Python.
 BUILD_PACKAGES+=(pybind11-dev python3-dev)
 # The font generator (tools/fontgen) and the source fonts it reads.

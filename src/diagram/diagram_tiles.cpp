@@ -65,8 +65,16 @@ DiagramTiles::DiagramTiles(DrawingObject& drawing, const TileStyle& style)
     ComposeIndices();
   }
   deflater_.emplace(indexTiles_, TileGrid{side_, side_}, indexImage_.data(), cells_.data());
-  const std::int64_t pixels = static_cast<std::int64_t>(side_) * style_.SquareSize;
-  AppendIndexedPngHead(fileHead_, pixels, pixels, palette_);
+  PngChunk palette{PaletteChunk, {}};
+  PngChunk alphas{TransparencyChunk, {}};
+  for (const Color& colour : palette_) {
+    palette.Data.insert(palette.Data.end(), {colour.R, colour.G, colour.B});
+    alphas.Data.push_back(colour.A);
+  }
+  // The non-opaque entries come first: tRNS ends at the last of them.
+  while (!alphas.Data.empty() && alphas.Data.back() == 255) alphas.Data.pop_back();
+  paletteChunks_.push_back(std::move(palette));
+  if (!alphas.Data.empty()) paletteChunks_.push_back(std::move(alphas));
 }
 
 void DiagramTiles::DrawTiles(DrawingObject& drawing) {
@@ -227,11 +235,11 @@ void DiagramTiles::ComposeIndices() {
 }
 
 void DiagramTiles::AppendPng(std::vector<std::uint8_t>& file) {
-  file.insert(file.end(), fileHead_.begin(), fileHead_.end());
-  AppendDataChunk(file, [this](std::vector<std::uint8_t>& out) {
-    deflater_->Encode(indexImage_.data(), cells_.data(), out);
-  });
-  AppendChunk(file, EndChunk, {});
+  const std::int64_t side = static_cast<std::int64_t>(side_) * style_.SquareSize;
+  AppendPngFile(file, {side, side, 8, IndexedColour}, paletteChunks_,
+                [this](std::vector<std::uint8_t>& out) {
+                  deflater_->Encode(indexImage_.data(), cells_.data(), out);
+                });
 }
 
 }  // namespace velmora

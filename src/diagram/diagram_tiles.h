@@ -31,7 +31,8 @@
 #include "diagram/board_layout.h"
 #include "diagram/drawing_object.h"
 #include "diagram/glyph_grid.h"
-#include "diagram/indexed_png.h"
+#include "diagram/png_chunks.h"
+#include "velmora/color.h"
 #include "diagram/tile_deflate.h"
 #include "velmora/pixels.h"
 
@@ -67,16 +68,16 @@ class DiagramTiles {
 
   // The style's colours; empty when the plain tiles alone hold more than
   // 256, and no picture of the style is indexed.
-  const std::vector<PaletteColour>& Palette() const { return palette_; }
+  const std::vector<Color>& Palette() const { return palette_; }
 
   // Whether the last composed picture has palette indices.
   bool Indexed() const { return indexed_; }
 
-  // Appends the indexed PNG file of the last composed picture: the style's
-  // signature, header and palette chunks, made once, the IDAT chunk of the
-  // zlib stream of its palette indices (each row the filter byte None and
-  // one byte a pixel) and IEND; only when Indexed. Raises what
-  // AppendDataChunk raises.
+  // Appends the indexed PNG file of the last composed picture: 8 bits a
+  // pixel, the style's PLTE and tRNS chunks (made once), the IDAT chunk of
+  // the zlib stream of its palette indices (each row the filter byte None
+  // and one byte a pixel); only when Indexed. Raises what AppendPngFile
+  // raises.
   void AppendPng(std::vector<std::uint8_t>& file);
 
  private:
@@ -98,12 +99,12 @@ class DiagramTiles {
   std::vector<std::uint8_t> placed_;
   bool markedIndexed_ = false;  // the marked tiles' colours are in the palette
   bool indexed_ = false;
-  std::vector<PaletteColour> palette_;
+  std::vector<Color> palette_;
   TileImages indexTiles_;
   std::vector<std::int32_t> cells_;  // the last picture's tile a cell, top row first
   std::vector<std::uint8_t> indexImage_;
   std::optional<TileDeflater> deflater_;
-  std::vector<std::uint8_t> fileHead_;
+  std::vector<PngChunk> paletteChunks_;  // PLTE, and tRNS when some entry is not opaque
 };
 
 }  // namespace velmora

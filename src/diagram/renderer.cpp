@@ -1,7 +1,10 @@
 #include "velmora/renderer.h"
 
+#include <cstdlib>
+
 #include "diagram/board_picture.h"
 #include "diagram/board_request.h"
+#include "diagram/out_of_memory.h"
 #include "velmora/error.h"
 
 namespace velmora {
@@ -21,11 +24,13 @@ struct Renderer::State {
 Renderer::Renderer(std::shared_ptr<const Font> font, const DiagramOptions& options,
                    const Limits& limits) {
   CheckOptions(options, limits);
-  state_ = std::make_unique<State>(std::move(font), options);
-  BoardPicture& picture = state_->Picture;
-  picture.Width = state_->Board.Side();
-  const auto side = static_cast<std::uint64_t>(picture.Width);
-  picture.Pixels = AllocatePixelBuffer(BytesPerPixel * side * side);
+  ReportingOutOfMemory([&] {
+    state_ = std::make_unique<State>(std::move(font), options);
+    BoardPicture& picture = state_->Picture;
+    picture.Width = state_->Board.Side();
+    const auto side = static_cast<std::uint64_t>(picture.Width);
+    picture.Pixels = AllocatePixelBuffer(BytesPerPixel * side * side);
+  });
 }
 
 Renderer::~Renderer() = default;
@@ -42,28 +47,39 @@ PixelView Renderer::Render(const Fen& position) {
 
 void Renderer::Render(const Fen& position, const PixelView& target) {
   const std::int32_t side = Side();
+  const bool rowsFit = std::abs(target.Stride) >= std::ptrdiff_t{4} * target.Width;
+  if (target.Data == nullptr || !rowsFit) {
+    throw VelmoraError(ErrorKind::Range, "the picture's rows are " +
+                                             std::to_string(std::abs(target.Stride)) +
+                                             " bytes apart, fewer than its width needs");
+  }
   if (target.Width != side || target.Height != side) {
     throw VelmoraError(ErrorKind::Range, "the picture is " + std::to_string(target.Width) + " x " +
                                              std::to_string(target.Height) + " pixels, not " +
                                              std::to_string(side) + " x " + std::to_string(side));
   }
-  BoardScene& scene = state_->Scene;
-  SceneOfPosition(state_->Board.Style(), state_->Options, position, scene);
-  state_->Picture.UnexpectedChar = scene.UnexpectedChar;
-  state_->Board.Draw(scene, target);
+  ReportingOutOfMemory([&] {
+    BoardScene& scene = state_->Scene;
+    SceneOfPosition(state_->Board.Style(), state_->Options, position, scene);
+    state_->Picture.UnexpectedChar = scene.UnexpectedChar;
+    state_->Board.Draw(scene, target);
+  });
   state_->LastTarget = target;
 }
 
 const std::vector<std::uint8_t>& Renderer::RenderPng(const Fen& position, PngWriter& writer) {
   if (state_->Options.Format == PngFormat::Indexed) {
-    BoardScene& scene = state_->Scene;
-    SceneOfPosition(state_->Board.Style(), state_->Options, position, scene);
-    if (DiagramTiles* tiles = state_->Board.ComposeIndices(scene)) {
+    DiagramTiles* tiles = nullptr;
+    ReportingOutOfMemory([&] {
+      BoardScene& scene = state_->Scene;
+      SceneOfPosition(state_->Board.Style(), state_->Options, position, scene);
+      tiles = state_->Board.ComposeIndices(scene);
+      if (tiles == nullptr) return;
       state_->Picture.UnexpectedChar = scene.UnexpectedChar;
       state_->File.clear();
       tiles->AppendPng(state_->File);
-      return state_->File;
-    }
+    });
+    if (tiles != nullptr) return state_->File;
   }
   Render(position);
   return Png(writer);
@@ -74,8 +90,10 @@ const std::vector<std::uint8_t>& Renderer::Png(PngWriter& writer) {
   if (state_->Options.Format != PngFormat::Indexed || tiles == nullptr) {
     return writer.Encode(state_->LastTarget);
   }
-  state_->File.clear();
-  tiles->AppendPng(state_->File);
+  ReportingOutOfMemory([&] {
+    state_->File.clear();
+    tiles->AppendPng(state_->File);
+  });
   return state_->File;
 }
 

@@ -8,7 +8,6 @@
 
 #include "diagram/board_picture.h"
 #include "diagram/board_scene.h"
-#include "diagram/indexed_png.h"
 #include "support/child_process.h"
 #include "support/png_decoder.h"
 #include "support/temp_dir.h"
