@@ -3,9 +3,8 @@
 // one character code at a time, into a borrowed buffer of BGRA pixels. The
 // drawing plane has its origin at the buffer's row 0, y upward, one unit a
 // pixel; everything is clipped to the buffer. Coverage is used linearly (no
-// gamma) and blended by DiagramBlender. Each
-// distinct code is loaded from the font once and then served from the
-// object's glyph cache.
+// gamma) and blended by DiagramBlender. Each distinct code is loaded from
+// the font once and then served from the object's glyph cache.
 //
 // Glyph coverage cache: while glyphs get no stroke, each distinct code of the
 // current font, size, character map and hinting is rasterised once, and its
