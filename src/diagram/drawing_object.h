@@ -100,6 +100,12 @@ class DrawingObject {
   // unrounded. A code the character map does not map draws glyph 0.
   void text(double x, double y, std::uint8_t code);
 
+  // True when text draws the code at any whole-pixel origin from its
+  // coverage cache, within the width x height pixels up and right of the
+  // origin, or draws nothing at all: the pixels it gives are then the same
+  // wherever it is drawn, moved, and only that box's.
+  bool glyphWithin(std::uint8_t code, int width, int height);
+
  private:
   using FontEngine = agg::font_engine_freetype_int32;
 
