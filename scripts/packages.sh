@@ -1,13 +1,15 @@
 # Debian packages the project needs, shared by the set-up scripts.
 # shellcheck shell=bash
 # velmora2 needs AGG, FreeType and zlib; the companion command velmora adds CLI11
-# and libdeflate.
+# and libdeflate, and its HTTP service libmicrohttpd, nlohmann-json and xxHash.
 BUILD_PACKAGES=(cmake g++ make pkg-config libagg-dev libfreetype-dev zlib1g-dev libcli11-dev
-  libdeflate-dev)
+  libdeflate-dev libmicrohttpd-dev nlohmann-json3-dev libxxhash-dev)
 # The font generator (tools/fontgen) and the source fonts it reads.
 FONT_PACKAGES=(python3 python3-fonttools python3-booleanoperations python3-pyclipper
   fonts-dejavu-core fonts-freefont-ttf fonts-noto-core)
-TEST_PACKAGES=(libgtest-dev libbenchmark-dev "${FONT_PACKAGES[@]}")
+# The service's tests talk HTTP from Python, decode its pictures with Pillow and
+# load them in a headless browser.
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev "${FONT_PACKAGES[@]}" python3-pil chromium)
 # clang and its libFuzzer runtime for the fuzz targets (scripts/fuzz.sh).
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # The memory check of the Release program (scripts/memcheck.sh).
@@ -15,6 +17,8 @@ MEMCHECK_PACKAGES=(valgrind)
 # The whole-program benchmark (bench/run.sh); python3 takes the image data out
 # of a PNG and writes the result table.
 BENCH_PACKAGES=(libbenchmark-dev hyperfine time python3)
+# The service's benchmarks (bench/serve.sh, bench/serve-scale.sh).
+SERVE_BENCH_PACKAGES=(wrk nginx-light)
 
 # Installs the missing ones of the given packages with apt-get as root, or
 # prints the apt-get line to run and fails otherwise. Quiet when all are there.
