@@ -320,10 +320,8 @@ class HttpService::Implementation {
       if (const auto refusal = Refusal(connection, request)) {
         return Send(connection, request, *refusal);
       }
-      if (request.Method != MHD_HTTP_METHOD_POST) {
-        return Send(connection, request, Read(connection, request));
-      }
-      return MHD_YES;  // the body comes in the next calls
+      // An answer queued in this first call would close the connection.
+      return MHD_YES;
     }
     if (*dataSize > 0) {
       if (request.Body.size() + *dataSize > settings_.MaxBodyBytes) {
@@ -334,7 +332,9 @@ class HttpService::Implementation {
       *dataSize = 0;
       return MHD_YES;
     }
-    return Send(connection, request, Game(connection, request));
+    return Send(connection, request,
+                request.Method == MHD_HTTP_METHOD_POST ? Game(connection, request)
+                                                       : Read(connection, request));
   }
 
   Answer BodyTooLarge() const {
