@@ -1,5 +1,6 @@
 #include "serve/board_query.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <set>
@@ -192,7 +193,7 @@ constexpr LookParameter LookParameters[] = {
     {"ink", "625750", ApplyInk},
     {"orientation", "white", ApplyOrientation},
     {"sideToMove", "0", ApplySideToMove},
-    {"size", "48", ApplySize},
+    {"size", nullptr, ApplySize},
     {"squares", "", ApplySquares},
 };
 constexpr char DefaultMarkColour[] = "FFD70080";
@@ -222,7 +223,11 @@ BoardLook ParseLook(const std::vector<QueryParameter>& parameters, const Service
   look.Style.MarkColor = *ParseColour(DefaultMarkColour, true);
   look.Style.ArrowColor = *ParseColour(DefaultArrowColour, true);
   for (const LookParameter& parameter : LookParameters) {
-    canonical[parameter.Name] = parameter.Apply(parameter.Name, parameter.Default, look, context);
+    // A service that allows only smaller squares draws its largest by default.
+    const std::string text = parameter.Apply == ApplySize
+                                 ? std::to_string(std::min(DefaultSize, limits.MaxSquareSize))
+                                 : parameter.Default;
+    canonical[parameter.Name] = parameter.Apply(parameter.Name, text, look, context);
   }
   std::set<std::string> given;
   for (const QueryParameter& parameter : parameters) {

@@ -329,11 +329,11 @@ class LoadTest(unittest.TestCase):
 
     def test_a_full_queue_answers_503(self):
         service = Service("--threads", "1", "--queue", "0", "--max-size", "256",
-                          "--max-frames", "400")
+                          "--max-frames", "100")
         try:
             game = {}
             drawing = threading.Thread(target=lambda: game.update(
-                answer=service.request("POST", "/game.png", long_game(400))))
+                answer=service.request("POST", "/game.png", long_game(100))))
             drawing.start()
             self.assertTrue(service.wait_for_metric("velmora_renders_in_flight", 1))
             status, headers, body = service.get(board(fen=MATE, size="17"))
@@ -347,23 +347,24 @@ class LoadTest(unittest.TestCase):
             self.assertEqual(service.stop(), 0)
 
     def test_sigterm_finishes_the_requests_in_flight(self):
-        service = Service("--threads", "2", "--max-size", "256", "--max-frames", "100")
+        service = Service("--threads", "1", "--max-size", "256", "--grace", "100")
         results = []
 
         def client(frames):
             results.append(service.request("POST", "/game.png", long_game(frames)))
 
-        clients = [threading.Thread(target=client, args=(40 + i,)) for i in range(4)]
+        clients = [threading.Thread(target=client, args=(12 + i,)) for i in range(4)]
         for thread in clients:
             thread.start()
-        self.assertTrue(service.wait_for_metric("velmora_renders_in_flight", 1))
+        # One drawing and three waiting for it when the signal comes.
+        self.assertTrue(service.wait_for_metric("velmora_renders_waiting", 3))
         service.signal()
         for thread in clients:
             thread.join(120)
         self.assertEqual(service.stop(), 0)
-        self.assertEqual([status for status, _, _ in results], [200] * 4)
-        for _, _, body in results:
-            self.assertGreaterEqual(Image.open(io.BytesIO(body)).n_frames, 40)
+        self.assertEqual(sorted(Image.open(io.BytesIO(body)).n_frames
+                                for status, _, body in results if status == 200),
+                         [12, 13, 14, 15])
         with self.assertRaises(OSError):
             connect(service).close()
 
