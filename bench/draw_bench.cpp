@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "diagram/agg_color.h"
 #include "diagram/glyph_grid.h"
 #include "diagram/pixel_blender.h"
 #include "diagram/velmora.h"
@@ -73,8 +74,8 @@ void BM_FreeTypeRenderGlyph(benchmark::State& state) {
   if (FontMissing(state)) return;
   const GlyphLayout layout = BuildGlyphCells(FenWord(StartingFen, 1));
   std::vector<std::uint8_t> buffer(4 * static_cast<std::size_t>(PictureSide) * PictureSide);
-  const agg::rgba8 back = ColorToRgba8(BackColor);
-  const agg::rgba8 text = ColorToRgba8(TextColor);
+  const agg::rgba8 back = AggColor(ColorFromRgb(BackColor));
+  const agg::rgba8 text = AggColor(ColorFromRgb(TextColor));
   for (auto _ : state) {
     FT_Library library;
     FT_Face face;

@@ -1,8 +1,8 @@
 // The diagram library at 48 px per square, in the measures of the batch
 // work: one diagram with the path velmora2 takes (TVelmora created, drawn
 // and encoded with zlib), the same with every glyph rasterised in place, and
-// the renderer of many diagrams (coverage cache, drawing into PNG rows,
-// libdeflate); the renderer on 1 and 8 threads,
+// the path of velmora batch: one Renderer and one PngWriter for many
+// diagrams (coverage cache, libdeflate); the renderer on 1 and 8 threads,
 // each with its own; zlib against libdeflate on the same rows; a placement of
 // 131,000 '8's against "88"; and the heap one renderer holds.
 #include <benchmark/benchmark.h>
@@ -14,10 +14,13 @@
 #include <vector>
 
 #include "diagram/diagram_glyphs.h"
-#include "diagram/diagram_renderer.h"
 #include "diagram/png_export.h"
 #include "diagram/png_image_data.h"
 #include "diagram/velmora.h"
+#include "velmora/fen.h"
+#include "velmora/font.h"
+#include "velmora/png_writer.h"
+#include "velmora/renderer.h"
 
 namespace velmora {
 namespace {
@@ -45,6 +48,25 @@ bool FontMissing(benchmark::State& state) {
 
 const std::string& NextPosition(std::size_t& next) { return Positions[next++ % Positions.size()]; }
 
+const Fen& NextFen(std::size_t& next) {
+  static const std::vector<Fen> parsed = [] {
+    std::vector<Fen> fens;
+    for (const std::string& position : Positions) fens.push_back(std::get<Fen>(ParseFen(position)));
+    return fens;
+  }();
+  return parsed[next++ % parsed.size()];
+}
+
+DiagramOptions BenchOptions() {
+  DiagramOptions options;
+  options.SquareSize = SquareSize;
+  options.Ink = ColorFromRgb(TextColor);
+  options.Background = ColorFromRgb(BackColor);
+  return options;
+}
+
+std::shared_ptr<const Font> BenchTypeface() { return Font::Load(BenchFont); }
+
 // What velmora2 does for each diagram, but the file: Create, Draw, the PNG.
 void BM_DiagramTVelmoraZlib(benchmark::State& state) {
   if (FontMissing(state)) return;
@@ -69,9 +91,10 @@ void BM_DiagramInPlaceZlib(benchmark::State& state) {
     DrawingObject drawing;
     drawing.coverageCache(false);
     drawing.attach(buffer.data(), side, side, static_cast<int>(BytesPerPixel) * side);
-    drawing.clearAll(ColorToRgba8(BackColor));
+    drawing.clearAll(agg::rgba8(0xE0, 0xE2, 0xE4, 0xFF));
     drawing.noLine();
-    SetUpDiagramText(drawing, BenchFont, SquareSize, ColorToRgba8(TextColor));
+    const auto font = BenchTypeface();
+    SetUpDiagramText(drawing, font.get(), SquareSize, agg::rgba8(0x62, 0x57, 0x50, 0xFF));
     DrawGlyphCells(drawing, FenWord(NextPosition(next), 1), SquareSize);
     benchmark::DoNotOptimize(EncodePng(buffer.data(), side, side));
   }
@@ -82,13 +105,11 @@ BENCHMARK(BM_DiagramInPlaceZlib)->Unit(benchmark::kMicrosecond);
 // One renderer for all diagrams, as a batch worker keeps it.
 void RenderDiagrams(benchmark::State& state, PngCompressor compressor) {
   if (FontMissing(state)) return;
-  DiagramRenderer renderer(BenchFont, SquareSize, BackColor, TextColor);
+  Renderer renderer(BenchTypeface(), BenchOptions());
+  PngWriter writer(PngFormat::Rgba, compressor);
   std::size_t next = static_cast<std::size_t>(state.thread_index());
   std::size_t bytes = 0;
-  for (auto _ : state) {
-    renderer.Draw(NextPosition(next));
-    bytes += renderer.EncodePng(compressor).size();
-  }
+  for (auto _ : state) bytes += writer.Encode(renderer.Render(NextFen(next))).size();
   state.SetItemsProcessed(state.iterations());
   state.counters["png_bytes"] =
       benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
@@ -124,28 +145,30 @@ BENCHMARK(BM_DrawTVelmora)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawRenderer(benchmark::State& state) {
   if (FontMissing(state)) return;
-  DiagramRenderer renderer(BenchFont, SquareSize, BackColor, TextColor);
+  Renderer renderer(BenchTypeface(), BenchOptions());
   std::size_t next = 0;
-  for (auto _ : state) {
-    renderer.Draw(NextPosition(next));
-    benchmark::DoNotOptimize(renderer.Rows().Data());
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(renderer.Render(NextFen(next)).Data);
 }
 BENCHMARK(BM_DrawRenderer)->Unit(benchmark::kMicrosecond);
 
 // The compression alone, of the rows of the middlegame position.
 void Compress(benchmark::State& state, PngCompressor compressor) {
   if (FontMissing(state)) return;
-  DiagramRenderer renderer(BenchFont, SquareSize, BackColor, TextColor);
-  renderer.Draw(Positions[2]);
+  TVelmora diagram(Positions[2], BenchFont, SquareSize, "", BackColor, TextColor);
+  diagram.Draw();
+  const std::int32_t side = diagram.Width();
+  std::vector<std::uint8_t> rows(ScanlineSize(side) * static_cast<std::size_t>(side));
+  for (std::int32_t y = 0; y < side; ++y) {
+    ConvertScanline(diagram.Buffer(), side, side, y, rows.data() + y * ScanlineSize(side));
+  }
   std::vector<std::uint8_t> stream;
   for (auto _ : state) {
     stream.clear();
-    AppendZlibStream(stream, renderer.Rows().Data(), renderer.Rows().Size(), compressor);
+    AppendZlibStream(stream, rows.data(), rows.size(), compressor);
     benchmark::DoNotOptimize(stream.data());
   }
   state.counters["stream_bytes"] = static_cast<double>(stream.size());
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * renderer.Rows().Size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * rows.size()));
 }
 
 void BM_CompressZlib(benchmark::State& state) { Compress(state, PngCompressor::Zlib); }
@@ -179,11 +202,11 @@ void BM_RendererHeap(benchmark::State& state) {
   double held = 0;
   for (auto _ : state) {
     const double before = HeapBytes();
-    auto renderer =
-        std::make_unique<DiagramRenderer>(BenchFont, SquareSize, BackColor, TextColor);
-    for (const std::string& position : Positions) renderer->Draw(position);
-    const std::vector<std::uint8_t> file = renderer->EncodePng(PngCompressor::Libdeflate);
-    held = HeapBytes() - before - static_cast<double>(file.capacity());
+    auto renderer = std::make_unique<Renderer>(BenchTypeface(), BenchOptions());
+    auto writer = std::make_unique<PngWriter>();
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < Positions.size(); ++i) writer->Encode(renderer->Render(NextFen(next)));
+    held = HeapBytes() - before;
   }
   state.counters["renderer_heap_MB"] = held / 1e6;
 }

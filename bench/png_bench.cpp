@@ -13,7 +13,7 @@
 
 #include "diagram/png_image_data.h"
 #include "diagram/velmora.h"
-#include "driver/settings.h"
+#include "settings/settings.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-# The libraries stack in layers, base < diagram < driver (and the companion
-# command beside driver), and a layer may include only its own headers and
-# those of the layers below. Each layer's headers are reached as
+# The libraries stack in layers, base < diagram < settings < driver (and the
+# companion command beside driver, over diagram and settings), and a layer may
+# include only its own headers and those of the layers below. Each layer's headers are reached as
 # "<layer>/<header>.h" through a directory of the build tree that holds a link
 # to that layer's folder alone, so an include of a higher layer's header finds
 # nothing and fails to compile.

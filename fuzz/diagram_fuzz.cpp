@@ -50,10 +50,10 @@ std::int32_t ColourAt(const std::uint8_t* bytes) {
 
 // The pixel buffer's bytes lie between the two colours' bytes (BGRA order).
 void CheckColours(const velmora::TVelmora& diagram, std::int32_t back, std::int32_t text) {
-  const agg::rgba8 b = velmora::ColorToRgba8(back);
-  const agg::rgba8 t = velmora::ColorToRgba8(text);
-  const std::uint8_t low[4] = {std::min(b.b, t.b), std::min(b.g, t.g), std::min(b.r, t.r), 255};
-  const std::uint8_t high[4] = {std::max(b.b, t.b), std::max(b.g, t.g), std::max(b.r, t.r), 255};
+  const velmora::Color b = velmora::ColorFromRgb(static_cast<std::uint32_t>(back));
+  const velmora::Color t = velmora::ColorFromRgb(static_cast<std::uint32_t>(text));
+  const std::uint8_t low[4] = {std::min(b.B, t.B), std::min(b.G, t.G), std::min(b.R, t.R), 255};
+  const std::uint8_t high[4] = {std::max(b.B, t.B), std::max(b.G, t.G), std::max(b.R, t.R), 255};
   const std::uint8_t* buffer = diagram.Buffer();
   for (std::size_t i = 0; i < diagram.BufferSize(); ++i) {
     Require(buffer[i] >= low[i % 4] && buffer[i] <= high[i % 4],

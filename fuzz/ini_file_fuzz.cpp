@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/ini_file.h"
+#include "settings/ini_file.h"
 #include "fuzz_check.h"
 
 namespace {

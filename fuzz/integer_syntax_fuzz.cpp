@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "driver/integer_syntax.h"
-#include "driver/settings.h"
+#include "settings/integer_syntax.h"
+#include "settings/settings.h"
 #include "fuzz_check.h"
 
 namespace {

@@ -12,6 +12,8 @@ FONT_PACKAGES=(python3 python3-fonttools python3-booleanoperations python3-pycli
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev "${FONT_PACKAGES[@]}" python3-pil chromium)
 # clang and its libFuzzer runtime for the fuzz targets (scripts/fuzz.sh).
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# The layout check of the C++ sources (scripts/format.sh).
+FORMAT_PACKAGES=(clang-format)
 # The memory check of the Release program (scripts/memcheck.sh).
 MEMCHECK_PACKAGES=(valgrind)
 # The whole-program benchmark (bench/run.sh); python3 takes the image data out

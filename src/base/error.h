@@ -1,43 +1,5 @@
-// The one error type of the system. A failure is raised where it is found, as
-// a VelmoraError carrying its kind, its message and the call chain at the
-// point of raising; only the top of each program catches it.
+// The base layer's code names the error type by this header; it is public,
+// in velmora/error.h.
 #pragma once
 
-#include <cstdint>
-#include <exception>
-#include <string>
-#include <vector>
-
-namespace velmora {
-
-enum class ErrorKind {
-  FileOpen,
-  FileCreation,
-  InputOutput,
-  Conversion,
-  Write,
-  OutOfMemory,
-  Range,
-};
-
-// The name of a kind, such as "FileCreationError".
-const char* ErrorKindName(ErrorKind kind);
-
-class VelmoraError : public std::exception {
- public:
-  VelmoraError(ErrorKind kind, std::string message);
-
-  ErrorKind Kind() const { return kind_; }
-  const std::string& Message() const { return message_; }
-  // Code addresses from the raising point outwards; the first is where the
-  // error was raised.
-  const std::vector<std::uintptr_t>& CallChain() const { return callChain_; }
-  const char* what() const noexcept override { return message_.c_str(); }
-
- private:
-  ErrorKind kind_;
-  std::string message_;
-  std::vector<std::uintptr_t> callChain_;
-};
-
-}  // namespace velmora
+#include "velmora/error.h"

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "diagram/glyph_grid.h"
+#include "velmora/square.h"
 
 namespace velmora {
 
@@ -19,14 +20,6 @@ struct LayoutOptions {
   bool Frame = true;         // false: the board alone, in columns and rows 0 to 7
 
   friend bool operator==(const LayoutOptions&, const LayoutOptions&) = default;
-};
-
-// A board square: file 0 (a) to 7 (h), rank 0 (rank 1) to 7 (rank 8).
-struct Square {
-  std::int32_t File = 0;
-  std::int32_t Rank = 0;
-
-  friend bool operator==(const Square&, const Square&) = default;
 };
 
 struct CellPosition {

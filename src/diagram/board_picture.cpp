@@ -13,7 +13,7 @@
 #include "diagram/diagram_glyphs.h"
 #include "diagram/drawing_object.h"
 #include "diagram/straight_alpha.h"
-#include "diagram/velmora.h"
+#include "velmora/options.h"
 
 namespace velmora {
 
@@ -33,13 +33,31 @@ struct Point {
   double Y = 0;
 };
 
-// The picture's pixels as the drawing plane sees them: row 0 at the bottom.
+// A colour for pixels of the view's byte order, drawn as BGRA.
+agg::rgba8 InOrder(const agg::rgba8& color, PixelOrder order) {
+  if (order == PixelOrder::Bgra) return color;
+  return agg::rgba8(color.b, color.g, color.r, color.a);
+}
+
+// AGG's rows are counted from the drawing plane's row 0, the picture's
+// bottom, with the stride from a row to the one above; its buffer starts at
+// the view's row of lowest address.
+std::uint8_t* LowestRow(const PixelView& view) {
+  return view.Stride < 0 ? view.Row(view.Height - 1) : view.Data;
+}
+
+int DrawingStride(const PixelView& view) { return static_cast<int>(-view.Stride); }
+
+agg::rendering_buffer DrawingRows(const PixelView& view) {
+  return agg::rendering_buffer(LowestRow(view), static_cast<unsigned>(view.Width),
+                               static_cast<unsigned>(view.Height), DrawingStride(view));
+}
+
+// The target's pixels as the drawing plane sees them: row 0 at the bottom.
 class Canvas {
  public:
-  Canvas(BoardPicture& picture, std::int32_t squareSize)
-      : pixels_(picture.Pixels.get()), width_(picture.Width), squareSize_(squareSize),
-        buffer_(pixels_, static_cast<unsigned>(width_), static_cast<unsigned>(width_),
-                static_cast<int>(BytesPerPixel) * width_) {}
+  Canvas(const PixelView& target, std::int32_t squareSize)
+      : order_(target.Order), squareSize_(squareSize), buffer_(DrawingRows(target)) {}
 
   // The centre of a cell in the drawing plane.
   Point Centre(CellPosition cell) const {
@@ -48,10 +66,12 @@ class Canvas {
   double SquareSize() const { return squareSize_; }
 
   void FillCell(CellPosition cell, const agg::rgba8& color, MarkPlace place) {
-    const BgraPixel mark = {color.b, color.g, color.r, color.a};
+    const agg::rgba8 ordered = InOrder(color, order_);
+    const BgraPixel mark = {ordered.b, ordered.g, ordered.r, ordered.a};
     const std::size_t side = static_cast<std::size_t>(squareSize_);
     for (std::size_t y = 0; y < side; ++y) {
-      std::uint8_t* row = PixelAt(cell.Column * side, cell.Row * side + y);
+      std::uint8_t* row = buffer_.row_ptr(static_cast<int>(cell.Row * side + y)) +
+                          cell.Column * side * BytesPerPixel;
       for (std::size_t x = 0; x < side; ++x, row += BytesPerPixel) {
         const BgraPixel pixel = {row[0], row[1], row[2], row[3]};
         const BgraPixel blended = place == MarkPlace::OverPixels ? CompositeOver(mark, pixel)
@@ -73,17 +93,12 @@ class Canvas {
     agg::rasterizer_scanline_aa<> rasterizer;
     agg::scanline_u8 scanline;
     rasterizer.add_path(shape);
-    solid.color(color);
+    solid.color(InOrder(color, order_));
     agg::render_scanlines(rasterizer, scanline, solid);
   }
 
  private:
-  std::uint8_t* PixelAt(std::size_t x, std::size_t y) {
-    return pixels_ + (y * static_cast<std::size_t>(width_) + x) * BytesPerPixel;
-  }
-
-  std::uint8_t* pixels_;
-  std::int32_t width_;
+  PixelOrder order_;
   std::int32_t squareSize_;
   agg::rendering_buffer buffer_;
 };
@@ -149,37 +164,49 @@ void DrawSideMark(Canvas& canvas, const BoardStyle& style) {
 
 }  // namespace
 
+PixelView BoardPicture::View() const { return BottomUpView(Pixels.get(), Width, Width); }
+
 BoardRenderer::BoardRenderer(BoardStyle style) : style_(std::move(style)) {
   CheckSquareSize(style_.SquareSize);
-  picture_.Width = LayoutSideCells(style_.Layout) * style_.SquareSize;
-  const auto side = static_cast<std::uint64_t>(picture_.Width);
-  picture_.Pixels = AllocatePixelBuffer(BytesPerPixel * side * side);
-  drawing_.attach(picture_.Pixels.get(), picture_.Width, picture_.Width,
-                  static_cast<int>(BytesPerPixel) * picture_.Width);
-  drawing_.noLine();
-  SetUpDiagramText(drawing_, style_.FontPath, style_.SquareSize, style_.Ink);
+  SetUpDiagramText(drawing_, style_.Typeface.get(), style_.SquareSize, style_.Ink);
 }
 
-const BoardPicture& BoardRenderer::Render(std::string_view placement, SideToMove side) {
+std::int32_t BoardRenderer::Side() const {
+  return LayoutSideCells(style_.Layout) * style_.SquareSize;
+}
+
+GlyphLayout BoardRenderer::Layout(std::string_view placement) const {
+  return LayOutBoard(placement, style_.Layout);
+}
+
+void BoardRenderer::Draw(const GlyphLayout& layout, SideToMove side, const PixelView& target) {
   style_.SideMark = side;
-  const GlyphLayout layout = LayOutBoard(placement, style_.Layout);
-  picture_.UnexpectedChar = layout.UnexpectedChar;
-  Canvas canvas(picture_, style_.SquareSize);
+  drawing_.attach(LowestRow(target), target.Width, target.Height, DrawingStride(target));
+  drawing_.noLine();
+  drawing_.fillColor(InOrder(style_.Ink, target.Order));
+  drawing_.textAlignment(TextAlignX::Left, TextAlignY::Bottom);
+  Canvas canvas(target, style_.SquareSize);
   const agg::rgba8& ink = style_.Ink;
-  drawing_.clearAll(style_.Background.value_or(agg::rgba8(ink.r, ink.g, ink.b, 0)));
+  const agg::rgba8 background = style_.Background.value_or(agg::rgba8(ink.r, ink.g, ink.b, 0));
+  drawing_.clearAll(InOrder(background, target.Order));
   const bool transparent = !style_.Background;
   if (!transparent) FillMarks(canvas, style_, MarkPlace::OverPixels);
   DrawGlyphCells(drawing_, layout.Cells, style_.SquareSize);
   if (transparent) FillMarks(canvas, style_, MarkPlace::BeneathPixels);
   DrawArrows(canvas, style_);
   DrawSideMark(canvas, style_);
-  return picture_;
 }
 
 BoardPicture RenderBoard(std::string_view placement, const BoardStyle& style) {
   BoardRenderer renderer(style);
-  renderer.Render(placement, style.SideMark);
-  return renderer.Release();
+  BoardPicture picture;
+  picture.Width = renderer.Side();
+  const auto side = static_cast<std::uint64_t>(picture.Width);
+  picture.Pixels = AllocatePixelBuffer(BytesPerPixel * side * side);
+  const GlyphLayout layout = renderer.Layout(placement);
+  picture.UnexpectedChar = layout.UnexpectedChar;
+  renderer.Draw(layout, style.SideMark, picture.View());
+  return picture;
 }
 
 }  // namespace velmora

@@ -1,45 +1,43 @@
-// A board picture with what people mark on diagrams: the layout of
-// board_layout.h, squares filled with a colour beneath their glyphs, arrows
-// over the pieces, a side-to-move mark in the right frame, and a transparent
-// background. The glyphs are drawn through diagram_glyphs.h like the
-// diagram object's, so that with an opaque background, the default layout and
-// nothing marked the pixels are exactly TVelmora's for the same placement,
-// font, size and colours.
+// The one renderer of the library's pictures: the layout of board_layout.h
+// typeset with a font, squares filled with a colour beneath their glyphs,
+// arrows over the pieces, a side-to-move mark in the right frame, and a
+// transparent background, drawn into any pixel view (either byte order, any
+// stride). The glyphs are drawn through diagram_glyphs.h, so that with an
+// opaque background, the default layout and nothing marked the pixels are
+// exactly velmora2's for the same placement, font, size and colours; the
+// public Renderer and TVelmora are fronts over it.
 //
 // With no background the picture starts transparent in the ink colour, so
 // the glyphs leave the ink colour in every pixel they touch and their
 // coverage in its alpha (straight alpha); marks are then composited beneath
 // the glyphs rather than drawn before them, and the picture laid over any
 // background gives what drawing on it gives, up to rounding. Marks, arrows
-// and the side-to-move mark are composited by CompositeOver.
-//
-// The picture owns its pixels (pixel_buffer.h layout); RenderBoard keeps no
-// state and may run on several threads at once.
+// and the side-to-move mark are composited by CompositeOver. A view in RGBA
+// order is drawn by the same BGRA arithmetic with red and blue swapped in
+// every colour, which gives the same channel values.
 #pragma once
 
 #include <agg_color_rgba.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
 #include "diagram/board_layout.h"
 #include "diagram/drawing_object.h"
 #include "diagram/pixel_buffer.h"
+#include "velmora/font.h"
+#include "velmora/pixels.h"
+#include "velmora/square.h"
 
 namespace velmora {
 
 enum class SideToMove { None, White, Black };
 
-struct Arrow {
-  Square From;
-  Square To;
-};
-
 struct BoardStyle {
-  std::string FontPath;
+  std::shared_ptr<const Font> Typeface;  // none: no glyphs are drawn
   std::int32_t SquareSize = 0;
   agg::rgba8 Ink;
   std::optional<agg::rgba8> Background;  // none: transparent
@@ -53,38 +51,46 @@ struct BoardStyle {
   SideToMove SideMark = SideToMove::None;
 };
 
+// A picture of its own: BGRA, bottom row first, rows without gaps
+// (pixel_buffer.h).
 struct BoardPicture {
   PixelBuffer Pixels;
   std::int32_t Width = 0;  // pixels a side
   std::optional<std::uint8_t> UnexpectedChar;  // the byte that stopped the layout
+
+  // The pixels as a view (top row first in the view, bottom first in memory).
+  PixelView View() const;
 };
 
 // Draws many pictures in one style: it keeps one drawing object, with its
-// FreeType library, face and glyph coverage cache, and one picture, which
-// every Render repaints. One thread at a time; renderers share nothing, so
-// one a thread may draw at the same time as the others.
+// FreeType library, face and glyph coverage cache. One thread at a time;
+// renderers share only their font, so one a thread may draw at the same time
+// as the others.
 class BoardRenderer {
  public:
-  // Raises the range error of CheckSquareSize and "Out of memory" when the
-  // pixels cannot be had. A font that cannot be loaded draws no glyphs.
+  // Raises the range error of CheckSquareSize.
   explicit BoardRenderer(BoardStyle style);
   BoardRenderer(const BoardRenderer&) = delete;
   BoardRenderer& operator=(const BoardRenderer&) = delete;
 
-  // Paints the placement with the style's side-to-move mark replaced by
-  // side; the picture lasts until the next Render.
-  const BoardPicture& Render(std::string_view placement, SideToMove side);
+  const BoardStyle& Style() const { return style_; }
+  // Pixels a side of the picture.
+  std::int32_t Side() const;
 
-  // The picture of the last Render, handed over; the renderer draws no more.
-  BoardPicture Release() { return std::move(picture_); }
+  // The cells of the placement in the style's layout.
+  GlyphLayout Layout(std::string_view placement) const;
+
+  // Paints every pixel of target, Side() x Side(), with the layout's cells
+  // and the style, its side-to-move mark replaced by side.
+  void Draw(const GlyphLayout& layout, SideToMove side, const PixelView& target);
 
  private:
   BoardStyle style_;
-  BoardPicture picture_;
   DrawingObject drawing_;
 };
 
-// One picture: a BoardRenderer's first, with the style's own side mark.
+// A picture of its own with the style's side mark, for one placement.
+// Raises the renderer's errors and "Out of memory" (out-of-memory error).
 BoardPicture RenderBoard(std::string_view placement, const BoardStyle& style);
 
 }  // namespace velmora

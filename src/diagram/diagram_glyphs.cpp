@@ -10,10 +10,10 @@ constexpr double PointsPerPixel = 0.75;
 
 }  // namespace
 
-void SetUpDiagramText(DrawingObject& drawing, const std::string& fontPath,
-                      std::int32_t squareSize, const agg::rgba8& textColor) {
+void SetUpDiagramText(DrawingObject& drawing, const Font* font, std::int32_t squareSize,
+                      const agg::rgba8& textColor) {
   drawing.fillColor(textColor);
-  drawing.font(fontPath, PointsPerPixel * squareSize);
+  drawing.font(font, PointsPerPixel * squareSize);
   drawing.charmap(FT_ENCODING_APPLE_ROMAN);
   drawing.textHints(false);
   drawing.textAlignment(TextAlignX::Left, TextAlignY::Bottom);

@@ -14,13 +14,14 @@
 
 #include "diagram/drawing_object.h"
 #include "diagram/glyph_grid.h"
+#include "velmora/font.h"
 
 namespace velmora {
 
 // Fill colour, the font at squareSize pixels per em, its Apple Roman
-// character map, no hinting, alignment left and bottom.
-void SetUpDiagramText(DrawingObject& drawing, const std::string& fontPath,
-                      std::int32_t squareSize, const agg::rgba8& textColor);
+// character map, no hinting, alignment left and bottom. No font: no glyphs.
+void SetUpDiagramText(DrawingObject& drawing, const Font* font, std::int32_t squareSize,
+                      const agg::rgba8& textColor);
 
 // Draws the cells in list order, each with its origin at its cell's
 // lower-left corner (squareSize x column, squareSize x row).

@@ -3,7 +3,6 @@
 #include <agg_bounding_rect.h>
 #include <agg_conv_curve.h>
 #include <agg_conv_stroke.h>
-#include <sys/stat.h>
 
 #include <cmath>
 
@@ -35,14 +34,11 @@ Placement PlacementOf(const agg::rect_d& box, double x, double y, int width, int
 
 }  // namespace
 
-void DrawingObject::attach(std::uint8_t* buffer, int width, int height, int stride,
-                           PixelOrder order) {
+void DrawingObject::attach(std::uint8_t* buffer, int width, int height, int stride) {
   m_attached = AttachableSide(width) && AttachableSide(height);
   if (!m_attached) return;
   m_buffer.attach(buffer, static_cast<unsigned>(width), static_cast<unsigned>(height), stride);
-  m_order = order;
-  m_bgra.base.reset_clipping(true);
-  m_rgba.base.reset_clipping(true);
+  m_base.reset_clipping(true);
   m_rasterizer.ClipBox(agg::rect_d(0, 0, width, height));
   m_lineColor = agg::rgba8(0, 0, 0, 255);
   m_fillColor = agg::rgba8(255, 255, 255, 255);
@@ -52,23 +48,19 @@ void DrawingObject::attach(std::uint8_t* buffer, int width, int height, int stri
 
 void DrawingObject::clearAll(const agg::rgba8& color) {
   if (!m_attached) return;
-  if (m_order == PixelOrder::Bgra) {
-    m_bgra.base.clear(color);
-  } else {
-    m_rgba.base.clear(color);
-  }
+  m_base.clear(color);
 }
 
 void DrawingObject::noLine() { m_lineColor = agg::rgba8(0, 0, 0, 0); }
 
 void DrawingObject::fillColor(const agg::rgba8& color) { m_fillColor = color; }
 
-void DrawingObject::font(const std::string& path, double height) {
-  // FreeType would block opening a FIFO and read a device without end: only
-  // a regular file can be a font.
-  struct stat status {};
-  m_faceLoaded = ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-                 m_engine.load_font(path.c_str(), 0, agg::glyph_ren_outline);
+void DrawingObject::font(const Font* typeface, double height) {
+  const auto* bytes = typeface == nullptr ? nullptr : &typeface->Bytes();
+  m_faceLoaded = bytes != nullptr &&
+                 m_engine.load_font(typeface->Name().c_str(), 0, agg::glyph_ren_outline,
+                                    reinterpret_cast<const char*>(bytes->data()),
+                                    static_cast<long>(bytes->size()));
   if (!m_faceLoaded) return;
   m_engine.flip_y(false);
   // The engine sets FT_Set_Pixel_Sizes (face, 0, whole pixels of the height).
@@ -189,13 +181,8 @@ void DrawingObject::RenderInPlace(Path& path, const agg::rgba8& color) {
 
 template <class Draw>
 void DrawingObject::WithSolidRenderer(const agg::rgba8& color, Draw draw) {
-  if (m_order == PixelOrder::Bgra) {
-    m_bgra.solid.color(color);
-    draw(m_bgra.solid);
-  } else {
-    m_rgba.solid.color(color);
-    draw(m_rgba.solid);
-  }
+  m_solid.color(color);
+  draw(m_solid);
 }
 
 }  // namespace velmora

@@ -1,10 +1,9 @@
 // The drawing object the diagram paints with: AGG's scanline renderer and
 // FreeType font engine put together to draw anti-aliased glyphs of one font,
-// one character code at a time, into a borrowed buffer of BGRA pixels (the
-// diagram's own buffer) or RGBA pixels (PNG image data). The drawing plane
-// has its origin at the buffer's row 0, y upward, one unit a pixel;
-// everything is clipped to the buffer. Coverage is used linearly (no gamma)
-// and blended by DiagramBlender or PngRowBlender, the same arithmetic. Each
+// one character code at a time, into a borrowed buffer of BGRA pixels. The
+// drawing plane has its origin at the buffer's row 0, y upward, one unit a
+// pixel; everything is clipped to the buffer. Coverage is used linearly (no
+// gamma) and blended by DiagramBlender. Each
 // distinct code is loaded from the font once and then served from the
 // object's glyph cache.
 //
@@ -40,15 +39,13 @@
 
 #include "diagram/glyph_rasterizer.h"
 #include "diagram/pixel_blender.h"
+#include "velmora/font.h"
 
 namespace velmora {
 
 // The widest and tallest buffer the object draws into: AGG's scanline
 // keeps span positions and lengths in 16 bits.
 inline constexpr int MaxDrawingSide = 32767;
-
-// The byte order of the attached buffer's pixels.
-enum class PixelOrder { Bgra, Rgba };
 
 enum class TextAlignX { Left = 0, Right = 1, Center = 2 };
 enum class TextAlignY { Bottom = 0, Top = 1, Center = 2 };
@@ -61,15 +58,13 @@ class DrawingObject {
   DrawingObject(const DrawingObject&) = delete;
   DrawingObject& operator=(const DrawingObject&) = delete;
 
-  // Binds width x height pixels of the given byte order, row r at buffer +
-  // r x stride, and resets the drawing state: clipping to the buffer, line
+  // Binds width x height BGRA pixels, row r at buffer + r x stride, and resets the drawing state: clipping to the buffer, line
   // colour opaque black, fill colour opaque white, alignment left and
   // bottom. A negative stride lays the rows out top row first (AGG's rule):
   // buffer is then the top row, and row 0 lies at buffer + (height - 1) x
   // -stride. Writes no pixel. A width or height outside 1 to MaxDrawingSide
   // attaches nothing, and nothing is drawn.
-  void attach(std::uint8_t* buffer, int width, int height, int stride,
-              PixelOrder order = PixelOrder::Bgra);
+  void attach(std::uint8_t* buffer, int width, int height, int stride);
 
   // Every pixel's four bytes := the colour.
   void clearAll(const agg::rgba8& color);
@@ -79,11 +74,12 @@ class DrawingObject {
 
   void fillColor(const agg::rgba8& color);
 
-  // Opens face 0 of the file; height is in points at 96 pixels per inch, so
-  // 0.75 x N points is an em of N pixels. Outline glyphs for scalable faces,
-  // FreeType's 8-bit anti-aliased bitmaps otherwise. A file that cannot be
-  // opened leaves the object without a face, and text then draws nothing.
-  void font(const std::string& path, double height);
+  // Opens face 0 of the font's bytes (which must outlive the object's use of
+  // them); height is in points at 96 pixels per inch, so 0.75 x N points is
+  // an em of N pixels. Outline glyphs for scalable faces, FreeType's 8-bit
+  // anti-aliased bitmaps otherwise. No font, or one FreeType cannot open,
+  // leaves the object without a face, and text then draws nothing.
+  void font(const Font* typeface, double height);
 
   // Selects the face's character map of that encoding; when the face has
   // none, the map it had stays in use.
@@ -106,14 +102,6 @@ class DrawingObject {
  private:
   using FontEngine = agg::font_engine_freetype_int32;
 
-  // AGG's renderers over the attached buffer in one byte order.
-  template <class PixelFormat>
-  struct Renderers {
-    explicit Renderers(agg::rendering_buffer& buffer) : pixels(buffer) {}
-    PixelFormat pixels;
-    agg::renderer_base<PixelFormat> base{pixels};
-    agg::renderer_scanline_aa_solid<agg::renderer_base<PixelFormat>> solid{base};
-  };
 
   // One code's coverage, rasterised where its outline lies at positive
   // coordinates, as it does in place once clipped (AGG rounds halves of
@@ -135,14 +123,14 @@ class DrawingObject {
   void FillAndStroke();
   template <class Path>
   void RenderInPlace(Path& path, const agg::rgba8& color);
-  // Calls draw with the solid scanline renderer of the attached byte order.
+  // Calls draw with the solid scanline renderer in the colour.
   template <class Draw>
   void WithSolidRenderer(const agg::rgba8& color, Draw draw);
 
   agg::rendering_buffer m_buffer;
-  PixelOrder m_order = PixelOrder::Bgra;
-  Renderers<DiagramPixelFormat> m_bgra{m_buffer};
-  Renderers<PngRowPixelFormat> m_rgba{m_buffer};
+  DiagramPixelFormat m_pixels{m_buffer};
+  agg::renderer_base<DiagramPixelFormat> m_base{m_pixels};
+  agg::renderer_scanline_aa_solid<agg::renderer_base<DiagramPixelFormat>> m_solid{m_base};
   GlyphRasterizer m_rasterizer;
   agg::scanline_u8 m_scanline;
   FontEngine m_engine;

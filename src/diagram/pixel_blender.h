@@ -4,9 +4,6 @@
 // rounds, and would give other bytes). BlendPixel is that arithmetic as a
 // pure function; DiagramBlender hands it to AGG's pixel format, so every span
 // AGG draws, whole-cover or partly covered, goes through the same bytes.
-// PngRowBlender is the same arithmetic on pixels stored R, G, B, A, the byte
-// order of PNG image data, so a picture drawn either way holds the same
-// channel values.
 #pragma once
 
 #include <agg_basics.h>
@@ -70,9 +67,7 @@ struct BlenderInOrder {
 };
 
 using DiagramBlender = BlenderInOrder<agg::order_bgra>;
-using PngRowBlender = BlenderInOrder<agg::order_rgba>;
 
 using DiagramPixelFormat = agg::pixfmt_alpha_blend_rgba<DiagramBlender, agg::rendering_buffer>;
-using PngRowPixelFormat = agg::pixfmt_alpha_blend_rgba<PngRowBlender, agg::rendering_buffer>;
 
 }  // namespace velmora

@@ -14,15 +14,11 @@
 #include <vector>
 
 #include "diagram/pixel_buffer.h"
+#include "velmora/png_writer.h"
 
 struct libdeflate_compressor;
 
 namespace velmora {
-
-// zlib at level 6 (window bits 15, memory level 8, default strategy), the
-// stream TVelmora's files hold; or libdeflate at level 6, in about 0.6 x the
-// time and a few per cent more bytes. Either stream begins 78 9C.
-enum class PngCompressor { Zlib, Libdeflate };
 
 constexpr std::size_t ScanlineSize(std::int64_t width) {
   return 1 + BytesPerPixel * static_cast<std::size_t>(width);

@@ -1,30 +1,26 @@
 #include "diagram/velmora.h"
 
-#include "base/error.h"
-#include "diagram/diagram_glyphs.h"
+#include "diagram/agg_color.h"
+#include "diagram/board_picture.h"
 #include "diagram/png_export.h"
+#include "velmora/error.h"
+#include "velmora/font.h"
 
 namespace velmora {
 
 namespace {
 
-std::uint8_t ByteAt(std::int32_t value, int shift) {
-  return static_cast<std::uint8_t>((value >> shift) & 0xFF);
-}
-
-}  // namespace
-
-void CheckSquareSize(std::int32_t size) {
-  if (size < MinSquareSize || size > MaxSquareSize) {
-    throw VelmoraError(ErrorKind::Range, "Square size " + std::to_string(size) +
-                                             " is out of range " + std::to_string(MinSquareSize) +
-                                             " to " + std::to_string(MaxSquareSize));
+// velmora2 draws no glyphs, without a word, with a font it cannot load.
+std::shared_ptr<const Font> LoadFontQuietly(const std::string& path) {
+  try {
+    return Font::Load(path);
+  } catch (const VelmoraError& error) {
+    if (error.Kind() != ErrorKind::FileOpen) throw;
+    return nullptr;
   }
 }
 
-agg::rgba8 ColorToRgba8(std::int32_t color) {
-  return agg::rgba8(ByteAt(color, 16), ByteAt(color, 8), ByteAt(color, 0), 255);
-}
+}  // namespace
 
 TVelmora::TVelmora(const std::string& fen, const std::string& fontPath, std::int32_t squareSize,
                    const std::string& outputPath, std::int32_t backColor, std::int32_t textColor)
@@ -32,8 +28,8 @@ TVelmora::TVelmora(const std::string& fen, const std::string& fontPath, std::int
       FPlacement(FenWord(fen, 1)),
       FFontName(fontPath),
       FSize(squareSize),
-      FBackColor(ColorToRgba8(backColor)),
-      FTextColor(ColorToRgba8(textColor)) {
+      FBackColor(ColorFromRgb(static_cast<std::uint32_t>(backColor))),
+      FTextColor(ColorFromRgb(static_cast<std::uint32_t>(textColor))) {
   CheckSquareSize(FSize);
   FBuffer = AllocatePixelBuffer(BufferSize());
 }
@@ -46,17 +42,15 @@ std::size_t TVelmora::BufferSize() const {
 }
 
 std::optional<std::uint8_t> TVelmora::Draw() {
-  const int width = Width();
-  DrawingObject drawing;
-  drawing.attach(FBuffer.get(), width, width, static_cast<int>(BytesPerPixel) * width);
-  drawing.clearAll(FBackColor);
-  drawing.noLine();
-  return DrawBoard(drawing);
-}
-
-std::optional<std::uint8_t> TVelmora::DrawBoard(DrawingObject& drawing) {
-  SetUpDiagramText(drawing, FFontName, FSize, FTextColor);
-  return DrawGlyphCells(drawing, FPlacement, FSize);
+  BoardStyle style;
+  style.Typeface = LoadFontQuietly(FFontName);
+  style.SquareSize = FSize;
+  style.Ink = AggColor(FTextColor);
+  style.Background = AggColor(FBackColor);
+  BoardRenderer renderer(std::move(style));
+  const GlyphLayout layout = renderer.Layout(FPlacement);
+  renderer.Draw(layout, SideToMove::None, BottomUpView(FBuffer.get(), Width(), Width()));
+  return layout.UnexpectedChar;
 }
 
 void TVelmora::SavePng() const { WritePng(FFileName, FBuffer.get(), Width(), Width()); }

@@ -1,16 +1,14 @@
-// TVelmora, the diagram object: one position, the font, square size and two
-// colours to draw it with, and the picture's pixel buffer. This and
-// glyph_grid.h, png_export.h, diagram_renderer.h (many diagrams into PNG
-// rows, png_rows.h) and base/error.h are the diagram library's public
-// interface; it needs no run log or settings file.
+// TVelmora, velmora2's diagram object: one position, the font, square size
+// and two colours to draw it with, and the picture's pixel buffer; a thin
+// front over the library's renderer (board_picture.h) and PNG writer.
 //
 // Use: construct (Create), Draw, then read Buffer() or save it with SavePng or
 // EncodePng; the destructor is Destroy.
 //
 // Ownership: the object owns copies of its strings and its pixel buffer for
 // its whole life; Buffer() lends the bytes until the object is destroyed.
-// Draw creates its own drawing object, with its own FreeType library and
-// face, and releases them before it returns.
+// Draw loads the font and creates its own renderer, with its own FreeType
+// library and face, and releases them before it returns.
 //
 // Threads: an object is used by one thread at a time. Distinct objects may
 // be created, drawn and saved on different threads at the same time, since
@@ -24,32 +22,18 @@
 // (straight alpha), and buffer row 0 is the bottom row of the picture.
 #pragma once
 
-#include <agg_color_rgba.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "diagram/drawing_object.h"
 #include "diagram/glyph_grid.h"
 #include "diagram/pixel_buffer.h"
+#include "velmora/color.h"
+#include "velmora/options.h"
 
 namespace velmora {
-
-inline constexpr std::int32_t MinSquareSize = 1;
-inline constexpr std::int32_t MaxSquareSize = 3276;
-static_assert(static_cast<std::int64_t>(MaxSquareSize) * GridCells <= MaxDrawingSide,
-              "the largest picture must fit the drawing object");
-
-// Raises the range error "Square size N is out of range 1 to 3276" unless
-// size lies in MinSquareSize to MaxSquareSize: outside it the picture has no
-// pixels or is wider than the renderer draws.
-void CheckSquareSize(std::int32_t size);
-
-// 0xRRGGBB to an opaque rgba8; bits 24 to 31 are ignored.
-agg::rgba8 ColorToRgba8(std::int32_t color);
 
 class TVelmora {
  public:
@@ -85,15 +69,13 @@ class TVelmora {
   std::int32_t Width() const { return GridCells * FSize; }
 
  private:
-  std::optional<std::uint8_t> DrawBoard(DrawingObject& drawing);
-
   std::string FFileName;
   PixelBuffer FBuffer;
   std::string FPlacement;
   std::string FFontName;
   std::int32_t FSize;
-  agg::rgba8 FBackColor;
-  agg::rgba8 FTextColor;
+  Color FBackColor;
+  Color FTextColor;
 };
 
 }  // namespace velmora

@@ -7,9 +7,9 @@
 #include "base/error.h"
 #include "base/messages.h"
 #include "driver/abnormal_end.h"
-#include "driver/program_location.h"
 #include "driver/run.h"
 #include "driver/run_log.h"
+#include "settings/program_location.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "diagram/velmora.h"
 #include "driver/build_stamp.h"
-#include "driver/path_rules.h"
-#include "driver/settings.h"
+#include "settings/path_rules.h"
+#include "settings/settings.h"
 
 namespace velmora {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "base/error.h"
+#include "velmora/error.h"
 #include "base/messages.h"
 
 namespace velmora {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/error.h"
+#include "velmora/error.h"
 #include "diagram/png_chunks.h"
 #include "diagram/pixel_buffer.h"
 

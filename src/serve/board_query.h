@@ -15,15 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "diagram/board_picture.h"
+#include "velmora/fen.h"
+#include "velmora/options.h"
 
 namespace velmora {
 
-// What one picture may ask for at most.
+// What one request may ask for at most.
 struct ServiceLimits {
-  std::int32_t MaxSquareSize = 128;
-  std::size_t MaxMarks = 64;
-  std::size_t MaxArrows = 64;
+  Limits Picture = {128, 64, 64};  // square size, marks, arrows
   std::size_t MaxFrames = 64;
 };
 
@@ -34,14 +33,12 @@ struct QueryParameter {
 
 // Everything a picture shows but the position.
 struct BoardLook {
-  BoardStyle Style;         // FontPath the shipped font's file
-  bool SideToMove = false;  // the side mark from each FEN's side to move
-  bool Compact = false;     // indexed colour when the picture allows it
-  std::string Key;          // the canonical text of the look alone
+  DiagramOptions Options;  // Font the shipped font's file; checked against the limits
+  std::string Key;         // the canonical text of the look alone
 };
 
 struct BoardRequest {
-  std::string Fen;  // checked, blanks around it removed
+  Fen Position;
   BoardLook Look;
   std::string Canonical;  // "board.png?" and the sorted, normalised parameters
 };
@@ -59,12 +56,14 @@ BoardLook ParseLook(const std::vector<QueryParameter>& parameters, const Service
 BoardRequest ParseBoardQuery(const std::vector<QueryParameter>& parameters,
                              const ServiceLimits& limits, const std::string& programDirectory);
 
-// The FEN checked as the command checks it, without blanks around it; raises
-// the three-line report of FenProblemReport.
-std::string CheckedFen(const std::string& fen);
+// The position of a FEN checked as the command checks it (blanks around it
+// left out), which must give its side to move when the look shows it.
+// Raises the three-line report of FenProblemReport, or "sideToMove: <the
+// problem>".
+Fen CheckedPosition(const std::string& fen, const BoardLook& look);
 
-// Why a FEN cannot give the side mark, when sideToMove asks for one.
-std::optional<std::string> SideMarkProblem(const std::string& fen, bool sideToMove);
+// The position's fields joined by single blanks.
+std::string FenText(const Fen& position);
 
 // "name=value&..." of the map, in its (sorted) order.
 std::string CanonicalText(const std::map<std::string, std::string>& canonical);

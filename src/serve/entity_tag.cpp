@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "base/error.h"
+#include "velmora/error.h"
 #include "base/file_descriptor.h"
 #include "base/messages.h"
 

@@ -3,7 +3,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "base/error.h"
+#include "velmora/error.h"
 
 namespace velmora {
 
@@ -25,12 +25,11 @@ GameFrame FrameOf(const Json& frame, std::size_t index, const BoardLook& look) {
   const std::string where = "frames[" + std::to_string(index) + "]";
   if (!frame.is_object()) Reject(where + ": must be an object with fen and delay");
   GameFrame result;
-  bool hasFen = false;
+  const Json* fen = nullptr;
   for (const auto& [key, value] : frame.items()) {
     if (key == "fen") {
       if (!value.is_string()) Reject(where + ".fen: must be a string");
-      result.Fen = CheckedFen(value.get<std::string>());
-      hasFen = true;
+      fen = &value;
     } else if (key == "delay") {
       if (!value.is_number_integer() || value.get<std::int64_t>() < 0 ||
           value.get<std::int64_t>() > UINT16_MAX) {
@@ -41,9 +40,11 @@ GameFrame FrameOf(const Json& frame, std::size_t index, const BoardLook& look) {
       Reject(where + "." + key + ": unknown; a frame has fen and delay");
     }
   }
-  if (!hasFen) Reject(where + ".fen: required");
-  if (const auto problem = SideMarkProblem(result.Fen, look.SideToMove)) {
-    Reject(where + ": " + *problem);
+  if (fen == nullptr) Reject(where + ".fen: required");
+  try {
+    result.Position = CheckedPosition(fen->get<std::string>(), look);
+  } catch (const VelmoraError& error) {
+    throw VelmoraError(error.Kind(), where + ": " + error.Message());
   }
   return result;
 }
@@ -80,7 +81,7 @@ GameRequest ParseGameRequest(std::string_view body, const ServiceLimits& limits,
   std::string frameText;
   for (std::size_t i = 0; i < frames->size(); ++i) {
     request.Frames.push_back(FrameOf((*frames)[i], i, request.Look));
-    frameText += (i == 0 ? "" : "|") + request.Frames.back().Fen + ";" +
+    frameText += (i == 0 ? "" : "|") + FenText(request.Frames.back().Position) + ";" +
                  std::to_string(request.Frames.back().Delay);
   }
   canonical["frames"] = frameText;

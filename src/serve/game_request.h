@@ -20,7 +20,7 @@ namespace velmora {
 inline constexpr std::uint16_t DefaultFrameDelay = 1000;  // milliseconds
 
 struct GameFrame {
-  std::string Fen;  // checked
+  Fen Position;
   std::uint16_t Delay = DefaultFrameDelay;  // milliseconds, 0 to 65535
 };
 

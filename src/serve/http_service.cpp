@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <microhttpd.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -17,13 +18,13 @@
 #include <unordered_set>
 #include <vector>
 
-#include "base/error.h"
 #include "base/file_descriptor.h"
 #include "serve/entity_tag.h"
 #include "serve/game_request.h"
 #include "serve/picture_studio.h"
 #include "serve/response_cache.h"
 #include "serve/service_metrics.h"
+#include "velmora/error.h"
 
 namespace velmora {
 
@@ -165,7 +166,7 @@ class HttpService::Implementation {
   Implementation(ServiceSettings settings, const AccessLog* log)
       : settings_(std::move(settings)),
         log_(log),
-        studios_(settings_.Studios, settings_.Queue),
+        studios_(settings_.Studios, settings_.Queue, settings_.Fonts),
         cache_(settings_.CacheBytes) {
     FileDescriptor listening = ListenOn(settings_);
     port_ = BoundPort(listening.Get());
@@ -203,7 +204,7 @@ class HttpService::Implementation {
     const MHD_socket listening = MHD_quiesce_daemon(daemon_);
     if (listening != MHD_INVALID_SOCKET) ::close(listening);
     const auto end = Clock::now() + grace;
-    while (active_.load() > 0 && Clock::now() < end) {
+    while ((active_.load() > 0 || InputWaiting()) && Clock::now() < end) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     Stop();
@@ -217,6 +218,17 @@ class HttpService::Implementation {
     }
     if (daemon_ != nullptr) MHD_stop_daemon(daemon_);
     daemon_ = nullptr;
+  }
+
+  // Whether a connection holds bytes not read yet: a request that has
+  // arrived, behind another on a thread busy drawing.
+  bool InputWaiting() {
+    const std::lock_guard lock(connectionsMutex_);
+    for (const ConnectionState* connection : connections_) {
+      int bytes = 0;
+      if (::ioctl(connection->Fd, FIONREAD, &bytes) == 0 && bytes > 0) return true;
+    }
+    return false;
   }
 
   // Cuts the connections past their deadline that are not being drawn for.

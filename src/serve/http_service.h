@@ -25,6 +25,7 @@
 #include "serve/access_log.h"
 #include "serve/board_query.h"
 #include "serve/listen_address.h"
+#include "serve/picture_studio.h"
 
 namespace velmora {
 
@@ -41,6 +42,7 @@ struct ServiceSettings {
   unsigned TimeoutSeconds = 10;
   std::string ProgramDirectory;  // ends in "/": where the shipped fonts are
   std::string Build;             // BuildIdentity of the program and its fonts
+  FontShelf Fonts;               // every font a request may name
 };
 
 class HttpService {
@@ -57,7 +59,8 @@ class HttpService {
   std::uint16_t Port() const;
 
   // Stops accepting connections, answers the requests in flight (with
-  // "Connection: close"), waiting at most grace for them, then stops.
+  // "Connection: close"), those whose bytes have arrived included, waiting
+  // at most grace for them, then stops.
   void Drain(std::chrono::milliseconds grace);
 
   class Implementation;

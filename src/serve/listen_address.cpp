@@ -5,7 +5,7 @@
 
 #include <charconv>
 
-#include "base/error.h"
+#include "velmora/error.h"
 
 namespace velmora {
 

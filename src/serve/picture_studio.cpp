@@ -1,15 +1,17 @@
 #include "serve/picture_studio.h"
 
-#include <cstring>
-
-#include "diagram/glyph_grid.h"
 #include "diagram/pixel_buffer.h"
 #include "serve/animated_png.h"
-#include "velmora/render_command.h"
 
 namespace velmora {
 
-BoardRenderer& PictureStudio::RendererFor(const BoardLook& look) {
+FontShelf LoadFonts(const std::vector<std::string>& files) {
+  FontShelf fonts;
+  for (const std::string& file : files) fonts.emplace(file, Font::Load(file));
+  return fonts;
+}
+
+Renderer& PictureStudio::RendererFor(const BoardLook& look) {
   for (auto kept = renderers_.begin(); kept != renderers_.end(); ++kept) {
     if (kept->first == look.Key) {
       renderers_.splice(renderers_.begin(), renderers_, kept);
@@ -17,44 +19,35 @@ BoardRenderer& PictureStudio::RendererFor(const BoardLook& look) {
     }
   }
   if (renderers_.size() >= KeptRenderers) renderers_.pop_back();
-  renderers_.emplace_front(look.Key, std::make_unique<BoardRenderer>(look.Style));
+  // The query names only shipped fonts, all on the shelf.
+  renderers_.emplace_front(look.Key,
+                           std::make_unique<Renderer>(fonts_.at(look.Options.Font), look.Options));
   return *renderers_.front().second;
 }
 
-const BoardPicture& PictureStudio::Draw(const std::string& fen, const BoardLook& look) {
-  const SideToMove side = look.SideToMove ? FenSideToMove(fen).value_or(SideToMove::None)
-                                          : SideToMove::None;
-  return RendererFor(look).Render(FenWord(fen, 1), side);
-}
-
 std::vector<std::uint8_t> PictureStudio::Board(const BoardRequest& request) {
-  return EncodePicture(Draw(request.Fen, request.Look), request.Look.Compact, encoder_);
+  const PixelView picture = RendererFor(request.Look).Render(request.Position);
+  PngWriter& writer = request.Look.Options.Format == PngFormat::Indexed ? indexed_ : rgba_;
+  return writer.Encode(picture);
 }
 
 std::vector<std::uint8_t> PictureStudio::Game(const GameRequest& request) {
-  std::int32_t side = 0;
-  std::vector<std::uint8_t> scanline;
-  std::unique_ptr<AnimatedPngWriter> writer;
+  Renderer& renderer = RendererFor(request.Look);
+  const std::int32_t side = renderer.Side();
+  frame_.resize(BytesPerPixel * static_cast<std::size_t>(side) * side);
+  const PixelView target{frame_.data(), side, side,
+                         static_cast<std::ptrdiff_t>(BytesPerPixel) * side, PixelOrder::Rgba};
+  AnimatedPngWriter writer(side, side, static_cast<std::uint32_t>(request.Frames.size()),
+                           deflater_);
   for (const GameFrame& frame : request.Frames) {
-    const BoardPicture& picture = Draw(frame.Fen, request.Look);
-    if (!writer) {
-      side = picture.Width;
-      writer = std::make_unique<AnimatedPngWriter>(
-          side, side, static_cast<std::uint32_t>(request.Frames.size()), deflater_);
-      scanline.resize(ScanlineSize(side));
-      rgba_.resize(BytesPerPixel * static_cast<std::size_t>(side) * side);
-    }
-    const std::size_t rowBytes = BytesPerPixel * static_cast<std::size_t>(side);
-    for (std::int32_t y = 0; y < side; ++y) {
-      ConvertScanline(picture.Pixels.get(), side, side, y, scanline.data());
-      std::memcpy(rgba_.data() + y * rowBytes, scanline.data() + 1, rowBytes);
-    }
-    writer->AddFrame(rgba_.data(), frame.Delay);
+    renderer.Render(frame.Position, target);
+    writer.AddFrame(frame_.data(), frame.Delay);
   }
-  return writer->Finish();
+  return writer.Finish();
 }
 
-StudioPool::StudioPool(unsigned studios, unsigned queue) : queue_(queue), unmade_(studios) {}
+StudioPool::StudioPool(unsigned studios, unsigned queue, const FontShelf& fonts)
+    : queue_(queue), fonts_(fonts), unmade_(studios) {}
 
 StudioPool::Lease::~Lease() {
   if (studio_) pool_->Return(std::move(studio_));
@@ -69,12 +62,12 @@ std::optional<StudioPool::Lease> StudioPool::Acquire() {
     --waiting_;
   }
   std::unique_ptr<PictureStudio> studio;
-  if (!free_.empty()) {
+  if (free_.empty()) {
+    studio = std::make_unique<PictureStudio>(fonts_);
+    --unmade_;
+  } else {
     studio = std::move(free_.back());
     free_.pop_back();
-  } else {
-    --unmade_;
-    studio = std::make_unique<PictureStudio>();
   }
   ++drawing_;
   return Lease(*this, std::move(studio));

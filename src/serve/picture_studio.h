@@ -1,6 +1,8 @@
 // Where the service draws: a studio keeps renderers for the looks it drew
-// last (each with its font, glyph cache and picture) and a PNG encoder, so
-// that a request in a look drawn before costs only its drawing and encoding.
+// last (each with its FreeType face, glyph cache and picture) and its PNG
+// writers, so that a request in a look drawn before costs only its drawing
+// and encoding. The fonts are loaded once for the whole service (FontShelf)
+// and shared by every studio.
 // One thread at a time uses a studio; StudioPool hands studios out to the
 // server's threads, at most one a thread, and turns requests away when more
 // are waiting for one than its queue holds.
@@ -9,6 +11,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -16,16 +19,26 @@
 #include <utility>
 #include <vector>
 
-#include "diagram/board_picture.h"
-#include "diagram/png_export.h"
+#include "diagram/png_image_data.h"
 #include "serve/game_request.h"
+#include "velmora/font.h"
+#include "velmora/png_writer.h"
+#include "velmora/renderer.h"
 
 namespace velmora {
 
+// The loaded fonts by file path (DiagramOptions::Font).
+using FontShelf = std::map<std::string, std::shared_ptr<const Font>>;
+
+// Loads every file. Raises Font::Load's errors.
+FontShelf LoadFonts(const std::vector<std::string>& files);
+
 class PictureStudio {
  public:
+  explicit PictureStudio(const FontShelf& fonts) : fonts_(fonts) {}
+
   // The PNG file of the request, the bytes `velmora render` writes for the
-  // same options. Raises "Out of memory" when the pixels cannot be had.
+  // same options. Raises the errors of Renderer and PngWriter.
   std::vector<std::uint8_t> Board(const BoardRequest& request);
 
   // The animated PNG of the game (animated_png.h); its first frame has the
@@ -33,21 +46,23 @@ class PictureStudio {
   std::vector<std::uint8_t> Game(const GameRequest& request);
 
  private:
-  BoardRenderer& RendererFor(const BoardLook& look);
-  const BoardPicture& Draw(const std::string& fen, const BoardLook& look);
+  Renderer& RendererFor(const BoardLook& look);
 
+  const FontShelf& fonts_;
   // Few: a renderer holds a whole picture.
   static constexpr std::size_t KeptRenderers = 2;
-  std::list<std::pair<std::string, std::unique_ptr<BoardRenderer>>> renderers_;
-  PngEncoder encoder_;
-  Libdeflater deflater_;
-  std::vector<std::uint8_t> rgba_;
+  std::list<std::pair<std::string, std::unique_ptr<Renderer>>> renderers_;
+  PngWriter rgba_{PngFormat::Rgba};
+  PngWriter indexed_{PngFormat::Indexed};
+  Libdeflater deflater_;  // for the frames of games
+  std::vector<std::uint8_t> frame_;
 };
 
 class StudioPool {
  public:
-  // studios drawing at once, and up to queue requests waiting for one.
-  StudioPool(unsigned studios, unsigned queue);
+  // studios drawing at once, and up to queue requests waiting for one. The
+  // fonts must outlive the pool.
+  StudioPool(unsigned studios, unsigned queue, const FontShelf& fonts);
 
   class Lease {
    public:
@@ -73,6 +88,7 @@ class StudioPool {
   void Return(std::unique_ptr<PictureStudio> studio);
 
   const unsigned queue_;
+  const FontShelf& fonts_;
   mutable std::mutex mutex_;
   std::condition_variable returned_;
   std::vector<std::unique_ptr<PictureStudio>> free_;

@@ -7,13 +7,12 @@
 #include <algorithm>
 #include <thread>
 
-#include "base/error.h"
-#include "diagram/font_face.h"
-#include "driver/program_location.h"
 #include "serve/entity_tag.h"
 #include "serve/http_service.h"
+#include "settings/program_location.h"
+#include "velmora/error.h"
 #include "velmora/exit_status.h"
-#include "velmora/font_lookup.h"
+#include "velmora/shipped_fonts.h"
 
 namespace velmora {
 
@@ -29,7 +28,7 @@ struct ServeOptions {
   unsigned Threads = std::max(1u, std::thread::hardware_concurrency());
   unsigned Queue = 64;
   std::size_t CacheMegabytes = 64;
-  std::int32_t MaxSize = ServiceLimits().MaxSquareSize;
+  std::int32_t MaxSize = ServiceLimits().Picture.MaxSquareSize;
   std::size_t MaxFrames = ServiceLimits().MaxFrames;
   std::size_t MaxUri = ServiceSettings().MaxUriBytes;
   std::size_t MaxBodyKilobytes = ServiceSettings().MaxBodyBytes / 1024;
@@ -93,13 +92,9 @@ void AddOptions(CLI::App& app, ServeOptions& options) {
       ->type_name("FILE|-");
 }
 
-// Every shipped font must load: a request may name any of them.
 std::vector<std::string> ShippedFontFiles(const std::string& programDirectory) {
   std::vector<std::string> files;
-  for (const ShippedFont& font : ShippedFonts) {
-    files.push_back(programDirectory + font.File);
-    const FontFace face(files.back());
-  }
+  for (const ShippedFont& font : ShippedFonts) files.push_back(FindFont(font.Name, programDirectory));
   return files;
 }
 
@@ -109,7 +104,7 @@ ServiceSettings SettingsOf(const ServeOptions& options, const std::string& progr
   settings.Studios = options.Threads;
   settings.Queue = options.Queue;
   settings.CacheBytes = options.CacheMegabytes * Megabyte;
-  settings.Limits.MaxSquareSize = options.MaxSize;
+  settings.Limits.Picture.MaxSquareSize = options.MaxSize;
   settings.Limits.MaxFrames = options.MaxFrames;
   settings.MaxUriBytes = options.MaxUri;
   settings.MaxBodyBytes = options.MaxBodyKilobytes * 1024;
@@ -117,7 +112,9 @@ ServiceSettings SettingsOf(const ServeOptions& options, const std::string& progr
   settings.MaxConnectionsPerAddress = options.MaxPerAddress;
   settings.TimeoutSeconds = options.Timeout;
   settings.ProgramDirectory = programDirectory;
+  // Every shipped font must load: a request may name any of them.
   std::vector<std::string> files = ShippedFontFiles(programDirectory);
+  settings.Fonts = LoadFonts(files);
   files.insert(files.begin(), ExecutablePath());
   settings.Build = BuildIdentity(files);
   return settings;

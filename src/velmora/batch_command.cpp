@@ -12,14 +12,14 @@
 #include <thread>
 #include <vector>
 
-#include "base/error.h"
 #include "base/messages.h"
-#include "diagram/font_face.h"
-#include "diagram/glyph_grid.h"
 #include "velmora/batch_progress.h"
 #include "velmora/batch_source.h"
+#include "velmora/error.h"
 #include "velmora/exit_status.h"
-#include "velmora/fen_check.h"
+#include "velmora/font.h"
+#include "velmora/png_writer.h"
+#include "velmora/renderer.h"
 
 namespace velmora {
 
@@ -67,36 +67,28 @@ void CreateDirectory(const std::string& directory) {
 }
 
 // Draws and writes one entry, or says why not.
-LineResult DrawEntry(BoardRenderer& renderer, PngEncoder& encoder, const BatchRequest& request,
+LineResult DrawEntry(Renderer& renderer, PngWriter& writer, const BatchRequest& request,
                      const BatchEntry& entry) {
   const std::string path = request.Directory + "/" + entry.Name + ".png";
   if (request.SkipExisting && IsRegularFile(path)) return {Outcome::Skipped, {}};
   const RenderRequest& look = request.Look;
-  if (!look.Lenient) {
-    if (const auto problem = CheckFen(entry.Position)) {
-      return {Outcome::Failed, "invalid FEN: " + problem->Message};
-    }
-  }
-  SideToMove side = SideToMove::None;
-  if (look.SideToMove) {
-    const auto given = FenSideToMove(entry.Position);
-    if (!given) return {Outcome::Failed, SideToMoveProblem(entry.Position)};
-    side = *given;
-  }
-  const BoardPicture& picture = renderer.Render(FenWord(entry.Position, 1), side);
+  const PositionOrProblem position = PositionOf(entry.Position, look.Options, look.Lenient);
+  if (!position.Position) return {Outcome::Failed, position.Problem};
   try {
-    WritePicture(path, EncodePicture(picture, look.Compact, encoder));
+    const PixelView picture = renderer.Render(*position.Position);
+    WritePicture(path, writer.Encode(picture));
   } catch (const VelmoraError& error) {
     return {Outcome::Failed, error.Message()};
   }
-  if (!picture.UnexpectedChar) return {};
-  return {Outcome::Written, "the placement stops at the unexpected character #" +
-                                std::to_string(*picture.UnexpectedChar) +
-                                "; the squares before it are drawn"};
+  if (const auto unexpected = renderer.UnexpectedByte()) {
+    return {Outcome::Written, UnexpectedByteNote(*unexpected)};
+  }
+  return {};
 }
 
 struct Batch {
   const BatchRequest& Request;
+  std::shared_ptr<const Font> Typeface;
   std::string InputLabel;
   BatchSource& Source;
   BatchTally& Tally;
@@ -116,11 +108,11 @@ void Count(Batch& batch, const BatchEntry& entry, const LineResult& result) {
 }
 
 void Work(Batch& batch) {
-  BoardRenderer renderer(batch.Request.Look.Style);
-  PngEncoder encoder;
+  Renderer renderer(batch.Typeface, batch.Request.Look.Options);
+  PngWriter writer(batch.Request.Look.Options.Format);
   while (auto item = batch.Source.Next()) {
     LineResult result = item->Failure.empty()
-                            ? DrawEntry(renderer, encoder, batch.Request, item->Entry)
+                            ? DrawEntry(renderer, writer, batch.Request, item->Entry)
                             : LineResult{Outcome::Failed, item->Failure};
     Count(batch, item->Entry, result);
   }
@@ -137,15 +129,14 @@ std::optional<std::uint64_t> TotalOf(const BatchRequest& request) {
 
 int RunBatch(const BatchRequest& request, std::ostream& err) {
   const std::unique_ptr<std::istream> file = OpenInput(request.Input);
-  // Drawing would quietly leave out the glyphs of a font it cannot load.
-  { const FontFace face(request.Look.Style.FontPath); }
+  const std::shared_ptr<const Font> font = Font::Load(request.Look.Options.Font);
   CreateDirectory(request.Directory);
 
   const bool shown = !request.Quiet && ::isatty(STDERR_FILENO) == 1;
   BatchTally tally;
   ProgressDisplay display(err, tally, shown ? TotalOf(request) : std::nullopt, shown);
   BatchSource source(file ? *file : std::cin, request.Part);
-  Batch batch{request, file ? request.Input : StandardInputLabel, source, tally, display};
+  Batch batch{request, font, file ? request.Input : StandardInputLabel, source, tally, display};
   std::vector<std::jthread> workers;
   // A renderer that cannot be made (memory) ends its worker; the others go on.
   std::vector<std::exception_ptr> failures(request.Jobs);

@@ -1,7 +1,7 @@
 // `velmora batch`: every line of an input (batch_input.h) drawn into a
-// directory, by worker threads that each own a BoardRenderer (drawing object,
-// FreeType library, font and glyph cache) and take the next line when they
-// are free. A line that cannot be drawn or written is reported as
+// directory, by worker threads that share one Font and each own a Renderer
+// (FreeType face and glyph cache) and a PngWriter, and take the next line
+// when they are free. A line that cannot be drawn or written is reported as
 // "INPUT:LINE: reason" and the others go on; pictures are replaced whole.
 #pragma once
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "diagram/font_face.h"
 #include "velmora/diagram_codes.h"
 #include "velmora/exit_status.h"
+#include "velmora/font.h"
 #include "velmora/specimen_sheet.h"
 
 namespace velmora {
@@ -23,7 +23,7 @@ struct Tally {
 
 const char* YesNo(bool yes) { return yes ? "yes" : "no"; }
 
-std::string CodeLine(const DiagramCode& code, const GlyphFit& fit, bool measured) {
+std::string CodeLine(const DiagramCode& code, const GlyphInfo& fit, bool measured) {
   char line[128];
   std::snprintf(line, sizeof line, "0x%02X  %-6s  %-7s  %-12s  ", code.Code, YesNo(fit.Mapped),
                 measured ? YesNo(fit.FitsEm) : "-", measured ? YesNo(fit.OneEmAdvance) : "-");
@@ -44,10 +44,10 @@ std::string Summary(const Tally& tally, bool measured, int codes) {
 }  // namespace
 
 int RunCheckFont(const CheckFontRequest& request, std::ostream& out) {
-  const FontFace face(request.FontPath);
-  const bool measured = face.Scalable();
+  const std::shared_ptr<const Font> font = Font::Load(request.FontPath);
+  const bool measured = font->Scalable();
   out << "font " << request.FontPath << '\n';
-  if (!face.HasAppleRoman()) {
+  if (!font->HasAppleRoman()) {
     out << "no Apple Roman character map: the codes are looked up in the font's default map, as "
            "velmora2 does\n";
   }
@@ -56,7 +56,7 @@ int RunCheckFont(const CheckFontRequest& request, std::ostream& out) {
   const std::vector<DiagramCode> codes = DiagramCodes();
   Tally tally;
   for (const DiagramCode& code : codes) {
-    const GlyphFit fit = face.Inspect(code.Code);
+    const GlyphInfo& fit = font->Glyph(code.Code);
     out << CodeLine(code, fit, measured) << '\n';
     (code.DrawnByVelmora2 ? tally.Drawn : tally.Plain) += 1;
     (code.DrawnByVelmora2 ? tally.DrawnMapped : tally.PlainMapped) += fit.Mapped ? 1 : 0;
@@ -64,7 +64,7 @@ int RunCheckFont(const CheckFontRequest& request, std::ostream& out) {
     tally.OneEm += fit.OneEmAdvance ? 1 : 0;
   }
   out << Summary(tally, measured, static_cast<int>(codes.size())) << '\n';
-  if (request.Sheet) WriteSpecimenSheet(*request.Sheet, request.FontPath, request.SheetSize, codes);
+  if (request.Sheet) WriteSpecimenSheet(*request.Sheet, *font, request.SheetSize, codes);
   return tally.DrawnMapped == tally.Drawn ? SuccessStatus : FailureStatus;
 }
 

@@ -18,7 +18,7 @@ struct CheckFontRequest {
 };
 
 // The exit status: 0 when every code velmora2 draws is mapped, 1 otherwise.
-// Raises the loading error of FontFace and the errors of WritePng.
+// Raises the loading errors of Font::Load and the errors of WritePng.
 int RunCheckFont(const CheckFontRequest& request, std::ostream& out);
 
 }  // namespace velmora

@@ -8,40 +8,40 @@
 #include <new>
 #include <thread>
 
-#include "base/error.h"
 #include "base/messages.h"
-#include "diagram/velmora.h"
-#include "driver/settings.h"
+#include "settings/settings.h"
 #include "velmora/batch_command.h"
-#include "velmora/board_text.h"
 #include "velmora/check_font_command.h"
+#include "velmora/color.h"
+#include "velmora/error.h"
 #include "velmora/exit_status.h"
-#include "velmora/font_lookup.h"
+#include "velmora/options.h"
 #include "velmora/render_command.h"
+#include "velmora/shipped_fonts.h"
 #include "velmora/specimen_sheet.h"
+#include "velmora/square.h"
+#include "velmora/version.h"
 
 namespace velmora {
 
 namespace {
 
 constexpr char Prefix[] = "velmora: ";
-constexpr char Version[] = "velmora 1.0.0";
-constexpr char NoBackground[] = "none";
+constexpr char Version[] = "velmora " VELMORA_VERSION;
 constexpr char DefaultOutput[] = "diagram.png";
-constexpr char DefaultMarkColour[] = "#FFD70080";
-constexpr char DefaultArrowColour[] = "#1E8C3CB0";
 constexpr unsigned MaxJobs = 1024;
-constexpr char ColourForms[] = "#RRGGBB, RRGGBB, $RRGGBB or 0xRRGGBB";
 
 // A settings colour as the options write it.
-std::string ColourOption(std::int32_t colour) { return "#" + ColourText(colour).substr(1); }
+std::string ColourOption(std::int32_t colour) {
+  return ColorText(ColorFromRgb(static_cast<std::uint32_t>(colour)));
+}
 
 // What the render options hold as given, before the settings file and the
 // defaults fill in the rest.
 struct RenderOptions {
   std::string Fen;
   std::string Output = DefaultOutput;
-  std::int32_t Size = DefaultSize;
+  std::string Size = std::to_string(DefaultSize);
   std::string Font = DefaultFontName;
   std::string Ink = ColourOption(DefaultText);
   std::string Background = ColourOption(DefaultBackground);
@@ -49,9 +49,9 @@ struct RenderOptions {
   bool NoCoordinates = false;
   bool NoFrame = false;
   std::vector<std::string> Marks;
-  std::string MarkColour = DefaultMarkColour;
+  std::string MarkColour = ColorText(DefaultMarkColor);
   std::vector<std::string> Arrows;
-  std::string ArrowColour = DefaultArrowColour;
+  std::string ArrowColour = ColorText(DefaultArrowColor);
   bool SideToMove = false;
   std::string Config;
   bool Compact = false;
@@ -74,27 +74,20 @@ struct CheckFontOptions {
   std::int32_t Size = DefaultSize;
 };
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
-
-// Accepts a text that parse takes, else says what it is not.
+// Accepts a text that parse takes; else its error's message says what the
+// text is not.
 template <typename Parse>
-CLI::Validator TextCheck(Parse parse, const std::string& what) {
+CLI::Validator TextCheck(Parse parse) {
   return CLI::Validator(
-      [parse, what](std::string& text) {
-        return parse(text) ? std::string() : Quoted(text) + " is not " + what;
+      [parse](std::string& text) {
+        try {
+          parse(text);
+          return std::string();
+        } catch (const VelmoraError& error) {
+          return error.Message();
+        }
       },
       "");
-}
-
-CLI::Validator ColourCheck(bool withAlpha) {
-  return TextCheck([withAlpha](const std::string& text) { return ParseColour(text, withAlpha).has_value(); },
-                   std::string("a colour: ") + ColourForms + (withAlpha ? ", or #RRGGBBAA" : ""));
-}
-
-CLI::Validator BackgroundCheck() {
-  return TextCheck(
-      [](const std::string& text) { return text == NoBackground || ParseColour(text, false); },
-      std::string("a colour: ") + ColourForms + ", or none");
 }
 
 VelmoraError ConfigError(const VelmoraError& failure) {
@@ -117,8 +110,6 @@ Settings ConfiguredSettings(const std::string& path) {
   }
 }
 
-agg::rgba8 Colour(const std::string& text) { return *ParseColour(text, true); }
-
 // The request of the options given to command, render or batch.
 RenderRequest RequestOf(const RenderOptions& options, const CLI::App& command,
                         const std::string& programDirectory) {
@@ -130,29 +121,34 @@ RenderRequest RequestOf(const RenderOptions& options, const CLI::App& command,
   RenderRequest request;
   request.Fen = options.Fen;
   request.Output = options.Output;
-  request.Compact = options.Compact;
   request.Lenient = options.Lenient;
-  request.SideToMove = options.SideToMove;
-  BoardStyle& style = request.Style;
-  style.FontPath = FontFileFor(given("--font") ? options.Font : settings.Font, programDirectory);
-  style.SquareSize = given("--size") ? options.Size : settings.Size;
-  try {
-    CheckSquareSize(style.SquareSize);
-  } catch (const VelmoraError& failure) {
-    // Only the settings file can give a size out of range.
-    throw ConfigError(failure);
+  DiagramOptions& look = request.Options;
+  look.Font = FindFont(given("--font") ? options.Font : settings.Font, programDirectory);
+  if (given("--size")) {
+    look.SquareSize = ParseSquareSize(options.Size);
+  } else {
+    look.SquareSize = settings.Size;
+    try {
+      CheckSquareSize(look.SquareSize);
+    } catch (const VelmoraError& failure) {
+      throw ConfigError(failure);
+    }
   }
-  style.Ink = given("--ink") ? Colour(options.Ink) : ColorToRgba8(settings.Text);
-  if (!given("--background")) {
-    style.Background = ColorToRgba8(settings.Background);
-  } else if (options.Background != NoBackground) {
-    style.Background = Colour(options.Background);
-  }
-  style.Layout = {options.Flip, !options.NoCoordinates, !options.NoFrame};
-  for (const std::string& mark : options.Marks) style.Marks.push_back(*ParseSquare(mark));
-  style.MarkColor = Colour(options.MarkColour);
-  for (const std::string& arrow : options.Arrows) style.Arrows.push_back(*ParseMove(arrow));
-  style.ArrowColor = Colour(options.ArrowColour);
+  const auto settingsColour = [](std::int32_t colour) {
+    return ColorFromRgb(static_cast<std::uint32_t>(colour));
+  };
+  look.Ink = given("--ink") ? ParseColor(options.Ink) : settingsColour(settings.Text);
+  look.Background = given("--background") ? ParseBackground(options.Background)
+                                          : settingsColour(settings.Background);
+  look.Flip = options.Flip;
+  look.Coordinates = !options.NoCoordinates;
+  look.Frame = !options.NoFrame;
+  for (const std::string& mark : options.Marks) look.Marks.push_back(ParseSquare(mark));
+  look.MarkColor = ParseColor(options.MarkColour);
+  for (const std::string& arrow : options.Arrows) look.Arrows.push_back(ParseArrow(arrow));
+  look.ArrowColor = ParseColor(options.ArrowColour);
+  look.SideToMove = options.SideToMove;
+  look.Format = options.Compact ? PngFormat::Indexed : PngFormat::Rgba;
   return request;
 }
 
@@ -160,7 +156,7 @@ RenderRequest RequestOf(const RenderOptions& options, const CLI::App& command,
 void AddLookOptions(CLI::App* render, RenderOptions& options) {
   render->add_option("-s,--size", options.Size, "Pixels per square, 1 to 3276")
       ->type_name("PX")
-      ->check(CLI::Range(MinSquareSize, MaxSquareSize).description(""))
+      ->check(TextCheck([](const std::string& text) { return ParseSquareSize(text); }))
       ->capture_default_str();
   render->add_option("-f,--font", options.Font,
                      "A TrueType diagram font: a path, or tolvendi, tolvendi-serif, tolvendi-sans, "
@@ -169,11 +165,11 @@ void AddLookOptions(CLI::App* render, RenderOptions& options) {
       ->capture_default_str();
   render->add_option("--ink", options.Ink, "The colour of every glyph")
       ->type_name("COLOR")
-      ->check(ColourCheck(false))
+      ->check(TextCheck(ParseColor))
       ->capture_default_str();
   render->add_option("--background", options.Background, "Behind the glyphs; none is transparent")
       ->type_name("COLOR|none")
-      ->check(BackgroundCheck())
+      ->check(TextCheck(ParseBackground))
       ->capture_default_str();
   render->add_flag("--flip", options.Flip, "Black at the bottom");
   render->add_flag("--no-coordinates", options.NoCoordinates, "The frame without rank and file labels");
@@ -182,19 +178,19 @@ void AddLookOptions(CLI::App* render, RenderOptions& options) {
       ->type_name("SQUARES")
       ->delimiter(',')
       ->allow_extra_args(false)
-      ->check(TextCheck(ParseSquare, "a square such as e4"));
+      ->check(TextCheck(ParseSquare));
   render->add_option("--mark-color", options.MarkColour, "The colour of marked squares")
       ->type_name("COLOR")
-      ->check(ColourCheck(true))
+      ->check(TextCheck(ParseColor))
       ->capture_default_str();
   render->add_option("--arrow", options.Arrows, "Arrows over the pieces, such as e2e4,g8f6")
       ->type_name("MOVES")
       ->delimiter(',')
       ->allow_extra_args(false)
-      ->check(TextCheck(ParseMove, "a move between two squares such as e2e4"));
+      ->check(TextCheck(ParseArrow));
   render->add_option("--arrow-color", options.ArrowColour, "The colour of arrows")
       ->type_name("COLOR")
-      ->check(ColourCheck(true))
+      ->check(TextCheck(ParseColor))
       ->capture_default_str();
   render->add_flag("--side-to-move", options.SideToMove,
                    "A mark in the frame beside rank 1 (white to move) or rank 8 (black)")
@@ -230,7 +226,11 @@ CLI::App* AddBatch(CLI::App& app, BatchOptions& options) {
       ->capture_default_str();
   batch->add_option("--shard", options.Part, "Only the lines whose index i has i mod N = K")
       ->type_name("K/N")
-      ->check(TextCheck(ParseShard, "a shard K/N with 0 <= K < N"))
+      ->check(TextCheck([](const std::string& text) {
+        if (!ParseShard(text)) {
+          throw VelmoraError(ErrorKind::Conversion, "'" + text + "' is not a shard K/N with 0 <= K < N");
+        }
+      }))
       ->capture_default_str();
   batch->add_flag("--skip-existing", options.SkipExisting, "Leave a line whose picture exists alone");
   batch->add_flag("-q,--quiet", options.Quiet, "No progress line and no summary");
@@ -307,7 +307,7 @@ int RunVelmoraCommand(const std::vector<std::string>& arguments,
   try {
     if (render->parsed()) return RunRender(RequestOf(renderOptions, *render, programDirectory), err);
     if (batch->parsed()) return RunBatch(BatchRequestOf(batchOptions, *batch, programDirectory), err);
-    CheckFontRequest request{FontFileFor(checkOptions.Font, programDirectory), std::nullopt,
+    CheckFontRequest request{FindFont(checkOptions.Font, programDirectory), std::nullopt,
                              checkOptions.Size};
     if (check->count("--sheet") > 0) request.Sheet = checkOptions.Sheet;
     return RunCheckFont(request, out);

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/path_rules.h"
-#include "driver/program_location.h"
+#include "settings/path_rules.h"
+#include "settings/program_location.h"
 #include "serve/serve_command.h"
 #include "velmora/command_line.h"
 

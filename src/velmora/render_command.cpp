@@ -3,18 +3,17 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <variant>
 #include <vector>
 
-#include "base/error.h"
 #include "base/file_descriptor.h"
 #include "base/file_replacement.h"
 #include "base/messages.h"
-#include "diagram/font_face.h"
-#include "diagram/glyph_grid.h"
-#include "diagram/indexed_png.h"
-#include "diagram/png_export.h"
+#include "velmora/error.h"
 #include "velmora/exit_status.h"
-#include "velmora/fen_check.h"
+#include "velmora/font.h"
+#include "velmora/png_writer.h"
+#include "velmora/renderer.h"
 
 namespace velmora {
 
@@ -31,24 +30,31 @@ void WriteToStandardOutput(const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-std::optional<SideToMove> FenSideToMove(const std::string& fen) {
-  const std::string side = FenWord(fen, 2);
-  if (side == "w") return SideToMove::White;
-  if (side == "b") return SideToMove::Black;
-  return std::nullopt;
+PositionOrProblem PositionOf(const std::string& fen, const DiagramOptions& options,
+                             bool lenient) {
+  PositionOrProblem result;
+  if (lenient) {
+    result.Position = ReadFenLeniently(fen);
+  } else {
+    auto parsed = ParseFen(fen);
+    if (const auto* problem = std::get_if<FenProblem>(&parsed)) {
+      result.Problem = "invalid FEN: " + problem->Message;
+      result.Invalid = *problem;
+      return result;
+    }
+    result.Position = std::get<Fen>(std::move(parsed));
+  }
+  if (!options.SideToMove) return result;
+  if (auto problem = SideToMoveProblem(*result.Position)) {
+    result.Position.reset();
+    result.Problem = "--side-to-move: " + *problem;
+  }
+  return result;
 }
 
-std::string SideToMoveProblem(const std::string& fen) {
-  const std::string side = FenWord(fen, 2);
-  return "--side-to-move: " + (side.empty() ? std::string("the FEN gives no side to move")
-                                            : "the FEN's side to move is '" + side + "', not w or b");
-}
-
-std::vector<std::uint8_t> EncodePicture(const BoardPicture& picture, bool compact,
-                                        PngEncoder& encoder) {
-  const std::uint8_t* pixels = picture.Pixels.get();
-  const std::int64_t side = picture.Width;
-  return compact ? EncodeCompactPng(pixels, side, side) : encoder.Encode(pixels, side, side);
+std::string UnexpectedByteNote(std::uint8_t byte) {
+  return "the placement stops at the unexpected character #" + std::to_string(byte) +
+         "; the squares before it are drawn";
 }
 
 void WritePicture(const std::string& output, const std::vector<std::uint8_t>& bytes) {
@@ -64,30 +70,21 @@ void WritePicture(const std::string& output, const std::vector<std::uint8_t>& by
   }
 }
 
-int RunRender(RenderRequest request, std::ostream& err) {
-  if (!request.Lenient) {
-    if (const auto problem = CheckFen(request.Fen)) {
-      err << Prefix << FenProblemReport(request.Fen, *problem);
-      return UsageStatus;
-    }
+int RunRender(const RenderRequest& request, std::ostream& err) {
+  const PositionOrProblem position = PositionOf(request.Fen, request.Options, request.Lenient);
+  if (!position.Position) {
+    err << Prefix
+        << (position.Invalid ? FenProblemReport(request.Fen, *position.Invalid)
+                             : position.Problem + "\n");
+    return UsageStatus;
   }
-  if (request.SideToMove) {
-    const auto side = FenSideToMove(request.Fen);
-    if (!side) {
-      err << Prefix << SideToMoveProblem(request.Fen) << '\n';
-      return UsageStatus;
-    }
-    request.Style.SideMark = *side;
+  Renderer renderer(Font::Load(request.Options.Font), request.Options);
+  const PixelView picture = renderer.Render(*position.Position);
+  if (const auto unexpected = renderer.UnexpectedByte()) {
+    err << Prefix << UnexpectedByteNote(*unexpected) << '\n';
   }
-  // Drawing would quietly leave out the glyphs of a font it cannot load.
-  { const FontFace face(request.Style.FontPath); }
-  const BoardPicture picture = RenderBoard(FenWord(request.Fen, 1), request.Style);
-  if (picture.UnexpectedChar) {
-    err << Prefix << "the placement stops at the unexpected character #"
-        << static_cast<unsigned>(*picture.UnexpectedChar) << "; the squares before it are drawn\n";
-  }
-  PngEncoder encoder;
-  WritePicture(request.Output, EncodePicture(picture, request.Compact, encoder));
+  PngWriter writer(request.Options.Format);
+  WritePicture(request.Output, writer.Encode(picture));
   return SuccessStatus;
 }
 

@@ -1,8 +1,8 @@
-// `velmora render`: one FEN to one PNG, with the options of board_picture.h.
-// Failures of files and the font are raised as VelmoraError for the top of
-// the command to report; problems with what the user asked for (an invalid
-// FEN, a side to move the FEN does not give) are reported here on err and
-// give the usage status.
+// `velmora render`: one FEN to one PNG, through the library's Renderer and
+// PngWriter. Failures of files and the font are raised as VelmoraError for
+// the top of the command to report; problems with what the user asked for
+// (an invalid FEN, a side to move the FEN does not give) are reported here
+// on err and give the usage status.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "diagram/board_picture.h"
-#include "diagram/png_export.h"
+#include "velmora/fen.h"
+#include "velmora/options.h"
 
 namespace velmora {
 
@@ -20,23 +20,20 @@ inline constexpr char StandardOutputName[] = "-";
 
 struct RenderRequest {
   std::string Fen;
-  std::string Output;  // a path, or StandardOutputName
-  BoardStyle Style;    // its FontPath the file to load; SideMark decided by the FEN
-  bool SideToMove = false;
-  bool Compact = false;  // indexed colour when the picture allows it
-  bool Lenient = false;  // draw the placement unchecked, as velmora2 does
+  std::string Output;      // a path, or StandardOutputName
+  DiagramOptions Options;  // its Font the file to load
+  bool Lenient = false;    // draw the placement unchecked, as velmora2 does
 };
 
-// The side to move of the FEN's second field; nothing when it is not w or b.
-std::optional<SideToMove> FenSideToMove(const std::string& fen);
-
-// Why --side-to-move cannot draw the FEN's side: "--side-to-move: ...".
-std::string SideToMoveProblem(const std::string& fen);
-
-// The PNG file of the picture: indexed colour when compact and the picture
-// allows it, else 8-bit RGBA compressed by libdeflate through the encoder.
-std::vector<std::uint8_t> EncodePicture(const BoardPicture& picture, bool compact,
-                                        PngEncoder& encoder);
+// The position of the FEN, or why it cannot be drawn: "invalid FEN:
+// <message>", or "--side-to-move: <problem>" when the options ask for the
+// side to move and the FEN gives none. Lenient takes any FEN.
+struct PositionOrProblem {
+  std::optional<Fen> Position;
+  std::string Problem;                 // one line, without its line feed
+  std::optional<FenProblem> Invalid;   // what makes the FEN invalid
+};
+PositionOrProblem PositionOf(const std::string& fen, const DiagramOptions& options, bool lenient);
 
 // Writes the file to standard output, or replaces the file at output whole.
 // Raises the file-creation errors of FileReplacement, "Unable to write file
@@ -44,11 +41,13 @@ std::vector<std::uint8_t> EncodePicture(const BoardPicture& picture, bool compac
 // "Unable to write to standard output: <the system's text>".
 void WritePicture(const std::string& output, const std::vector<std::uint8_t>& bytes);
 
+// "the placement stops at the unexpected character #<byte>; the squares
+// before it are drawn"
+std::string UnexpectedByteNote(std::uint8_t byte);
+
 // The exit status: 0 when the picture is written, 2 after a usage problem
-// reported on err. Raises "Unable to load font ..." (file-open error) for a
-// font that cannot be loaded, the errors of WritePng for the output file,
-// "Unable to write file "<path>": Stream write error" (write error) when a
-// write fails, and "Unable to write to standard output: <the system's text>".
-int RunRender(RenderRequest request, std::ostream& err);
+// reported on err. Raises the loading errors of Font::Load, the errors of
+// Renderer::Render, and those of WritePicture.
+int RunRender(const RenderRequest& request, std::ostream& err);
 
 }  // namespace velmora

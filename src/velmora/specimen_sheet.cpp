@@ -99,7 +99,7 @@ class Sheet {
 
 }  // namespace
 
-void WriteSpecimenSheet(const std::string& path, const std::string& fontPath, std::int32_t size,
+void WriteSpecimenSheet(const std::string& path, const Font& font, std::int32_t size,
                         const std::vector<DiagramCode>& codes) {
   const SheetGeometry geometry(size, codes.size());
   Sheet sheet(geometry);
@@ -113,7 +113,7 @@ void WriteSpecimenSheet(const std::string& path, const std::string& fontPath, st
     sheet.Label(codes[i].Code, geometry.X(i) + size / 2, geometry.Y(i) - geometry.Gap,
                 geometry.Block);
   }
-  SetUpDiagramText(drawing, fontPath, size, Black);
+  SetUpDiagramText(drawing, &font, size, Black);
   for (std::size_t i = 0; i < codes.size(); ++i) {
     drawing.text(geometry.X(i), geometry.Y(i), codes[i].Code);
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "velmora/diagram_codes.h"
+#include "velmora/font.h"
 
 namespace velmora {
 
@@ -17,7 +18,7 @@ inline constexpr std::int32_t MaxSheetSize = 1024;
 
 // size in MinSheetSize to MaxSheetSize. Raises the errors of WritePng and
 // "Out of memory".
-void WriteSpecimenSheet(const std::string& path, const std::string& fontPath, std::int32_t size,
+void WriteSpecimenSheet(const std::string& path, const Font& font, std::int32_t size,
                         const std::vector<DiagramCode>& codes);
 
 }  // namespace velmora

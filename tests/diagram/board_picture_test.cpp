@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "diagram/agg_color.h"
 #include "diagram/straight_alpha.h"
 #include "diagram/velmora.h"
 #include "support/error_assertions.h"
@@ -12,15 +13,15 @@
 namespace velmora {
 namespace {
 
-const std::string Font = VELMORA_SOURCE_DIR "/fonts/tolvendi/tolvfont.ttf";
+const std::string FontPath = VELMORA_SOURCE_DIR "/fonts/tolvendi/tolvfont.ttf";
 constexpr char Start[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR";
 constexpr char Italian[] = "r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R";
-const agg::rgba8 Ink = ColorToRgba8(0x625750);
-const agg::rgba8 Background = ColorToRgba8(0xE0E2E4);
+const agg::rgba8 Ink = AggColor(ColorFromRgb(0x625750));
+const agg::rgba8 Background = AggColor(ColorFromRgb(0xE0E2E4));
 
 BoardStyle Plain(std::int32_t size) {
   BoardStyle style;
-  style.FontPath = Font;
+  style.Typeface = Font::Load(FontPath);
   style.SquareSize = size;
   style.Ink = Ink;
   style.Background = Background;
@@ -43,7 +44,7 @@ bool InCell(int x, int y, int size, CellPosition cell) {
 TEST(RenderBoard, WithNothingAddedGivesTheDiagramObjectsPixels) {
   for (const auto& [placement, size] : {std::pair{Start, 48}, std::pair{Italian, 21},
                                         std::pair{"8/8/8/8/8/8/8/8", 5}, std::pair{"pp9", 30}}) {
-    TVelmora diagram(placement, Font, size, "", 0xE0E2E4, 0x625750);
+    TVelmora diagram(placement, FontPath, size, "", 0xE0E2E4, 0x625750);
     const auto unexpected = diagram.Draw();
     const BoardPicture picture = RenderBoard(placement, Plain(size));
     ASSERT_EQ(picture.Width, diagram.Width());

@@ -10,6 +10,7 @@
 #include "diagram/diagram_glyphs.h"
 #include "diagram/drawing_object.h"
 #include "diagram/velmora.h"
+#include "support/loaded_fonts.h"
 
 namespace velmora {
 namespace {
@@ -49,15 +50,15 @@ void PrintTo(const Scene& scene, std::ostream* out) {
 }
 
 // Every code at every position, one over the other, into a fresh picture.
-Bytes DrawScene(const Scene& scene, bool cache, PixelOrder order) {
+Bytes DrawScene(const Scene& scene, bool cache) {
   Bytes bytes(4 * static_cast<std::size_t>(scene.Width * scene.Height));
   DrawingObject drawing;
   drawing.coverageCache(cache);
-  drawing.attach(bytes.data(), scene.Width, scene.Height, 4 * scene.Width, order);
+  drawing.attach(bytes.data(), scene.Width, scene.Height, 4 * scene.Width);
   drawing.clearAll(Background);
   drawing.noLine();
   drawing.fillColor(TextColor);
-  drawing.font(Source + scene.Font, PointsPerPixel * scene.Em);
+  drawing.font(testing::LoadedFont(Source + scene.Font), PointsPerPixel * scene.Em);
   drawing.charmap(FT_ENCODING_APPLE_ROMAN);
   drawing.textHints(false);
   std::size_t next = 0;
@@ -66,11 +67,6 @@ Bytes DrawScene(const Scene& scene, bool cache, PixelOrder order) {
       drawing.text(x, y, Codes[next++ % Codes.size()]);
     }
   }
-  return bytes;
-}
-
-Bytes SwapRedAndBlue(Bytes bytes) {
-  for (std::size_t i = 0; i < bytes.size(); i += 4) std::swap(bytes[i], bytes[i + 2]);
   return bytes;
 }
 
@@ -85,9 +81,8 @@ std::vector<Scene> Scenes() {
 class CoverageCache : public ::testing::TestWithParam<Scene> {};
 
 TEST_P(CoverageCache, GivesTheBytesOfRasterisingInPlaceWhereverTheGlyphLands) {
-  const Bytes inPlace = DrawScene(GetParam(), false, PixelOrder::Bgra);
-  EXPECT_EQ(DrawScene(GetParam(), true, PixelOrder::Bgra), inPlace);
-  EXPECT_EQ(SwapRedAndBlue(DrawScene(GetParam(), true, PixelOrder::Rgba)), inPlace);
+  const Bytes inPlace = DrawScene(GetParam(), false);
+  EXPECT_EQ(DrawScene(GetParam(), true), inPlace);
   Bytes background;
   for (std::size_t i = 0; i < inPlace.size(); i += 4) {
     background.insert(background.end(), {Background.b, Background.g, Background.r, Background.a});
@@ -123,7 +118,7 @@ TEST(CoverageCache, FollowsEveryChangeOfFontSizeAndHinting) {
     drawing.noLine();
     for (std::size_t i = 0; i < steps.size(); ++i) {
       drawing.textHints(steps[i].Hints);
-      drawing.font(Source + steps[i].Font, PointsPerPixel * steps[i].Em);
+      drawing.font(testing::LoadedFont(Source + steps[i].Font), PointsPerPixel * steps[i].Em);
       drawing.charmap(FT_ENCODING_APPLE_ROMAN);
       for (std::size_t k = 0; k < Codes.size(); ++k) {
         drawing.text(static_cast<double>(Column * i + 4), static_cast<double>(Column * k + 4),
@@ -158,7 +153,7 @@ TEST(CoverageCache, DiagramsHoldTheBytesOfRasterisingEveryCellInPlace) {
         drawing.attach(inPlace.data(), side, side, 4 * side);
         drawing.clearAll(Background);
         drawing.noLine();
-        SetUpDiagramText(drawing, Source + font, size, TextColor);
+        SetUpDiagramText(drawing, testing::LoadedFont(Source + font), size, TextColor);
         DrawGlyphCells(drawing, placement, size);
         ASSERT_EQ(Bytes(diagram.Buffer(), diagram.Buffer() + diagram.BufferSize()), inPlace)
             << font << " at " << size << " px: " << placement;

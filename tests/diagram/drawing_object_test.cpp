@@ -9,6 +9,7 @@
 
 #include "support/child_process.h"
 #include "support/temp_dir.h"
+#include "support/loaded_fonts.h"
 
 namespace velmora {
 namespace {
@@ -53,7 +54,7 @@ TEST(DrawingObject, AttachRefusesSidesOutsideOneTo32767AndThenDrawsNothing) {
     DrawingObject drawing;
     drawing.attach(bytes.data(), sides.width, sides.height, 4 * sides.width);
     drawing.clearAll(Background);
-    drawing.font(GeometryFont, EightPixelEm);
+    drawing.font(testing::LoadedFont(GeometryFont), EightPixelEm);
     drawing.text(0, 0, '*');
     EXPECT_EQ(bytes[0] != 0, sides.attached) << sides.width << " x " << sides.height;
     EXPECT_EQ(bytes.back(), 0) << sides.width << " x " << sides.height;
@@ -70,36 +71,13 @@ TEST(DrawingObject, ClearAllWritesAllFourBytesOfEveryPixelAndNothingBetweenRows)
   EXPECT_EQ(bytes, expected);
 }
 
-// FreeType blocked for good opening a FIFO. A font path that names no
-// regular file is a font that cannot be loaded: nothing is drawn.
-TEST(DrawingObject, AFontPathNamingNoRegularFileLoadsNoFace) {
-  using std::chrono_literals::operator""s;
-  testing::TempDir dir;
-  const std::string fifo = dir / "fifo.ttf";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
-  const std::string zero = dir / "zero.ttf";
-  std::filesystem::create_symlink("/dev/zero", zero);
-  for (const std::string& path : {fifo, zero, GeometryFont}) {
-    const std::string drawn = testing::RunInChildWithin(
-        [&] {
-          Picture picture(24);
-          picture.Drawing().noLine();
-          picture.Drawing().font(path, EightPixelEm);
-          picture.Drawing().text(8, 8, '*');
-          return std::string(picture.At(8, 8) == TextPixel ? "drawn" : "nothing drawn");
-        },
-        10s);
-    EXPECT_EQ(drawn, path == GeometryFont ? "drawn" : "nothing drawn") << path;
-  }
-}
-
 TEST(DrawingObject, GlyphOutlinesAreStrokedInBlackUntilNoLine) {
   Picture stroked(24);
-  stroked.Drawing().font(GeometryFont, EightPixelEm);
+  stroked.Drawing().font(testing::LoadedFont(GeometryFont), EightPixelEm);
   stroked.Drawing().text(8, 8, '*');
   Picture unstroked(24);
   unstroked.Drawing().noLine();
-  unstroked.Drawing().font(GeometryFont, EightPixelEm);
+  unstroked.Drawing().font(testing::LoadedFont(GeometryFont), EightPixelEm);
   unstroked.Drawing().text(8, 8, '*');
 
   // The em's left edge lies at x = 8; a 1-pixel line centred on it covers
@@ -122,7 +100,7 @@ TEST(DrawingObject, TextAlignmentShiftsByTheAdvanceAndTheEm) {
                             Alignment{TextAlignX::Center, TextAlignY::Center, 4, 4}}) {
     Picture picture(24);
     picture.Drawing().noLine();
-    picture.Drawing().font(GeometryFont, EightPixelEm);
+    picture.Drawing().font(testing::LoadedFont(GeometryFont), EightPixelEm);
     picture.Drawing().textAlignment(a.x, a.y);
     picture.Drawing().text(8, 8, '*');
     EXPECT_EQ(picture.At(a.left, a.bottom), TextPixel) << a.left;
@@ -140,7 +118,7 @@ TEST(DrawingObject, TextAlignmentShiftsByTheAdvanceAndTheEm) {
 TEST(DrawingObject, GlyphsFarOutsideTheBufferDrawNothing) {
   Picture picture(24);
   picture.Drawing().noLine();
-  picture.Drawing().font(GeometryFont, EightPixelEm);
+  picture.Drawing().font(testing::LoadedFont(GeometryFont), EightPixelEm);
   for (const double far : {8388604.0, -8388604.0, 1.0e10}) {
     picture.Drawing().text(far, 8, 'o');
     picture.Drawing().text(8, far, 'o');
@@ -162,7 +140,7 @@ TEST(DrawingObject, AGlyphTooComplexForTheRasterizerLeavesTheNextOneDrawn) {
     drawing.clearAll(Background);
     drawing.noLine();
     drawing.fillColor(TextColor);
-    drawing.font(VELMORA_SOURCE_DIR "/tests/fixtures/overflow.ttf", 0.75 * Em);
+    drawing.font(testing::LoadedFont(VELMORA_SOURCE_DIR "/tests/fixtures/overflow.ttf"), 0.75 * Em);
     drawing.charmap(FT_ENCODING_APPLE_ROMAN);
     drawing.text(0, 0, '+');
     drawing.text(Em, 0, '*');
@@ -191,7 +169,7 @@ TEST(DrawingObject, FacesThatAreNotScalableDrawTheirGrayBitmapsInTheFillColour) 
   testing::WriteFile(dir / "bitmap.bdf", BitmapFont());
   Picture picture(24);
   picture.Drawing().noLine();
-  picture.Drawing().font(dir / "bitmap.bdf", EightPixelEm);
+  picture.Drawing().font(testing::LoadedFont(dir / "bitmap.bdf"), EightPixelEm);
   picture.Drawing().text(8, 8, '*');
   EXPECT_EQ(picture.At(8, 8), TextPixel);
   EXPECT_EQ(picture.At(15, 14), TextPixel);

@@ -17,7 +17,7 @@ using testing::DecodedPng;
 using testing::DecodePng;
 using testing::RgbaOfBuffer;
 
-const std::string Font = VELMORA_SOURCE_DIR "/fonts/tolvendi/tolvfont.ttf";
+const std::string FontPath = VELMORA_SOURCE_DIR "/fonts/tolvendi/tolvfont.ttf";
 constexpr char Italian[] = "r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R";
 
 // A width x height buffer whose pixel x of every row has colour x mod
@@ -77,10 +77,10 @@ TEST(EncodeCompactPng, AboveTwoHundredAndFiftySixColoursIsTheRgbaFile) {
 TEST(EncodeCompactPng, ADiagramIsIndexedExactAndSmaller) {
   for (const bool transparent : {false, true}) {
     BoardStyle style;
-    style.FontPath = Font;
+    style.Typeface = Font::Load(FontPath);
     style.SquareSize = 30;
-    style.Ink = ColorToRgba8(0x625750);
-    if (!transparent) style.Background = ColorToRgba8(0xE0E2E4);
+    style.Ink = agg::rgba8(0x62, 0x57, 0x50, 0xFF);
+    if (!transparent) style.Background = agg::rgba8(0xE0, 0xE2, 0xE4, 0xFF);
     const BoardPicture picture = RenderBoard(Italian, style);
     const Bytes compact = EncodeCompactPng(picture.Pixels.get(), picture.Width, picture.Width);
     const DecodedPng png = DecodePng(compact);

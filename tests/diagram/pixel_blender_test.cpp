@@ -60,14 +60,6 @@ TEST(DiagramBlender, BlendsBlueGreenRedAlphaBytesAndTreatsNoCoverAsFullCover) {
   }
 }
 
-TEST(PngRowBlender, BlendsTheSameChannelsInRedGreenBlueAlphaOrder) {
-  for (const BlendCase& c : BlendCases) {
-    std::array<std::uint8_t, 4> bytes = {c.pixel.R, c.pixel.G, c.pixel.B, c.pixel.A};
-    PngRowBlender::blend_pix(bytes.data(), c.color.r, c.color.g, c.color.b, c.color.a, c.cover);
-    EXPECT_EQ((BgraPixel{bytes[2], bytes[1], bytes[0], bytes[3]}), c.expected) << c.what;
-  }
-}
-
 // AGG's pixel format takes shortcuts for whole spans and full cover; each
 // must give the bytes BlendPixel gives.
 TEST(DiagramPixelFormat, EverySpanKindBlendsLikeBlendPixel) {

@@ -45,21 +45,6 @@ struct Diagram {
   TVelmora object;
 };
 
-TEST(ColorToRgba8, TakesRedGreenBlueFromTheLow24BitsAndIsOpaque) {
-  struct Case {
-    std::int32_t value;
-    agg::int8u r, g, b;
-  };
-  for (const Case c : {Case{0x625750, 0x62, 0x57, 0x50}, Case{-1, 0xFF, 0xFF, 0xFF},
-                       Case{0x12345678, 0x34, 0x56, 0x78}, Case{0, 0, 0, 0}}) {
-    const agg::rgba8 color = ColorToRgba8(c.value);
-    EXPECT_EQ(color.r, c.r) << c.value;
-    EXPECT_EQ(color.g, c.g) << c.value;
-    EXPECT_EQ(color.b, c.b) << c.value;
-    EXPECT_EQ(color.a, 255) << c.value;
-  }
-}
-
 TEST(CheckSquareSize, AcceptsOneTo3276AndRefusesOthersByValue) {
   for (const std::int32_t size : {1, 48, 3276}) {
     EXPECT_EQ(testing::RaisedErrorText([size] { CheckSquareSize(size); }), "no error") << size;

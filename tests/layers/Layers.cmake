@@ -2,8 +2,10 @@
 # normal build, with exactly the include directories of a lower layer's
 # sources; the test passes only when the compiler cannot find that header.
 foreach(probe "diagram_includes_driver;velmora_diagram;driver/run_log.h"
-              "diagram_includes_companion;velmora_diagram;velmora/fen_check.h"
-              "base_includes_diagram;velmora_base;diagram/glyph_grid.h")
+              "diagram_includes_companion;velmora_diagram;velmora/render_command.h"
+              "base_includes_diagram;velmora_base;diagram/glyph_grid.h"
+              "settings_includes_driver;velmora_settings;driver/run_log.h"
+              "companion_includes_driver;velmora_companion;driver/run.h")
   list(GET probe 0 name)
   list(GET probe 1 library)
   list(GET probe 2 header)

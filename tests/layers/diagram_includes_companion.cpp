@@ -1,3 +1,3 @@
 // Compiled with the diagram library's include directories, this must fail:
 // the diagram layer cannot reach the companion command above it.
-#include "velmora/fen_check.h"
+#include "velmora/render_command.h"

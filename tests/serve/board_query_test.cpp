@@ -36,37 +36,38 @@ TEST(ParseBoardQuery, SpellingsOfOneRequestShareTheirCanonicalText) {
   for (const auto& parameters : different) EXPECT_NE(CanonicalOf(parameters), plain);
 }
 
-TEST(ParseBoardQuery, MapsParametersOntoTheStyle) {
+TEST(ParseBoardQuery, MapsParametersOntoTheOptions) {
   const BoardRequest request = ParseBoardQuery(
-      {{"fen", Start}, {"size", "20"}, {"orientation", "black"}, {"frame", "0"},
+      {{"fen", Start}, {"size", "20"}, {"orientation", "black"}, {"coordinates", "0"},
        {"ink", "0A0B0C"}, {"background", "none"}, {"font", "tolvendi-small"},
        {"squares", "a1,h8"}, {"arrows", "e2e4"}, {"sideToMove", "1"}, {"compact", "1"}},
       ServiceLimits(), "/fonts/");
-  const BoardStyle& style = request.Look.Style;
-  EXPECT_EQ(style.SquareSize, 20);
-  EXPECT_EQ(style.Layout, (LayoutOptions{true, true, false}));
-  EXPECT_EQ(std::make_tuple(style.Ink.r, style.Ink.g, style.Ink.b), std::make_tuple(10, 11, 12));
-  EXPECT_FALSE(style.Background.has_value());
-  EXPECT_EQ(style.FontPath, "/fonts/fonts/tolvendi-small/tolvfont-small.ttf");
-  EXPECT_EQ(style.Marks, (std::vector<Square>{{0, 0}, {7, 7}}));
-  ASSERT_EQ(style.Arrows.size(), 1u);
-  EXPECT_EQ(style.Arrows[0].To, (Square{4, 3}));
-  EXPECT_TRUE(request.Look.SideToMove);
-  EXPECT_TRUE(request.Look.Compact);
+  DiagramOptions expected;
+  expected.Font = "/fonts/fonts/tolvendi-small/tolvfont-small.ttf";
+  expected.SquareSize = 20;
+  expected.Ink = {10, 11, 12, 255};
+  expected.Background.reset();
+  expected.Flip = true;
+  expected.Coordinates = false;
+  expected.Marks = {{0, 0}, {7, 7}};
+  expected.Arrows = {{{4, 1}, {4, 3}}};
+  expected.SideToMove = true;
+  expected.Format = PngFormat::Indexed;
+  EXPECT_EQ(request.Look.Options, expected);
+  EXPECT_EQ(request.Position.Placement, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR");
 }
 
 TEST(ParseBoardQuery, LimitsAreTheCallers) {
   ServiceLimits limits;
-  limits.MaxSquareSize = 30;
-  limits.MaxMarks = 2;
-  limits.MaxArrows = 1;
+  limits.Picture = {30, 2, 1};
   EXPECT_VELMORA_ERROR(ParseBoardQuery({{"fen", Start}, {"size", "31"}}, limits, "/"),
-                       ErrorKind::Range, "size: 31 is not between 1 and 30 pixels a square");
+                       ErrorKind::Range, "size: Square size 31 is out of range 1 to 30");
   EXPECT_VELMORA_ERROR(ParseBoardQuery({{"fen", Start}, {"squares", "a1,a2,a3"}}, limits, "/"),
-                       ErrorKind::Range, "squares: 3 given, at most 2 a picture");
+                       ErrorKind::Range, "3 marks are more than the 2 allowed");
   EXPECT_VELMORA_ERROR(ParseBoardQuery({{"fen", Start}, {"arrows", "a1a2,a2a3"}}, limits, "/"),
-                       ErrorKind::Range, "arrows: 2 given, at most 1 a picture");
-  EXPECT_EQ(ParseBoardQuery({{"fen", Start}}, limits, "/").Look.Style.SquareSize, 30);
+                       ErrorKind::Range, "2 arrows are more than the 1 allowed");
+  // The default size, 48, is beyond this service's largest.
+  EXPECT_EQ(ParseBoardQuery({{"fen", Start}}, limits, "/").Look.Options.SquareSize, 30);
 }
 
 TEST(ParseGameRequest, FramesShareTheLookAndNameTheirDelays) {
@@ -77,8 +78,8 @@ TEST(ParseGameRequest, FramesShareTheLookAndNameTheirDelays) {
   ASSERT_EQ(game.Frames.size(), 2u);
   EXPECT_EQ(game.Frames[0].Delay, DefaultFrameDelay);
   EXPECT_EQ(game.Frames[1].Delay, 250);
-  EXPECT_EQ(game.Look.Style.SquareSize, 24);
-  EXPECT_FALSE(game.Look.Style.Layout.Coordinates);
+  EXPECT_EQ(game.Look.Options.SquareSize, 24);
+  EXPECT_FALSE(game.Look.Options.Coordinates);
   const GameRequest reordered = ParseGameRequest(
       R"({"frames": [{"fen": "8/8/8/8/8/8/8/8", "delay": 1000},
           {"delay": 250, "fen": "8/8/8/8/8/8/8/K7"}], "coordinates": "0", "size": "24"})",

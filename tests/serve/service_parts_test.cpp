@@ -116,7 +116,8 @@ TEST(AccessLogLine, IsTheCommonFormatWithEscapesAndTheRenderTime) {
 }
 
 TEST(StudioPool, QueuesUpToItsLimitAndTurnsAwayTheRest) {
-  StudioPool pool(1, 1);
+  const FontShelf fonts;
+  StudioPool pool(1, 1, fonts);
   std::optional<StudioPool::Lease> first = pool.Acquire();
   ASSERT_TRUE(first.has_value());
   std::thread waiter([&pool] { EXPECT_TRUE(pool.Acquire().has_value()); });

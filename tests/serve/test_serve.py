@@ -97,18 +97,18 @@ class ErrorsTest(unittest.TestCase):
         cases = [
             ("GET", board(size="32"), None, 400, "fen: required"),
             ("GET", board(fen=START, theme="nonsense"), None, 400, "theme: unknown parameter"),
-            ("GET", board(fen=START, size="65"), None, 400, "size: 65 is not between 1 and 64"),
-            ("GET", board(fen=START, size="0"), None, 400, "size: 0 is not between 1 and 64"),
-            ("GET", board(fen=START, size="4x"), None, 400, "size: '4x' is not a whole number"),
+            ("GET", board(fen=START, size="65"), None, 400, "size: Square size 65 is out of range 1 to 64"),
+            ("GET", board(fen=START, size="0"), None, 400, "size: Square size 0 is out of range 1 to 64"),
+            ("GET", board(fen=START, size="4x"), None, 400, "size: '4x' is not a number of pixels"),
             ("GET", "/board.png?fen=8/8/8/8/8/8/8/8&size=20&size=20", None, 400,
              "size: given more than once"),
             ("GET", "/board.png?fen=8/8/8/8/8/8/8/8&flip", None, 400, "flip: unknown parameter"),
-            ("GET", board(fen=START, ink="red"), None, 400, "ink: 'red' is not a colour"),
+            ("GET", board(fen=START, ink="reddish"), None, 400, "ink: 'reddish' is not a colour"),
             ("GET", board(fen=START, font="/etc/passwd"), None, 400,
              "font: '/etc/passwd' is not one of the fonts of this service"),
             ("GET", board(fen=START, squares="e4,e9"), None, 400, "squares: 'e9' is not a square"),
             ("GET", board(fen=START, squares=",".join(["e4"] * 65)), None, 400,
-             "squares: 65 given, at most 64"),
+             "65 marks are more than the 64 allowed"),
             ("GET", board(fen=START, arrows="e2e2"), None, 400, "arrows: 'e2e2' is not a move"),
             ("GET", board(fen=PLACEMENT, sideToMove="1"), None, 400,
              "sideToMove: the FEN gives no side to move"),
@@ -349,21 +349,30 @@ class LoadTest(unittest.TestCase):
     def test_sigterm_finishes_the_requests_in_flight(self):
         service = Service("--threads", "1", "--max-size", "256", "--grace", "100")
         results = []
+        sent = [threading.Event() for _ in range(4)]
 
-        def client(frames):
-            results.append(service.request("POST", "/game.png", long_game(frames)))
+        def client(index):
+            connection = service.connection()
+            try:
+                connection.request("POST", "/game.png", long_game(12 + index))
+                sent[index].set()
+                response = connection.getresponse()
+                results.append((response.status, response.read()))
+            finally:
+                connection.close()
 
-        clients = [threading.Thread(target=client, args=(12 + i,)) for i in range(4)]
+        clients = [threading.Thread(target=client, args=(i,)) for i in range(4)]
         for thread in clients:
             thread.start()
-        # One drawing and three waiting for it when the signal comes.
-        self.assertTrue(service.wait_for_metric("velmora_renders_waiting", 3))
+        for event in sent:
+            self.assertTrue(event.wait(60))
+        self.assertTrue(service.wait_for_metric("velmora_renders_in_flight", 1))
         service.signal()
         for thread in clients:
             thread.join(120)
         self.assertEqual(service.stop(), 0)
         self.assertEqual(sorted(Image.open(io.BytesIO(body)).n_frames
-                                for status, _, body in results if status == 200),
+                                for status, body in results if status == 200),
                          [12, 13, 14, 15])
         with self.assertRaises(OSError):
             connect(service).close()

@@ -213,6 +213,24 @@ TEST(VelmoraRender, ReadsVelmora2sSettingsFileAndTheCommandLineWins) {
   EXPECT_EQ(programs.Picture("c.png").Rgba, programs.Picture("d.png").Rgba);
 }
 
+TEST(VelmoraRender, ColoursAndSquaresTakeEveryFormPeopleType) {
+  const Programs programs;
+  const std::vector<std::vector<std::string>> sameLooks = {
+      {"--ink", "#FF0000", "--background", "none", "--mark", "e4,d5", "--mark-color", "#00FF0088"},
+      {"--ink", "red", "--background", "transparent", "--mark", "E4,D5", "--mark-color", "#0f08"},
+      {"--ink", "#F00", "--background", "Transparent", "--mark", "e4", "--mark", "D5", "--mark-color",
+       "00FF0088"},
+  };
+  for (std::size_t i = 0; i < sameLooks.size(); ++i) {
+    std::vector<std::string> arguments = sameLooks[i];
+    arguments.insert(arguments.end(), {"-s", "8", "-o", std::to_string(i) + ".png", Start});
+    ASSERT_EQ(programs.Render(arguments).status, 0) << i;
+  }
+  for (std::size_t i = 1; i < sameLooks.size(); ++i) {
+    EXPECT_EQ(programs.Picture(std::to_string(i) + ".png").Rgba, programs.Picture("0.png").Rgba) << i;
+  }
+}
+
 struct BadRun {
   std::vector<std::string> arguments;  // after "render"
   int status;
@@ -241,15 +259,19 @@ TEST(VelmoraRender, EachBadInputGivesItsMessageAndStatusAndNoPicture) {
        "velmora: unexpected arguments: w - - 0 1\n"
        "velmora: a FEN with blanks must be quoted, as in velmora render \"8/8/8/8/8/8/8/8 w - - 0 1\"\n" +
            usage},
-      {{"--size", "0", Start}, 2, "velmora: --size: Value 0 not in range 1 to 3276\n" + usage},
-      {{"--size", "big", Start}, 2, "velmora: --size: Value big not in range 1 to 3276\n" + usage},
-      {{"--ink", "red", Start}, 2,
-       "velmora: --ink: 'red' is not a colour: #RRGGBB, RRGGBB, $RRGGBB or 0xRRGGBB\n" + usage},
-      {{"--background", "#FFF", Start}, 2,
-       "velmora: --background: '#FFF' is not a colour: #RRGGBB, RRGGBB, $RRGGBB or 0xRRGGBB, or none\n" + usage},
+      {{"--size", "0", Start}, 2, "velmora: --size: Square size 0 is out of range 1 to 3276\n" + usage},
+      {{"--size", "big", Start}, 2, "velmora: --size: 'big' is not a number of pixels\n" + usage},
+      {{"--size", "48px", Start}, 2,
+       "velmora: --size: '48px' is a size in pixels: give it without the unit, as 48\n" + usage},
+      {{"--ink", "reed", Start}, 2,
+       "velmora: --ink: 'reed' is not a colour: #RGB, #RRGGBB, #RRGGBBAA or a CSS colour name such "
+       "as red\n" + usage},
+      {{"--background", "#FFFF0", Start}, 2,
+       "velmora: --background: '#FFFF0' is not a colour: #RGB, #RRGGBB, #RRGGBBAA or a CSS colour "
+       "name such as red, or none\n" + usage},
       {{"--mark-color", "#FFD7008", Start}, 2,
-       "velmora: --mark-color: '#FFD7008' is not a colour: #RRGGBB, RRGGBB, $RRGGBB or 0xRRGGBB, or "
-       "#RRGGBBAA\n" + usage},
+       "velmora: --mark-color: '#FFD7008' is not a colour: #RGB, #RRGGBB, #RRGGBBAA or a CSS colour "
+       "name such as red\n" + usage},
       {{"--mark", "e4,z9", Start}, 2, "velmora: --mark: 'z9' is not a square such as e4\n" + usage},
       {{"--arrow", "e2e2", Start}, 2,
        "velmora: --arrow: 'e2e2' is not a move between two squares such as e2e4\n" + usage},

@@ -1,0 +1,51 @@
+// The PNG writer: encodes one picture after another into PNG files in
+// memory, keeping its compressor and buffers between them, so a stream of
+// pictures of one size allocates nothing after the first. A file is 8-bit
+// RGBA (colour type 6) or, with PngFormat::Indexed and a picture of at most
+// 256 colours, indexed colour (colour type 3, a PLTE chunk, a tRNS chunk
+// when some colour is not opaque, the smallest bit depth that holds the
+// palette); either way every pixel decodes to exactly the view's red, green,
+// blue and alpha. No interlacing, one IDAT chunk, no ancillary chunks.
+//
+// Compression: PngCompressor::Zlib at level 6 gives velmora2's own files,
+// byte for byte; PngCompressor::Libdeflate gives smaller files in about half
+// the time.
+//
+// Threads: one writer is used by one thread at a time; writers share nothing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "velmora/export.h"
+#include "velmora/options.h"
+#include "velmora/pixels.h"
+
+namespace velmora {
+
+enum class PngCompressor { Zlib, Libdeflate };
+
+class VELMORA_API PngWriter {
+ public:
+  // Raises "Out of memory" (out-of-memory error) when the compressor cannot
+  // be had.
+  explicit PngWriter(PngFormat format = PngFormat::Rgba,
+                     PngCompressor compressor = PngCompressor::Libdeflate);
+  PngWriter(const PngWriter&) = delete;
+  PngWriter& operator=(const PngWriter&) = delete;
+  ~PngWriter();
+
+  // The whole file of the pixels, valid until the next Encode or the
+  // writer's end. The view is read, never changed; width and height at
+  // least 1. Raises the write error "the compressed picture is larger than
+  // one PNG chunk holds" when the image data exceeds 2^31 - 1 bytes, and
+  // "Out of memory" (out-of-memory error).
+  const std::vector<std::uint8_t>& Encode(const PixelView& pixels);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace velmora

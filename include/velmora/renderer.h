@@ -1,0 +1,70 @@
+// The renderer: draws diagrams of one set of DiagramOptions with one Font,
+// one position after another. It keeps its FreeType face, glyph coverage and
+// picture between positions, so every picture after the first costs only its
+// drawing. The picture is the board of glyph cells (the font's squares,
+// pieces, frame and coordinates) in the ink colour over the background, with
+// marked squares beneath the glyphs and arrows and the side-to-move mark
+// over them. With the default options the pixels are exactly velmora2's for
+// the same placement, font, size and colours.
+//
+// Without background the picture starts transparent in the ink colour, so
+// the glyphs leave the ink colour in every pixel they touch and their
+// coverage in its alpha; laid over any background it gives what drawing on it
+// gives, up to rounding.
+//
+// Threads: one renderer is used by one thread at a time; renderers share
+// only their Font, so one a thread may draw at the same time as the others.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "velmora/export.h"
+#include "velmora/fen.h"
+#include "velmora/font.h"
+#include "velmora/options.h"
+#include "velmora/pixels.h"
+
+namespace velmora {
+
+class VELMORA_API Renderer {
+ public:
+  // Checks the options against the limits (CheckOptions' errors) before it
+  // allocates; then raises "Out of memory" (out-of-memory error) when the
+  // picture cannot be had. font may be null: then no glyph is drawn (what
+  // velmora2 does when its font is missing); options.Font is not read, the
+  // caller loads the font it names.
+  Renderer(std::shared_ptr<const Font> font, const DiagramOptions& options,
+           const Limits& limits = {});
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+  ~Renderer();
+
+  const DiagramOptions& Options() const;
+  // Pixels a side of every picture (PictureSide of the options).
+  std::int32_t Side() const;
+
+  // Draws the position into the renderer's own picture, replacing the last
+  // one, and returns a view of it (BGRA, Side x Side), valid until the next
+  // Render or the renderer's end. Raises the file-open error "glyph 0x2B
+  // cannot be loaded: <FreeType's reason>" when a glyph the picture needs
+  // fails to load, and the conversion error of SideToMoveProblem when the
+  // options ask for the side-to-move mark and the position gives none.
+  PixelView Render(const Fen& position);
+
+  // The same picture drawn into target, which must be Side x Side pixels
+  // (else the range error "the picture is W x H pixels, not S x S"), in
+  // either order and any stride. Every pixel of target is written.
+  void Render(const Fen& position, const PixelView& target);
+
+  // The placement byte that stopped the layout of the last Render, if any:
+  // only a position read leniently has one. The cells before it are drawn.
+  std::optional<std::uint8_t> UnexpectedByte() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,7 @@
+#include "velmora/version.h"
+
+namespace velmora {
+
+const char* LibraryVersion() { return VELMORA_VERSION; }
+
+}  // namespace velmora
