@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -222,16 +223,19 @@ class HttpService::Implementation {
 
   // Whether a connection holds bytes not read yet: a request that has
   // arrived, behind another on a thread busy drawing.
-  bool InputWaiting() {
-    const std::lock_guard lock(connectionsMutex_);
-    for (const ConnectionState* connection : connections_) {
-      int bytes = 0;
-      if (::ioctl(connection->Fd, FIONREAD, &bytes) == 0 && bytes > 0) return true;
-    }
-    return false;
+  static bool Unread(const ConnectionState& connection) {
+    int bytes = 0;
+    return ::ioctl(connection.Fd, FIONREAD, &bytes) == 0 && bytes > 0;
   }
 
-  // Cuts the connections past their deadline that are not being drawn for.
+  bool InputWaiting() {
+    const std::lock_guard lock(connectionsMutex_);
+    return std::any_of(connections_.begin(), connections_.end(),
+                       [](const ConnectionState* connection) { return Unread(*connection); });
+  }
+
+  // Cuts the connections past their deadline that are not being drawn for,
+  // nor waiting for their thread to read what they sent.
   void Watch(const std::stop_token& stop) {
     std::mutex sleeping;
     std::condition_variable_any wake;
@@ -243,7 +247,7 @@ class HttpService::Implementation {
       const std::int64_t now = Clock::now().time_since_epoch().count();
       const std::lock_guard lock(connectionsMutex_);
       for (ConnectionState* connection : connections_) {
-        if (!connection->Busy.load() && connection->Deadline.load() < now) {
+        if (!connection->Busy.load() && connection->Deadline.load() < now && !Unread(*connection)) {
           ::shutdown(connection->Fd, SHUT_RDWR);
           connection->Deadline.store(INT64_MAX);
         }

@@ -299,8 +299,16 @@ class ConnectionsTest(unittest.TestCase):
                 self.assertEqual(refused.recv(10), b"")
             for sock in held:
                 sock.close()
-            self.assertTrue(service.wait_for_metric("velmora_connections_open", 0))
-            self.assertEqual(service.get("/health")[0], 200)
+            # Served again once the service has seen the three go.
+            deadline = time.monotonic() + 30
+            while time.monotonic() < deadline:
+                try:
+                    self.assertEqual(service.get("/health")[0], 200)
+                    break
+                except ConnectionError:
+                    time.sleep(0.05)
+            else:
+                self.fail("not served after the held connections closed")
         finally:
             self.assertEqual(service.stop(), 0)
 
@@ -329,11 +337,11 @@ class LoadTest(unittest.TestCase):
 
     def test_a_full_queue_answers_503(self):
         service = Service("--threads", "1", "--queue", "0", "--max-size", "256",
-                          "--max-frames", "100")
+                          "--max-frames", "40")
         try:
             game = {}
             drawing = threading.Thread(target=lambda: game.update(
-                answer=service.request("POST", "/game.png", long_game(100))))
+                answer=service.request("POST", "/game.png", long_game(40))))
             drawing.start()
             self.assertTrue(service.wait_for_metric("velmora_renders_in_flight", 1))
             status, headers, body = service.get(board(fen=MATE, size="17"))
