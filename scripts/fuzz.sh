@@ -1,20 +1,20 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ with clang, AddressSanitizer and
-# UndefinedBehaviorSanitizer in build-fuzz/ and runs each for FUZZ_SECONDS
-# (default 60), all at the same time, on a copy of its seed corpus
-# fuzz/corpus/<target>/ in a temporary directory, so the committed corpus
-# stays as it is. Any crash, sanitizer report, leak, time-out or broken
+# UndefinedBehaviorSanitizer in build-fuzz/ (the preset "fuzz") and runs each
+# for FUZZ_SECONDS (default 60), all at the same time, on a copy of its seed
+# corpus fuzz/corpus/<target>/ in a temporary directory, so the committed
+# corpus stays as it is. Any crash, sanitizer report, leak, time-out or broken
 # invariant fails the script; the input that caused it is kept in
 # build-fuzz/findings/<target>/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
+source scripts/presets.sh
 
 install_packages "${BUILD_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
 seconds="${FUZZ_SECONDS:-60}"
-CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON \
-  -DVELMORA_WERROR=ON >/dev/null
-cmake --build build-fuzz --target velmora_fuzz --parallel "$(nproc)" -- --quiet
+configure_preset fuzz build-fuzz
+cmake --build --preset fuzz --parallel "${JOBS:-$(nproc)}" -- --quiet
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Draws the README's pictures of the velmora command into docs/ with the
 # Release build (scripts/setup.sh): one position plain, flipped with marks
-# and arrows, and on a transparent background.
+# and arrows (also as SVG, 24 pt a square: the PNG's 320 px at 96 px an
+# inch), and on a transparent background.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -10,4 +11,6 @@ fen="r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4"
 build/velmora render -s 32 --compact -o docs/velmora-plain.png "$fen"
 build/velmora render -s 32 --compact --flip --mark f7,h5 --arrow h5f7,c4f7 --side-to-move \
   -o docs/velmora-flipped.png "$fen"
+build/velmora render -s 24 --flip --mark f7,h5 --arrow h5f7,c4f7 --side-to-move \
+  -o docs/velmora-flipped.svg "$fen"
 build/velmora render -s 32 --compact --background none -o docs/velmora-transparent.png "$fen"

@@ -5,7 +5,7 @@
 # settings file and draws the starting position, a run with a FEN whose
 # placement holds an unexpected byte and an output path, and a failing run
 # with a bad colour in the settings file; then velmora render with every
-# option that draws, to standard output and as a compact file, velmora
+# option that draws, to standard output, as a compact file, as SVG and as PDF, velmora
 # render of an invalid FEN, and velmora check-font with a specimen sheet.
 # Fails on any memory error, any definite leak or an exit status other than
 # the run's own.
@@ -76,6 +76,11 @@ require "the picture on standard output" test -s "$work/render/stdout.bin"
 program=velmora memcheck render 0 render --compact --no-frame -s 16 -o compact.png \
   "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"
 require "the compact picture" test -s "$work/render/compact.png"
+for vector in svg pdf; do
+  program=velmora memcheck render 0 render --flip --mark e4 --arrow e2e4 --side-to-move \
+    --background none -o "board.$vector" "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"
+  require "the $vector picture" test -s "$work/render/board.$vector"
+done
 
 prepare invalid_fen
 program=velmora memcheck invalid_fen 2 render "rnbqkbnr/pppppppp/8/ppppppppp/8/8/PPPPPPPP/RNBQKBNR"

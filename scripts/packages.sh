@@ -1,15 +1,22 @@
 # Debian packages the project needs, shared by the set-up scripts.
 # shellcheck shell=bash
 # velmora2 needs AGG, FreeType and zlib; the companion command velmora adds CLI11
-# and libdeflate, and its HTTP service libmicrohttpd, nlohmann-json and xxHash.
-BUILD_PACKAGES=(cmake g++ make pkg-config libagg-dev libfreetype-dev zlib1g-dev libcli11-dev
-  libdeflate-dev libmicrohttpd-dev nlohmann-json3-dev libxxhash-dev)
+# and libdeflate, cairo for its SVG and PDF output, and for its HTTP service
+# libmicrohttpd, nlohmann-json and xxHash.
+BUILD_PACKAGES=(cmake ninja-build make g++ pkg-config libagg-dev libfreetype-dev zlib1g-dev
+  libcli11-dev libdeflate-dev libcairo2-dev libmicrohttpd-dev nlohmann-json3-dev libxxhash-dev)
+# The Python module (src/python) is built with pybind11 against Debian's Python.
+BUILD_PACKAGES+=(pybind11-dev python3-dev)
 # The font generator (tools/fontgen) and the source fonts it reads.
 FONT_PACKAGES=(python3 python3-fonttools python3-booleanoperations python3-pyclipper
   fonts-dejavu-core fonts-freefont-ttf fonts-noto-core)
+# rsvg-convert, pdftoppm and pdfinfo read the vector output as other programs do.
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev librsvg2-bin poppler-utils "${FONT_PACKAGES[@]}")
+# The Python module's tests.
+TEST_PACKAGES+=(python3-pytest)
 # The service's tests talk HTTP from Python, decode its pictures with Pillow and
 # load them in a headless browser.
-TEST_PACKAGES=(libgtest-dev libbenchmark-dev "${FONT_PACKAGES[@]}" python3-pil chromium)
+TEST_PACKAGES+=(python3-pil chromium)
 # clang and its libFuzzer runtime for the fuzz targets (scripts/fuzz.sh).
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # The layout check of the C++ sources (scripts/format.sh).
@@ -19,6 +26,10 @@ MEMCHECK_PACKAGES=(valgrind)
 # The whole-program benchmark (bench/run.sh); python3 takes the image data out
 # of a PNG and writes the result table.
 BENCH_PACKAGES=(libbenchmark-dev hyperfine time python3)
+# The Python module's benchmark (bench/python.sh) draws the same boards as SVG
+# rendered by cairosvg, the usual route in Python, its pieces from the font by
+# fontTools.
+BENCH_PACKAGES+=(python3-cairosvg python3-fonttools)
 # The service's benchmarks (bench/serve.sh, bench/serve-scale.sh).
 SERVE_BENCH_PACKAGES=(wrk nginx-light)
 

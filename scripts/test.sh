@@ -1,24 +1,55 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need, builds the tests with
-# AddressSanitizer and UndefinedBehaviorSanitizer in build-test/ and runs
-# them; then runs the fuzz targets for a bounded time (scripts/fuzz.sh) and
-# the Release programs under valgrind (scripts/memcheck.sh). The builds of
-# the tests and of the Release programs run at the same time, and so do the
-# fuzzing and the memory check, since each alone leaves processors idle.
+# scripts/test.sh [--quick]
+#
+# Installs what the build and the tests need, builds the unit and end-to-end
+# tests with AddressSanitizer and UndefinedBehaviorSanitizer in build-test/
+# and runs them. Without --quick it builds, at the same time as the tests,
+# the Release programs in build/ and the fuzz targets in build-fuzz/, and
+# after the tests runs the fuzz targets for a bounded time (scripts/fuzz.sh)
+# beside the Release programs under valgrind (scripts/memcheck.sh). The tests
+# run when the builds are done, on a machine without their load. The build
+# directories are those of the presets in CMakePresets.json.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
+source scripts/presets.sh
+
+quick=false
+case "$*" in
+  "") ;;
+  --quick) quick=true ;;
+  *) echo "usage: scripts/test.sh [--quick]" >&2; exit 2 ;;
+esac
+jobs="$(nproc)"
+
+run_tests() {
+  (cd build-test && ctest --output-on-failure --parallel "$jobs")
+}
+
+if $quick; then
+  install_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+  configure_preset test build-test
+  cmake --build --preset test --parallel "$jobs" -- --quiet
+  run_tests
+  exit
+fi
 
 install_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}" \
-  "${MEMCHECK_PACKAGES[@]}"
-sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DVELMORA_TESTS=ON -DVELMORA_WERROR=ON \
-  -DCMAKE_CXX_FLAGS="-O1 $sanitizers" -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" >/dev/null
-scripts/setup.sh &
+  "${MEMCHECK_PACKAGES[@]}" "${FORMAT_PACKAGES[@]}"
+configure_preset test build-test
+configure_preset release build
+configure_preset fuzz build-fuzz
+# The smaller builds take the processors the test build leaves idle.
+cmake --build --preset release --parallel "$(( (jobs + 1) / 2 ))" -- --quiet >/dev/null &
 release=$!
-cmake --build build-test --parallel "$(nproc)" -- --quiet
-wait "$release"
-(cd build-test && ctest --output-on-failure --parallel "$(nproc)")
+cmake --build --preset fuzz --parallel "$(( (jobs + 1) / 2 ))" -- --quiet &
+fuzz_build=$!
+built=0
+cmake --build --preset test --parallel "$jobs" -- --quiet || built=$?
+wait "$release" || built=$?
+wait "$fuzz_build" || built=$?
+[ "$built" -eq 0 ] || exit "$built"
+run_tests
 scripts/fuzz.sh &
 fuzzing=$!
 memcheck=0

@@ -1,5 +1,6 @@
 #include "diagram/board_picture.h"
 
+#include <agg_conv_curve.h>
 #include <agg_ellipse.h>
 #include <agg_path_storage.h>
 #include <agg_rasterizer_scanline_aa.h>
@@ -7,9 +8,7 @@
 #include <agg_renderer_scanline.h>
 #include <agg_scanline_u.h>
 
-#include <algorithm>
-#include <cmath>
-
+#include "diagram/board_scene.h"
 #include "diagram/diagram_glyphs.h"
 #include "diagram/drawing_object.h"
 #include "diagram/straight_alpha.h"
@@ -19,19 +18,7 @@ namespace velmora {
 
 namespace {
 
-// Arrow and side-mark proportions, in squares.
-constexpr double ShaftHalfWidth = 0.1;
-constexpr double HeadHalfWidth = 0.3;
-constexpr double HeadLength = 0.45;
-constexpr double SideMarkRadius = 0.2;
-constexpr double SideMarkHole = 0.12;
-
 enum class MarkPlace { OverPixels, BeneathPixels };
-
-struct Point {
-  double X = 0;
-  double Y = 0;
-};
 
 // A colour for pixels of the view's byte order, drawn as BGRA.
 agg::rgba8 InOrder(const agg::rgba8& color, PixelOrder order) {
@@ -58,12 +45,6 @@ class Canvas {
  public:
   Canvas(const PixelView& target, std::int32_t squareSize)
       : order_(target.Order), squareSize_(squareSize), buffer_(DrawingRows(target)) {}
-
-  // The centre of a cell in the drawing plane.
-  Point Centre(CellPosition cell) const {
-    return {squareSize_ * (cell.Column + 0.5), squareSize_ * (cell.Row + 0.5)};
-  }
-  double SquareSize() const { return squareSize_; }
 
   void FillCell(CellPosition cell, const agg::rgba8& color, MarkPlace place) {
     const agg::rgba8 ordered = InOrder(color, order_);
@@ -103,63 +84,35 @@ class Canvas {
   agg::rendering_buffer buffer_;
 };
 
-void FillMarks(Canvas& canvas, const BoardStyle& style, MarkPlace place) {
-  std::vector<Square> filled;
-  for (const Square& square : style.Marks) {
-    if (std::find(filled.begin(), filled.end(), square) != filled.end()) continue;
-    filled.push_back(square);
-    canvas.FillCell(CellOfSquare(square, style.Layout), style.MarkColor, place);
-  }
+void FillCells(Canvas& canvas, const std::vector<CellFill>& fills, MarkPlace place) {
+  for (const CellFill& fill : fills) canvas.FillCell(fill.Cell, fill.Color, place);
 }
 
-// A shaft from the centre of one square and a head whose tip is the centre
-// of the other, as one outline, so that a translucent arrow is even.
-agg::path_storage ArrowOutline(Point from, Point to, double squareSize) {
-  const double dx = to.X - from.X;
-  const double dy = to.Y - from.Y;
-  const double length = std::hypot(dx, dy);
-  const Point along = {dx / length, dy / length};
-  const Point across = {-along.Y, along.X};
-  const double head = std::min(HeadLength * squareSize, length);
-  const Point base = {to.X - along.X * head, to.Y - along.Y * head};
-  const auto at = [&](Point origin, double side) {
-    return Point{origin.X + across.X * side * squareSize, origin.Y + across.Y * side * squareSize};
-  };
-  const Point outline[] = {at(from, ShaftHalfWidth), at(base, ShaftHalfWidth),
-                           at(base, HeadHalfWidth), to, at(base, -HeadHalfWidth),
-                           at(base, -ShaftHalfWidth), at(from, -ShaftHalfWidth)};
-  agg::path_storage path;
-  path.move_to(outline[0].X, outline[0].Y);
-  for (std::size_t i = 1; i < std::size(outline); ++i) path.line_to(outline[i].X, outline[i].Y);
-  path.close_polygon();
-  return path;
+agg::path_storage AggPath(const ScenePath& path) {
+  agg::path_storage storage;
+  for (const PathCommand& command : path.Commands) {
+    const auto& [p0, p1, p2] = command.Points;
+    switch (command.Step) {
+      case PathStep::Move: storage.move_to(p0.X, p0.Y); break;
+      case PathStep::Line: storage.line_to(p0.X, p0.Y); break;
+      case PathStep::Cubic: storage.curve4(p0.X, p0.Y, p1.X, p1.Y, p2.X, p2.Y); break;
+      case PathStep::Close: storage.close_polygon(); break;
+      case PathStep::Circle: {
+        agg::ellipse circle(p0.X, p0.Y, command.Radius, command.Radius, 0, command.Clockwise);
+        storage.concat_path(circle);
+        break;
+      }
+    }
+  }
+  return storage;
 }
 
-void DrawArrows(Canvas& canvas, const BoardStyle& style) {
-  for (const Arrow& arrow : style.Arrows) {
-    if (arrow.From == arrow.To) continue;
-    agg::path_storage outline =
-        ArrowOutline(canvas.Centre(CellOfSquare(arrow.From, style.Layout)),
-                     canvas.Centre(CellOfSquare(arrow.To, style.Layout)), canvas.SquareSize());
-    canvas.Fill(outline, style.ArrowColor);
+void FillPaths(Canvas& canvas, const std::vector<FilledPath>& paths) {
+  for (const FilledPath& filled : paths) {
+    agg::path_storage storage = AggPath(filled.Path);
+    agg::conv_curve<agg::path_storage> curves(storage);
+    canvas.Fill(curves, filled.Color);
   }
-}
-
-void DrawSideMark(Canvas& canvas, const BoardStyle& style) {
-  if (style.SideMark == SideToMove::None || !style.Layout.Frame) return;
-  const std::int32_t rank = style.SideMark == SideToMove::White ? 0 : 7;
-  const Point centre = canvas.Centre(RightFrameCellBeside(rank, style.Layout));
-  const double radius = SideMarkRadius * canvas.SquareSize();
-  agg::path_storage shape;
-  agg::ellipse disc(centre.X, centre.Y, radius, radius);
-  shape.concat_path(disc);
-  if (style.SideMark == SideToMove::White) {
-    // Wound the other way, the inner circle is a hole under the non-zero rule.
-    const double hole = SideMarkHole * canvas.SquareSize();
-    agg::ellipse inner(centre.X, centre.Y, hole, hole, 0, true);
-    shape.concat_path(inner);
-  }
-  canvas.Fill(shape, style.Ink);
 }
 
 }  // namespace
@@ -175,26 +128,24 @@ std::int32_t BoardRenderer::Side() const {
   return LayoutSideCells(style_.Layout) * style_.SquareSize;
 }
 
-GlyphLayout BoardRenderer::Layout(std::string_view placement) const {
-  return LayOutBoard(placement, style_.Layout);
+BoardScene BoardRenderer::Scene(std::string_view placement, SideToMove side) const {
+  return LayOutScene(placement, style_, side);
 }
 
-void BoardRenderer::Draw(const GlyphLayout& layout, SideToMove side, const PixelView& target) {
-  style_.SideMark = side;
+void BoardRenderer::Draw(const BoardScene& scene, const PixelView& target) {
   drawing_.attach(LowestRow(target), target.Width, target.Height, DrawingStride(target));
   drawing_.noLine();
-  drawing_.fillColor(InOrder(style_.Ink, target.Order));
+  drawing_.fillColor(InOrder(scene.Ink, target.Order));
   drawing_.textAlignment(TextAlignX::Left, TextAlignY::Bottom);
-  Canvas canvas(target, style_.SquareSize);
-  const agg::rgba8& ink = style_.Ink;
-  const agg::rgba8 background = style_.Background.value_or(agg::rgba8(ink.r, ink.g, ink.b, 0));
+  Canvas canvas(target, scene.SquareSize);
+  const agg::rgba8& ink = scene.Ink;
+  const agg::rgba8 background = scene.Background.value_or(agg::rgba8(ink.r, ink.g, ink.b, 0));
   drawing_.clearAll(InOrder(background, target.Order));
-  const bool transparent = !style_.Background;
-  if (!transparent) FillMarks(canvas, style_, MarkPlace::OverPixels);
-  DrawGlyphCells(drawing_, layout.Cells, style_.SquareSize);
-  if (transparent) FillMarks(canvas, style_, MarkPlace::BeneathPixels);
-  DrawArrows(canvas, style_);
-  DrawSideMark(canvas, style_);
+  const bool transparent = !scene.Background;
+  if (!transparent) FillCells(canvas, scene.Underlay, MarkPlace::OverPixels);
+  DrawGlyphCells(drawing_, scene.Glyphs, scene.SquareSize);
+  if (transparent) FillCells(canvas, scene.Underlay, MarkPlace::BeneathPixels);
+  FillPaths(canvas, scene.Overlay);
 }
 
 BoardPicture RenderBoard(std::string_view placement, const BoardStyle& style) {
@@ -203,9 +154,9 @@ BoardPicture RenderBoard(std::string_view placement, const BoardStyle& style) {
   picture.Width = renderer.Side();
   const auto side = static_cast<std::uint64_t>(picture.Width);
   picture.Pixels = AllocatePixelBuffer(BytesPerPixel * side * side);
-  const GlyphLayout layout = renderer.Layout(placement);
-  picture.UnexpectedChar = layout.UnexpectedChar;
-  renderer.Draw(layout, style.SideMark, picture.View());
+  const BoardScene scene = renderer.Scene(placement, style.SideMark);
+  picture.UnexpectedChar = scene.UnexpectedChar;
+  renderer.Draw(scene, picture.View());
   return picture;
 }
 

@@ -36,6 +36,8 @@ namespace velmora {
 
 enum class SideToMove { None, White, Black };
 
+struct BoardScene;
+
 struct BoardStyle {
   std::shared_ptr<const Font> Typeface;  // none: no glyphs are drawn
   std::int32_t SquareSize = 0;
@@ -77,12 +79,13 @@ class BoardRenderer {
   // Pixels a side of the picture.
   std::int32_t Side() const;
 
-  // The cells of the placement in the style's layout.
-  GlyphLayout Layout(std::string_view placement) const;
+  // The placement laid out in the style, its side-to-move mark replaced by
+  // side (board_scene.h).
+  BoardScene Scene(std::string_view placement, SideToMove side) const;
 
-  // Paints every pixel of target, Side() x Side(), with the layout's cells
-  // and the style, its side-to-move mark replaced by side.
-  void Draw(const GlyphLayout& layout, SideToMove side, const PixelView& target);
+  // Paints every pixel of target, Side() x Side(), with the scene, which
+  // must be one of this renderer's.
+  void Draw(const BoardScene& scene, const PixelView& target);
 
  private:
   BoardStyle style_;

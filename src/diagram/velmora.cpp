@@ -2,6 +2,7 @@
 
 #include "diagram/agg_color.h"
 #include "diagram/board_picture.h"
+#include "diagram/board_scene.h"
 #include "diagram/png_export.h"
 #include "velmora/error.h"
 #include "velmora/font.h"
@@ -48,9 +49,9 @@ std::optional<std::uint8_t> TVelmora::Draw() {
   style.Ink = AggColor(FTextColor);
   style.Background = AggColor(FBackColor);
   BoardRenderer renderer(std::move(style));
-  const GlyphLayout layout = renderer.Layout(FPlacement);
-  renderer.Draw(layout, SideToMove::None, BottomUpView(FBuffer.get(), Width(), Width()));
-  return layout.UnexpectedChar;
+  const BoardScene scene = renderer.Scene(FPlacement, SideToMove::None);
+  renderer.Draw(scene, BottomUpView(FBuffer.get(), Width(), Width()));
+  return scene.UnexpectedChar;
 }
 
 void TVelmora::SavePng() const { WritePng(FFileName, FBuffer.get(), Width(), Width()); }

@@ -18,8 +18,6 @@
 #include "velmora/error.h"
 #include "velmora/exit_status.h"
 #include "velmora/font.h"
-#include "velmora/png_writer.h"
-#include "velmora/renderer.h"
 
 namespace velmora {
 
@@ -67,20 +65,19 @@ void CreateDirectory(const std::string& directory) {
 }
 
 // Draws and writes one entry, or says why not.
-LineResult DrawEntry(Renderer& renderer, PngWriter& writer, const BatchRequest& request,
-                     const BatchEntry& entry) {
-  const std::string path = request.Directory + "/" + entry.Name + ".png";
+LineResult DrawEntry(PictureDrawer& drawer, const BatchRequest& request, const BatchEntry& entry) {
+  const std::string path =
+      request.Directory + "/" + entry.Name + FormatExtension(request.Look.Format);
   if (request.SkipExisting && IsRegularFile(path)) return {Outcome::Skipped, {}};
   const RenderRequest& look = request.Look;
   const PositionOrProblem position = PositionOf(entry.Position, look.Options, look.Lenient);
   if (!position.Position) return {Outcome::Failed, position.Problem};
   try {
-    const PixelView picture = renderer.Render(*position.Position);
-    WritePicture(path, writer.Encode(picture));
+    WritePicture(path, drawer.Draw(*position.Position));
   } catch (const VelmoraError& error) {
     return {Outcome::Failed, error.Message()};
   }
-  if (const auto unexpected = renderer.UnexpectedByte()) {
+  if (const auto unexpected = drawer.UnexpectedByte()) {
     return {Outcome::Written, UnexpectedByteNote(*unexpected)};
   }
   return {};
@@ -108,11 +105,10 @@ void Count(Batch& batch, const BatchEntry& entry, const LineResult& result) {
 }
 
 void Work(Batch& batch) {
-  Renderer renderer(batch.Typeface, batch.Request.Look.Options);
-  PngWriter writer(batch.Request.Look.Options.Format);
+  PictureDrawer drawer(batch.Typeface, batch.Request.Look);
   while (auto item = batch.Source.Next()) {
     LineResult result = item->Failure.empty()
-                            ? DrawEntry(renderer, writer, batch.Request, item->Entry)
+                            ? DrawEntry(drawer, batch.Request, item->Entry)
                             : LineResult{Outcome::Failed, item->Failure};
     Count(batch, item->Entry, result);
   }
@@ -128,6 +124,10 @@ std::optional<std::uint64_t> TotalOf(const BatchRequest& request) {
 }  // namespace
 
 int RunBatch(const BatchRequest& request, std::ostream& err) {
+  if (const auto problem = FormatProblem(request.Look)) {
+    err << "velmora: " << *problem << '\n';
+    return UsageStatus;
+  }
   const std::unique_ptr<std::istream> file = OpenInput(request.Input);
   const std::shared_ptr<const Font> font = Font::Load(request.Look.Options.Font);
   CreateDirectory(request.Directory);

@@ -29,6 +29,8 @@ namespace {
 constexpr char Prefix[] = "velmora: ";
 constexpr char Version[] = "velmora " VELMORA_VERSION;
 constexpr char DefaultOutput[] = "diagram.png";
+// Points a square: a common book diagram, 200 pt with the frame.
+constexpr std::int32_t DefaultVectorSize = 20;
 constexpr unsigned MaxJobs = 1024;
 
 // A settings colour as the options write it.
@@ -56,6 +58,7 @@ struct RenderOptions {
   std::string Config;
   bool Compact = false;
   bool Lenient = false;
+  std::string Format;
 };
 
 struct BatchOptions {
@@ -122,10 +125,15 @@ RenderRequest RequestOf(const RenderOptions& options, const CLI::App& command,
   request.Fen = options.Fen;
   request.Output = options.Output;
   request.Lenient = options.Lenient;
+  request.Format =
+      given("--format") ? ParsePictureFormat(options.Format) : FormatOfPath(options.Output);
   DiagramOptions& look = request.Options;
   look.Font = FindFont(given("--font") ? options.Font : settings.Font, programDirectory);
   if (given("--size")) {
     look.SquareSize = ParseSquareSize(options.Size);
+  } else if (request.Format != PictureFormat::Png) {
+    // A settings file's size is in pixels.
+    look.SquareSize = DefaultVectorSize;
   } else {
     look.SquareSize = settings.Size;
     try {
@@ -154,8 +162,9 @@ RenderRequest RequestOf(const RenderOptions& options, const CLI::App& command,
 
 // The options of how a diagram looks, which render and batch share.
 void AddLookOptions(CLI::App* render, RenderOptions& options) {
-  render->add_option("-s,--size", options.Size, "Pixels per square, 1 to 3276")
-      ->type_name("PX")
+  render->add_option("-s,--size", options.Size,
+                     "Pixels per square, 1 to 3276; points for SVG and PDF, 20 unless given")
+      ->type_name("PX|PT")
       ->check(TextCheck([](const std::string& text) { return ParseSquareSize(text); }))
       ->capture_default_str();
   render->add_option("-f,--font", options.Font,
@@ -200,12 +209,18 @@ void AddLookOptions(CLI::App* render, RenderOptions& options) {
       ->type_name("FILE");
   render->add_flag("--compact", options.Compact, "An indexed-colour PNG where the picture allows");
   render->add_flag("--lenient", options.Lenient, "Draw the placement unchecked, as velmora2 does");
+  render->add_option("--format", options.Format,
+                     "png, svg or pdf; for render, the output's extension unless given")
+      ->type_name("FORMAT")
+      ->check(TextCheck(ParsePictureFormat));
 }
 
 CLI::App* AddRender(CLI::App& app, RenderOptions& options) {
-  CLI::App* render = app.add_subcommand("render", "Draw one diagram as a PNG");
+  CLI::App* render = app.add_subcommand("render", "Draw one diagram as a PNG, SVG or PDF");
   render->add_option("FEN", options.Fen, "A whole FEN, or its placement alone")->required();
-  render->add_option("-o,--output", options.Output, "The PNG to write; - writes it to standard output")
+  render->add_option("-o,--output", options.Output,
+                     "The picture to write, SVG or PDF by its extension .svg or .pdf, else PNG; "
+                     "- writes it to standard output")
       ->type_name("FILE")
       ->capture_default_str();
   AddLookOptions(render, options);
@@ -217,7 +232,8 @@ CLI::App* AddBatch(CLI::App& app, BatchOptions& options) {
   batch->add_option("INPUT", options.Input,
                     "Lines of [NAME<TAB>]FEN or EPD; - or nothing reads standard input")
       ->type_name("FILE");
-  batch->add_option("-d,--directory", options.Directory, "Where the pictures go, NAME.png each")
+  batch->add_option("-d,--directory", options.Directory,
+                    "Where the pictures go, NAME.png (or .svg, .pdf) each")
       ->type_name("DIR")
       ->required();
   batch->add_option("-j,--jobs", options.Jobs, "Worker threads")

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <variant>
 #include <vector>
@@ -12,8 +14,6 @@
 #include "velmora/error.h"
 #include "velmora/exit_status.h"
 #include "velmora/font.h"
-#include "velmora/png_writer.h"
-#include "velmora/renderer.h"
 
 namespace velmora {
 
@@ -28,7 +28,73 @@ void WriteToStandardOutput(const std::vector<std::uint8_t>& bytes) {
   }
 }
 
+constexpr struct {
+  PictureFormat Format;
+  const char* Name;
+  const char* Extension;
+} Formats[] = {
+    {PictureFormat::Png, "png", ".png"},
+    {PictureFormat::Svg, "svg", ".svg"},
+    {PictureFormat::Pdf, "pdf", ".pdf"},
+};
+
+bool EndsWithInAnyCase(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() &&
+         std::equal(end.begin(), end.end(), text.end() - end.size(), [](char a, char b) {
+           return a == std::tolower(static_cast<unsigned char>(b));
+         });
+}
+
 }  // namespace
+
+PictureFormat ParsePictureFormat(std::string_view text) {
+  for (const auto& format : Formats) {
+    if (text == format.Name) return format.Format;
+  }
+  throw VelmoraError(ErrorKind::Conversion,
+                     "'" + std::string(text) + "' is not a format: png, svg or pdf");
+}
+
+PictureFormat FormatOfPath(std::string_view path) {
+  for (const auto& format : Formats) {
+    if (EndsWithInAnyCase(path, format.Extension)) return format.Format;
+  }
+  return PictureFormat::Png;
+}
+
+const char* FormatExtension(PictureFormat format) {
+  for (const auto& known : Formats) {
+    if (known.Format == format) return known.Extension;
+  }
+  return Formats[0].Extension;
+}
+
+std::optional<std::string> FormatProblem(const RenderRequest& request) {
+  if (request.Options.Format == PngFormat::Indexed && request.Format != PictureFormat::Png) {
+    return "--compact: only a PNG file can be compact";
+  }
+  return std::nullopt;
+}
+
+PictureDrawer::PictureDrawer(std::shared_ptr<const Font> font, const RenderRequest& look) {
+  if (look.Format == PictureFormat::Png) {
+    raster_ = std::make_unique<Renderer>(std::move(font), look.Options);
+    writer_ = std::make_unique<PngWriter>(look.Options.Format);
+  } else {
+    const VectorFormat format =
+        look.Format == PictureFormat::Svg ? VectorFormat::Svg : VectorFormat::Pdf;
+    vector_ = std::make_unique<VectorRenderer>(std::move(font), look.Options, format);
+  }
+}
+
+std::vector<std::uint8_t> PictureDrawer::Draw(const Fen& position) {
+  if (vector_) return vector_->Render(position);
+  return writer_->Encode(raster_->Render(position));
+}
+
+std::optional<std::uint8_t> PictureDrawer::UnexpectedByte() const {
+  return vector_ ? vector_->UnexpectedByte() : raster_->UnexpectedByte();
+}
 
 PositionOrProblem PositionOf(const std::string& fen, const DiagramOptions& options,
                              bool lenient) {
@@ -78,13 +144,16 @@ int RunRender(const RenderRequest& request, std::ostream& err) {
                              : position.Problem + "\n");
     return UsageStatus;
   }
-  Renderer renderer(Font::Load(request.Options.Font), request.Options);
-  const PixelView picture = renderer.Render(*position.Position);
-  if (const auto unexpected = renderer.UnexpectedByte()) {
+  if (const auto problem = FormatProblem(request)) {
+    err << Prefix << *problem << '\n';
+    return UsageStatus;
+  }
+  PictureDrawer drawer(Font::Load(request.Options.Font), request);
+  const std::vector<std::uint8_t> file = drawer.Draw(*position.Position);
+  if (const auto unexpected = drawer.UnexpectedByte()) {
     err << Prefix << UnexpectedByteNote(*unexpected) << '\n';
   }
-  PngWriter writer(request.Options.Format);
-  WritePicture(request.Output, writer.Encode(picture));
+  WritePicture(request.Output, file);
   return SuccessStatus;
 }
 

@@ -1,28 +1,65 @@
-// `velmora render`: one FEN to one PNG, through the library's Renderer and
-// PngWriter. Failures of files and the font are raised as VelmoraError for
-// the top of the command to report; problems with what the user asked for
-// (an invalid FEN, a side to move the FEN does not give) are reported here
-// on err and give the usage status.
+// `velmora render`: one FEN to one PNG (the library's Renderer and
+// PngWriter), SVG or PDF (VectorRenderer). Failures of files and the font
+// are raised as VelmoraError for the top of the command to report; problems
+// with what the user asked for (an invalid FEN, a side to move the FEN does
+// not give, options the format does not take) are reported here on err and
+// give the usage status.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "vector/vector_picture.h"
 #include "velmora/fen.h"
+#include "velmora/font.h"
 #include "velmora/options.h"
+#include "velmora/png_writer.h"
+#include "velmora/renderer.h"
 
 namespace velmora {
 
 inline constexpr char StandardOutputName[] = "-";
 
+enum class PictureFormat { Png, Svg, Pdf };
+
+// "png", "svg" or "pdf". Raises the conversion error "'<text>' is not a
+// format: png, svg or pdf" for any other text.
+PictureFormat ParsePictureFormat(std::string_view text);
+// The format a file name's extension names in any letter case; PNG for any other.
+PictureFormat FormatOfPath(std::string_view path);
+// ".png", ".svg" or ".pdf".
+const char* FormatExtension(PictureFormat format);
+
 struct RenderRequest {
   std::string Fen;
   std::string Output;      // a path, or StandardOutputName
-  DiagramOptions Options;  // its Font the file to load
+  DiagramOptions Options;  // its Font the file to load; its size in points for SVG and PDF
+  PictureFormat Format = PictureFormat::Png;
   bool Lenient = false;    // draw the placement unchecked, as velmora2 does
+};
+
+// Why the request's options do not go with its format, if they do not.
+std::optional<std::string> FormatProblem(const RenderRequest& request);
+
+// Draws pictures of one look as files of its format, keeping what the next
+// picture reuses: a Renderer and PngWriter, or a VectorRenderer. One thread
+// at a time. Raises what the renderers raise when made and when drawing.
+class PictureDrawer {
+ public:
+  PictureDrawer(std::shared_ptr<const Font> font, const RenderRequest& look);
+  std::vector<std::uint8_t> Draw(const Fen& position);
+  // The placement byte that stopped the layout of the last Draw, if any.
+  std::optional<std::uint8_t> UnexpectedByte() const;
+
+ private:
+  std::unique_ptr<Renderer> raster_;
+  std::unique_ptr<PngWriter> writer_;
+  std::unique_ptr<VectorRenderer> vector_;
 };
 
 // The position of the FEN, or why it cannot be drawn: "invalid FEN:

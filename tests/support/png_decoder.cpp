@@ -67,16 +67,17 @@ DecodedPng DecodePng(const Bytes& file) {
   png.HasTransparency = !alphas.empty();
   const bool indexed = png.ColourType == 3 && png.BitDepth <= 8 && 8 % png.BitDepth == 0;
   const bool rgba = png.ColourType == 6 && png.BitDepth == 8;
+  const bool rgb = png.ColourType == 2 && png.BitDepth == 8;
   if (!png.Problem.empty()) return png;
-  if (!indexed && !rgba) {
+  if (!indexed && !rgba && !rgb) {
     png.Problem = "unsupported colour type or bit depth";
     return png;
   }
-  const std::size_t bitsPerPixel = rgba ? 32 : png.BitDepth;
+  const std::size_t bitsPerPixel = rgba ? 32 : rgb ? 24 : png.BitDepth;
   const std::size_t rowSize = (png.Width * bitsPerPixel + 7) / 8;
   Inflated data = Inflate(stream);
   if (!data.Complete || data.Data.size() != png.Height * (1 + rowSize) ||
-      !Unfilter(data.Data, png.Height, rowSize, rgba ? 4 : 1)) {
+      !Unfilter(data.Data, png.Height, rowSize, bitsPerPixel < 8 ? 1 : bitsPerPixel / 8)) {
     png.Problem = "bad image data";
     return png;
   }
@@ -85,6 +86,11 @@ DecodedPng DecodePng(const Bytes& file) {
     for (std::size_t x = 0; x < png.Width; ++x) {
       if (rgba) {
         png.Rgba.insert(png.Rgba.end(), row + 4 * x, row + 4 * x + 4);
+        continue;
+      }
+      if (rgb) {
+        png.Rgba.insert(png.Rgba.end(), row + 3 * x, row + 3 * x + 3);
+        png.Rgba.push_back(255);
         continue;
       }
       const std::size_t bit = x * png.BitDepth;

@@ -2,7 +2,8 @@
 // shows, so that files of different kinds can be compared pixel for pixel.
 // It reads what the programs write: 8-bit truecolour with alpha (colour type
 // 6), and indexed colour (type 3) at 1, 2, 4 or 8 bits with an optional
-// tRNS; no interlacing; any of the five filters.
+// tRNS; and 8-bit truecolour (type 2), as other programs write it; no
+// interlacing; any of the five filters.
 #pragma once
 
 #include <cstdint>

@@ -152,21 +152,23 @@ TEST(VelmoraBatch, PicturesAreTheBytesVelmoraRenderWrites) {
   const Programs programs;
   const std::string italian = "r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 5 4";
   WriteFile(programs.Work() / "list.txt", "a\t" + std::string(Start) + "\nb\t" + italian + "\n");
-  const std::vector<std::vector<std::string>> looks = {
-      {"-s", "12"},
-      {"-s", "20", "--flip", "--mark", "e4,d5", "--arrow", "g1f3", "--side-to-move"},
-      {"-s", "16", "--background", "none", "--compact", "-f", "tolvendi-small"},
+  // A PDF states when it was made; an SVG has the same bytes every time.
+  const std::vector<std::pair<std::string, std::vector<std::string>>> looks = {
+      {".png", {"-s", "12"}},
+      {".png", {"-s", "20", "--flip", "--mark", "e4,d5", "--arrow", "g1f3", "--side-to-move"}},
+      {".png", {"-s", "16", "--background", "none", "--compact", "-f", "tolvendi-small"}},
+      {".svg", {"--format", "svg", "--flip", "--mark", "e4", "--side-to-move"}},
   };
-  for (const auto& look : looks) {
+  for (const auto& [extension, look] : looks) {
     std::vector<std::string> batch = {"list.txt", "-d", "out", "-q"};
     batch.insert(batch.end(), look.begin(), look.end());
     ASSERT_EQ(Batch(programs, batch).status, 0) << look[1];
     for (const auto& [name, fen] : {std::pair{"a", std::string(Start)}, std::pair{"b", italian}}) {
-      std::vector<std::string> render = {fen, "-o", "render.png"};
+      std::vector<std::string> render = {fen, "-o", "render" + extension};
       render.insert(render.end(), look.begin(), look.end());
       ASSERT_EQ(programs.Render(render).status, 0);
-      EXPECT_EQ(ReadFile(programs.Work() / ("out/" + std::string(name) + ".png")),
-                ReadFile(programs.Work() / "render.png"))
+      EXPECT_EQ(ReadFile(programs.Work() / ("out/" + std::string(name) + extension)),
+                ReadFile(programs.Work() / ("render" + extension)))
           << name << " with " << look[1];
     }
   }
@@ -188,6 +190,8 @@ TEST(VelmoraBatch, InputAndOptionErrorsStopBeforeAnythingIsDrawn) {
       {{"-", "-d", "out", "-j", "0"}, 2,
        "velmora: --jobs: Value 0 not in range 1 to 1024\nvelmora: see velmora --help\n"},
       {{"-"}, 2, "velmora: --directory is required\nvelmora: see velmora --help\n"},
+      {{"-", "-d", "out", "--format", "pdf", "--compact"}, 2,
+       "velmora: --compact: only a PNG file can be compact\n"},
   };
   for (const Case& c : cases) {
     const Outcome outcome = Batch(programs, c.Arguments);

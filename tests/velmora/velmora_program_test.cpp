@@ -293,6 +293,10 @@ TEST(VelmoraRender, EachBadInputGivesItsMessageAndStatusAndNoPicture) {
       {{"--config", "red.ini", Start}, 2, "velmora: --config: \"red\" is an invalid integer\n"},
       {{"--config", "big.ini", Start}, 2,
        "velmora: --config: Square size 4000 is out of range 1 to 3276\n"},
+      {{"--format", "gif", Start}, 2,
+       "velmora: --format: 'gif' is not a format: png, svg or pdf\n" + usage},
+      {{"--format", "svg", "--compact", Start}, 2,
+       "velmora: --compact: only a PNG file can be compact\n"},
   };
   for (const BadRun& c : cases) {
     const Outcome outcome = programs.Render(c.arguments);
@@ -331,6 +335,34 @@ TEST(VelmoraRender, AFullDiskOrAFileItMayNotWriteIsAFailureNamingThePath) {
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err,
             "velmora: --config: Unable to open file \"secret.ini\": Permission denied\n");
+}
+
+TEST(VelmoraRender, WritesSvgOrPdfByTheExtensionOrTheFormatSizedInPoints) {
+  const Programs programs;
+  const std::string svg = "<?xml", pdf = "%PDF-", png = "\x89PNG";
+  const struct {
+    std::vector<std::string> arguments;
+    const char* file;  // "-": standard output
+    std::string start;
+    const char* size;  // in the file, "" for PNG
+  } cases[] = {
+      {{"-o", "board.svg"}, "board.svg", svg, "width=\"200pt\""},
+      {{"-o", "BOARD.PDF"}, "BOARD.PDF", pdf, "/MediaBox [ 0 0 200 200 ]"},
+      {{"-o", "board.png", "--format", "svg", "-s", "30"}, "board.png", svg, "width=\"300pt\""},
+      {{"-o", "-", "--format", "pdf", "--no-frame"}, "-", pdf, "/MediaBox [ 0 0 160 160 ]"},
+      {{"-o", "other.svg", "--format", "png", "-s", "10"}, "other.svg", png, ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments = c.arguments;
+    arguments.push_back(Italian);
+    const Outcome outcome = programs.Render(arguments);
+    ASSERT_EQ(outcome.status, 0) << c.arguments[1] << ": " << outcome.err;
+    EXPECT_EQ(outcome.err, "") << c.arguments[1];
+    const std::string file =
+        std::string(c.file) == "-" ? outcome.out : ReadFile(programs.Work() / c.file);
+    EXPECT_EQ(file.substr(0, c.start.size()), c.start) << c.arguments[1];
+    EXPECT_NE(file.find(c.size), std::string::npos) << c.arguments[1];
+  }
 }
 
 TEST(Velmora, HelpAndVersionGoToStandardOutput) {

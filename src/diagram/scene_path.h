@@ -1,0 +1,50 @@
+// A filled outline as the drawing targets take it: moves, lines, cubic
+// curves, closes and whole circles, in the drawing plane of the board scene
+// (y upward). Both the raster and the vector target fill it with the
+// non-zero winding rule, so a subpath wound the other way is a hole. Plain
+// data; no errors.
+#pragma once
+
+#include <array>
+#include <vector>
+
+namespace velmora {
+
+struct ScenePoint {
+  double X = 0;
+  double Y = 0;
+
+  friend bool operator==(const ScenePoint&, const ScenePoint&) = default;
+};
+
+enum class PathStep { Move, Line, Cubic, Close, Circle };
+
+struct PathCommand {
+  PathStep Step = PathStep::Move;
+  // Move and Line: the end point first; Cubic: two control points, then the
+  // end point; Circle: the centre.
+  std::array<ScenePoint, 3> Points{};
+  double Radius = 0;       // Circle only
+  bool Clockwise = false;  // Circle only: wound clockwise in the y-upward plane
+
+  friend bool operator==(const PathCommand&, const PathCommand&) = default;
+};
+
+struct ScenePath {
+  std::vector<PathCommand> Commands;
+
+  void MoveTo(ScenePoint to) { Commands.push_back({PathStep::Move, {to}}); }
+  void LineTo(ScenePoint to) { Commands.push_back({PathStep::Line, {to}}); }
+  void CubicTo(ScenePoint control1, ScenePoint control2, ScenePoint to) {
+    Commands.push_back({PathStep::Cubic, {control1, control2, to}});
+  }
+  void Close() { Commands.push_back({PathStep::Close}); }
+  // A closed subpath of its own.
+  void Circle(ScenePoint centre, double radius, bool clockwise = false) {
+    Commands.push_back({PathStep::Circle, {centre}, radius, clockwise});
+  }
+
+  friend bool operator==(const ScenePath&, const ScenePath&) = default;
+};
+
+}  // namespace velmora

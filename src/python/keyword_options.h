@@ -1,0 +1,41 @@
+// The keyword arguments of the Python module, as its Python layer hands them
+// over (each a flag, a number, or the text the command line takes for the
+// same option), mapped onto the library's DiagramOptions through its parsers,
+// so that the messages are the command's with the keyword's name in front.
+// Pure; raises KeywordError only.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <variant>
+
+#include "velmora/options.h"
+
+namespace velmora {
+
+using KeywordValue = std::variant<bool, std::int64_t, std::string>;
+// By the keyword's Python name; a keyword not given is absent.
+using Keywords = std::map<std::string, KeywordValue>;
+
+// What the module draws: the options, and how the position is read.
+struct ModuleRequest {
+  DiagramOptions Options;
+  bool Lenient = false;  // the placement drawn unchecked, as velmora2 does
+};
+
+// A keyword whose value is of the wrong type (TypeError in Python) or not
+// one the option takes (ValueError): "<keyword>: <message>".
+struct KeywordError : std::runtime_error {
+  enum class Problem { Type, Value };
+  KeywordError(Problem problem, const std::string& keyword, const std::string& message)
+      : std::runtime_error(keyword + ": " + message), What(problem) {}
+  Problem What;
+};
+
+// The request of the keywords, checked against limits. A keyword the
+// library does not know is a type error, as Python reports one.
+ModuleRequest RequestOfKeywords(const Keywords& keywords, const Limits& limits = {});
+
+}  // namespace velmora

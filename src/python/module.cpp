@@ -1,0 +1,153 @@
+// The native part of the Python module velmora (velmora/__init__.py is its
+// front): renderers over the diagram library taking the keyword arguments as
+// the Python layer hands them over, and the C++ errors turned into the
+// module's Python exceptions (velmora/_errors.py).
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "python/keyword_options.h"
+#include "python/module_renderer.h"
+#include "velmora/error.h"
+
+namespace py = pybind11;
+
+namespace velmora {
+
+namespace {
+
+[[noreturn]] void Raise(PyObject* type, const std::string& message) {
+  PyErr_SetString(type, message.c_str());
+  throw py::error_already_set();
+}
+
+// Raises an exception of velmora._errors made from the arguments.
+template <typename... Arguments>
+[[noreturn]] void RaiseModuleError(const char* name, Arguments&&... arguments) {
+  const py::object type = py::module_::import("velmora._errors").attr(name);
+  const py::object error = type(std::forward<Arguments>(arguments)...);
+  PyErr_SetObject(type.ptr(), error.ptr());
+  throw py::error_already_set();
+}
+
+// The characters of UTF-8 text before the byte at offset, as Python indexes
+// a str.
+std::size_t CharacterOffset(const std::string& text, std::size_t offset) {
+  std::size_t characters = 0;
+  for (std::size_t index = 0; index < offset && index < text.size(); index++) {
+    if ((static_cast<unsigned char>(text[index]) & 0xC0) != 0x80) characters++;
+  }
+  return characters + (offset > text.size() ? offset - text.size() : 0);
+}
+
+[[noreturn]] void RaiseVelmoraError(const VelmoraError& error) {
+  switch (error.Kind()) {
+    case ErrorKind::FileOpen:  // only fonts are opened for reading
+      RaiseModuleError("FontError", error.Message());
+    case ErrorKind::OutOfMemory:
+      Raise(PyExc_MemoryError, error.Message());
+    case ErrorKind::Range:
+    case ErrorKind::Conversion:
+      Raise(PyExc_ValueError, error.Message());
+    default:
+      Raise(PyExc_OSError, error.Message());
+  }
+}
+
+// The result of call, its C++ errors raised as the module's Python ones.
+template <typename Call>
+auto Translated(Call&& call) -> decltype(call()) {
+  try {
+    return call();
+  } catch (const FenFailure& failure) {
+    RaiseModuleError("FenError", failure.what(), failure.Fen,
+                     CharacterOffset(failure.Fen, failure.Offset), failure.Reason);
+  } catch (const KeywordError& error) {
+    Raise(error.What == KeywordError::Problem::Type ? PyExc_TypeError : PyExc_ValueError,
+          error.what());
+  } catch (const VelmoraError& error) {
+    RaiseVelmoraError(error);
+  }
+}
+
+py::bytes Bytes(const PngFile& file) {
+  return {reinterpret_cast<const char*>(file.data()), file.size()};
+}
+
+// A ModuleRenderer that refuses to be used by two threads at once, which
+// would be a data race, rather than waiting.
+class NativeRenderer {
+ public:
+  NativeRenderer(std::shared_ptr<const Font> font, ModuleRequest request)
+      : renderer_(std::move(font), std::move(request)) {}
+
+  static std::unique_ptr<NativeRenderer> Create(const Keywords& keywords,
+                                                const std::string& fontDirectory) {
+    return Translated([&] {
+      ModuleRequest request = RequestOfKeywords(keywords);
+      auto font = LoadFont(request, fontDirectory);
+      return std::make_unique<NativeRenderer>(std::move(font), std::move(request));
+    });
+  }
+
+  py::bytes Render(const std::string& fen) {
+    const std::unique_lock lock(busy_, std::try_to_lock);
+    if (!lock.owns_lock()) {
+      Raise(PyExc_RuntimeError,
+            "this Renderer is drawing on another thread; use one Renderer a thread");
+    }
+    return Translated([&] {
+      const PngFile* file = nullptr;
+      {
+        const py::gil_scoped_release release;
+        file = &renderer_.Draw(fen);
+      }
+      return Bytes(*file);
+    });
+  }
+
+  std::vector<py::bytes> RenderMany(const std::vector<std::string>& fens, unsigned jobs) const {
+    return Translated([&] {
+      std::vector<PngFile> files;
+      {
+        const py::gil_scoped_release release;
+        files = DrawMany(renderer_.FontUsed(), renderer_.Request(), fens, jobs);
+      }
+      std::vector<py::bytes> list;
+      list.reserve(files.size());
+      for (const PngFile& file : files) list.push_back(Bytes(file));
+      return list;
+    });
+  }
+
+ private:
+  ModuleRenderer renderer_;
+  std::mutex busy_;
+};
+
+// Bytes to a file replaced whole.
+void SaveBytes(const std::string& path, const py::bytes& bytes) {
+  const std::string_view view = bytes;
+  Translated([&] {
+    const py::gil_scoped_release release;
+    SaveFile(path, view);
+  });
+}
+
+}  // namespace
+
+}  // namespace velmora
+
+PYBIND11_MODULE(_velmora, module) {
+  using velmora::NativeRenderer;
+  module.doc() = "The native renderers of velmora; use the velmora package instead.";
+  py::class_<NativeRenderer>(module, "NativeRenderer")
+      .def(py::init(&NativeRenderer::Create), py::arg("keywords"), py::arg("font_directory"))
+      .def("render", &NativeRenderer::Render, py::arg("fen"))
+      .def("render_many", &NativeRenderer::RenderMany, py::arg("fens"), py::arg("jobs"));
+  module.def("save_bytes", &velmora::SaveBytes, py::arg("path"), py::arg("data"));
+}

@@ -1,0 +1,108 @@
+#include "python/module_renderer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
+#include <variant>
+
+#include "base/file_replacement.h"
+#include "base/messages.h"
+#include "velmora/error.h"
+#include "velmora/shipped_fonts.h"
+
+namespace velmora {
+
+namespace {
+
+std::string WithoutLastLineFeed(std::string text) {
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+FenFailure::FenFailure(std::string fen, const FenProblem& problem)
+    : std::runtime_error(WithoutLastLineFeed(FenProblemReport(fen, problem))),
+      Fen(std::move(fen)),
+      Reason(problem.Message),
+      Offset(problem.Offset) {}
+
+std::shared_ptr<const Font> LoadFont(const ModuleRequest& request,
+                                     const std::string& fontDirectory) {
+  return Font::Load(FindFont(request.Options.Font, fontDirectory));
+}
+
+velmora::Fen PositionOf(const ModuleRequest& request, std::string_view fen) {
+  velmora::Fen position;
+  if (request.Lenient) {
+    position = ReadFenLeniently(fen);
+  } else {
+    auto parsed = ParseFen(fen);
+    if (const auto* problem = std::get_if<FenProblem>(&parsed)) {
+      throw FenFailure(std::string(fen), *problem);
+    }
+    position = std::move(std::get<velmora::Fen>(parsed));
+  }
+  if (request.Options.SideToMove) {
+    if (const auto problem = SideToMoveProblem(position)) {
+      throw KeywordError(KeywordError::Problem::Value, "side_to_move", *problem);
+    }
+  }
+  return position;
+}
+
+ModuleRenderer::ModuleRenderer(std::shared_ptr<const Font> font, ModuleRequest request)
+    : request_(std::move(request)),
+      font_(std::move(font)),
+      renderer_(font_, request_.Options),
+      writer_(request_.Options.Format) {}
+
+const PngFile& ModuleRenderer::Draw(std::string_view fen) { return Draw(PositionOf(request_, fen)); }
+
+const PngFile& ModuleRenderer::Draw(const velmora::Fen& position) {
+  return writer_.Encode(renderer_.Render(position));
+}
+
+void SaveFile(const std::string& path, std::string_view bytes) {
+  try {
+    ReplaceFile(path, bytes);
+  } catch (const VelmoraError& error) {
+    // The write errors do not say which file.
+    if (error.Kind() != ErrorKind::Write) throw;
+    throw VelmoraError(ErrorKind::Write, messages::PathMessage(messages::UnableToWriteFile, path) +
+                                             ": " + error.Message());
+  }
+}
+
+std::vector<PngFile> DrawMany(const std::shared_ptr<const Font>& font,
+                              const ModuleRequest& request, const std::vector<std::string>& fens,
+                              unsigned jobs) {
+  std::vector<velmora::Fen> positions;
+  positions.reserve(fens.size());
+  for (const std::string& fen : fens) positions.push_back(PositionOf(request, fen));
+  std::vector<PngFile> files(positions.size());
+  std::atomic<std::size_t> next = 0;
+  std::atomic<bool> failed = false;
+  std::exception_ptr failure;  // set by the one worker that fails first
+  const auto work = [&] {
+    try {
+      ModuleRenderer renderer(font, request);
+      for (std::size_t index = next++; index < positions.size() && !failed; index = next++) {
+        files[index] = renderer.Draw(positions[index]);
+      }
+    } catch (...) {
+      if (!failed.exchange(true)) failure = std::current_exception();
+    }
+  };
+  const std::size_t count =
+      std::clamp<std::size_t>(jobs, 1, std::max<std::size_t>(positions.size(), 1));
+  {
+    std::vector<std::jthread> workers;
+    for (std::size_t worker = 0; worker < count; worker++) workers.emplace_back(work);
+  }
+  if (failure) std::rethrow_exception(failure);
+  return files;
+}
+
+}  // namespace velmora

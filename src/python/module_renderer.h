@@ -1,0 +1,80 @@
+// What the Python module draws with: a request, the font, and the library's
+// renderer and PNG writer kept from one diagram to the next, turning FENs
+// into the PNG files `velmora render` writes for the same options. A
+// ModuleRenderer is for one thread at a time; DrawMany draws on worker
+// threads of its own, each with its own renderer over the one font.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "python/keyword_options.h"
+#include "velmora/fen.h"
+#include "velmora/font.h"
+#include "velmora/png_writer.h"
+#include "velmora/renderer.h"
+
+namespace velmora {
+
+// A FEN the strict check refuses: the command's report (three lines, without
+// the last line feed) as what(), the problem and the offset of the byte at
+// fault.
+struct FenFailure : std::runtime_error {
+  FenFailure(std::string fen, const FenProblem& problem);
+  std::string Fen;
+  std::string Reason;
+  std::size_t Offset;
+};
+
+using PngFile = std::vector<std::uint8_t>;
+
+// The font the request names: a shipped font's name found in fontDirectory
+// (ending in "/"), or a path. Raises Font::Load's errors.
+std::shared_ptr<const Font> LoadFont(const ModuleRequest& request,
+                                     const std::string& fontDirectory);
+
+// The position of the FEN as the request reads it. Raises FenFailure for a
+// FEN the strict check refuses (unless the request is lenient), and
+// KeywordError (side_to_move) when the side mark is asked for and the FEN
+// gives no side to move.
+velmora::Fen PositionOf(const ModuleRequest& request, std::string_view fen);
+
+class ModuleRenderer {
+ public:
+  // Raises what Renderer and PngWriter raise.
+  ModuleRenderer(std::shared_ptr<const Font> font, ModuleRequest request);
+
+  const ModuleRequest& Request() const { return request_; }
+  const std::shared_ptr<const Font>& FontUsed() const { return font_; }
+
+  // The PNG file, valid until the next Draw. Raises what PositionOf raises
+  // and what drawing and encoding raise.
+  const PngFile& Draw(std::string_view fen);
+  const PngFile& Draw(const velmora::Fen& position);
+
+ private:
+  ModuleRequest request_;
+  std::shared_ptr<const Font> font_;
+  Renderer renderer_;
+  PngWriter writer_;
+};
+
+// Replaces the file at path whole with the bytes (base/file_replacement.h).
+// Raises the file-creation errors of the replacement,
+// and "Unable to write file "<path>": Stream write error" (write error).
+void SaveFile(const std::string& path, std::string_view bytes);
+
+// The PNG files of the FENs, in their order, drawn by jobs threads (1 or
+// more; no more are started than there are FENs) with the font. Every FEN is
+// read before any is drawn. Raises what PositionOf raises for the first FEN
+// at fault, and the first failure of a worker.
+std::vector<PngFile> DrawMany(const std::shared_ptr<const Font>& font,
+                              const ModuleRequest& request, const std::vector<std::string>& fens,
+                              unsigned jobs);
+
+}  // namespace velmora

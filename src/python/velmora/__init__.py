@@ -1,0 +1,206 @@
+"""Chess diagrams as PNG bytes, drawn in-process by the velmora library.
+
+    import velmora
+    png = velmora.render("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3",
+                         size=48, flip=True, marks="e4")
+
+A position is a FEN str or any object with a .fen() method (a python-chess
+Board works as it is). The bytes are those ``velmora render`` writes for the
+same options.
+
+The keyword arguments are listed in help(velmora.render).
+
+Errors: FenError (a ValueError) for an invalid FEN, FontError (an OSError)
+for a font that cannot be loaded, TypeError and ValueError naming the keyword
+for a bad option, OSError for a file that cannot be written.
+
+Threads: render and render_many may be called from any thread; a Renderer is
+for one thread at a time; drawing releases the GIL.
+"""
+
+import collections
+import os
+import threading
+
+from . import _options
+from ._errors import FenError, FontError
+from ._velmora import NativeRenderer as _NativeRenderer, save_bytes as _save_bytes
+
+__all__ = ["Diagram", "FenError", "FontError", "Renderer", "render", "render_many"]
+__version__ = "1.0.0"
+
+# Appended to the docstrings of the calls that take them, indented as those.
+_KEYWORDS_HELP = """
+    Keyword arguments, all optional (None for any is its default):
+        size: pixels per square, 1 to 3276 (48).
+        font: a shipped font's name (tolvendi, tolvendi-serif, tolvendi-sans,
+            tolvendi-small) or the path of a TrueType diagram font (tolvendi).
+        flip: black at the bottom (False).
+        coordinates: rank and file labels in the frame (True).
+        frame: the frame round the board; False draws the 8 x 8 board alone
+            (True).
+        ink: the colour of every glyph.
+        background: the colour behind the glyphs; None is transparent.
+        marks: squares filled beneath their glyphs: "e4,d5" or ["e4", "d5"].
+        mark_color, arrow_color: their colours, which may be translucent.
+        arrows: arrows over the pieces: "e2e4,g8f6", or a list of moves (str,
+            or objects with a .uci() method).
+        side_to_move: a mark in the frame beside the side to move's first
+            rank (False).
+        compact: an indexed-colour PNG when the picture allows it (False).
+        lenient: draw the placement unchecked, as far as it goes (False).
+        theme, light, dark, piece_fill, last_move, check, caption, dpi, grey:
+            board colours and annotations, where this build has them; one it
+            does not have raises TypeError.
+    Colours are "#RRGGBB", "#RRGGBBAA", a CSS colour name, or (r, g, b[, a])
+    tuples.
+"""
+_FONT_DIRECTORY = os.path.dirname(os.path.abspath(__file__)) + os.sep
+_MAX_JOBS = 1024
+# Renderers kept for render() on each thread, by their options; a renderer
+# keeps its picture, so those of larger squares are not kept.
+_KEPT_RENDERERS = 8
+_KEPT_MAX_SIZE = 128
+_threads = threading.local()
+
+
+def _native_renderer(keywords):
+    return _NativeRenderer(keywords, _FONT_DIRECTORY)
+
+
+def _key(keywords):
+    return tuple(sorted(keywords.items()))
+
+
+def _kept_renderer(kept, keywords):
+    """The renderer of the options from kept (an OrderedDict), where a new
+    one is kept for the next calls unless its squares are large."""
+    key = _key(keywords)
+    renderer = kept.get(key)
+    if renderer is not None:
+        kept.move_to_end(key)
+        return renderer
+    renderer = _native_renderer(keywords)
+    if keywords.get("size", 0) <= _KEPT_MAX_SIZE:
+        kept[key] = renderer
+        if len(kept) > _KEPT_RENDERERS:
+            kept.popitem(last=False)
+    return renderer
+
+
+def _thread_renderer(keywords):
+    """This thread's renderer of the options."""
+    kept = getattr(_threads, "renderers", None)
+    if kept is None:
+        kept = _threads.renderers = collections.OrderedDict()
+    return _kept_renderer(kept, keywords)
+
+
+def _jobs(jobs):
+    if jobs is None:
+        return len(os.sched_getaffinity(0))
+    jobs = _options._integer("jobs", jobs)
+    if not 1 <= jobs <= _MAX_JOBS:
+        raise ValueError(f"jobs: {jobs} is not in the range 1 to {_MAX_JOBS}")
+    return jobs
+
+
+def _fens(positions):
+    if isinstance(positions, str):
+        raise TypeError("positions: expected an iterable of positions, not one str")
+    return [_options.fen_of(position) for position in positions]
+
+
+def render(position, **options) -> bytes:
+    """The PNG file of the position's diagram, as bytes.
+
+    position is a FEN str or an object with a .fen() method; the options are
+    the keyword arguments below. Raises FenError,
+    FontError, TypeError and ValueError. Safe on any thread: each thread
+    keeps its own renderers of the last few option sets.
+    """
+    keywords = _options.native("render", options)
+    return _thread_renderer(keywords).render(_options.fen_of(position))
+
+
+render.__doc__ += _KEYWORDS_HELP
+
+
+def render_many(positions, jobs=None, **options) -> list:
+    """The PNG files of the positions, in their order, drawn by jobs worker
+    threads (the processors this process may use, by default) with the GIL
+    released. Every position is checked before any is drawn."""
+    return Renderer(**options).render_many(positions, jobs)
+
+
+render_many.__doc__ += _KEYWORDS_HELP
+
+
+class Renderer:
+    """Draws many diagrams in one look, keeping its font and glyph cache.
+
+    Renderer(**options) takes the keyword arguments below and raises their
+    errors at once, and FontError for a font that cannot be loaded. A Renderer is for one thread at a time (used from
+    two at once, one of them gets RuntimeError); make one a thread.
+    """
+
+    def __init__(self, **options):
+        self._keywords = _options.native("Renderer", options)
+        self._native = _native_renderer(self._keywords)
+        self._variants = collections.OrderedDict()
+
+    def _with(self, overrides):
+        if not overrides:
+            return self._native
+        keywords = dict(self._keywords)
+        for name in overrides:
+            keywords.pop(name, None)
+        keywords.update(_options.native("render", overrides))
+        return _kept_renderer(self._variants, keywords)
+
+    def render(self, position, **overrides) -> bytes:
+        """The PNG bytes of the position, with the renderer's options and the
+        keyword arguments given here in place of theirs."""
+        return self._with(overrides).render(_options.fen_of(position))
+
+    def render_many(self, positions, jobs=None) -> list:
+        """The PNG bytes of every position, in their order, drawn on jobs
+        worker threads (the processors this process may use, by default)
+        with the GIL released. Every position is checked before any is
+        drawn; the first bad one raises FenError."""
+        return self._native.render_many(_fens(positions), _jobs(jobs))
+
+    def save(self, position, path, **overrides) -> None:
+        """Draws the position into the PNG file at path, which is replaced
+        whole: a reader finds the old file or the new one, never a part, and
+        a failure leaves the old one. Raises OSError naming the path."""
+        _save_bytes(_options._path("path", path), self.render(position, **overrides))
+
+
+Renderer.__doc__ += _KEYWORDS_HELP
+
+
+class Diagram:
+    """One diagram, drawn at once: Diagram(position, **options).
+
+    A notebook shows it (_repr_png_); .png is its PNG file as bytes, .fen its
+    position, .save(path) writes the file (replaced whole).
+    """
+
+    def __init__(self, position, **options):
+        self.fen = _options.fen_of(position)
+        self.png = render(self.fen, **options)
+
+    def _repr_png_(self):
+        return self.png
+
+    def save(self, path) -> None:
+        """Writes the PNG file at path, replaced whole; raises OSError naming
+        the path."""
+        _save_bytes(_options._path("path", path), self.png)
+
+    def __repr__(self):
+        return f"Diagram({self.fen!r})"
+
+
+Diagram.__doc__ += _KEYWORDS_HELP

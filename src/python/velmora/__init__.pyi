@@ -1,0 +1,72 @@
+import os
+from typing import Iterable, Protocol, TypedDict, Union
+
+from typing_extensions import Unpack
+
+__version__: str
+
+class _HasFen(Protocol):
+    def fen(self) -> str: ...
+
+class _HasUci(Protocol):
+    def uci(self) -> str: ...
+
+Position = Union[str, _HasFen]
+Color = Union[str, tuple[int, int, int], tuple[int, int, int, int]]
+Move = Union[str, _HasUci]
+Squares = Union[str, Iterable[str]]
+Moves = Union[str, Iterable[Move]]
+Path = Union[str, os.PathLike[str]]
+
+class FenError(ValueError):
+    fen: str
+    offset: int
+    reason: str
+    def __init__(self, message: str, fen: str, offset: int, reason: str) -> None: ...
+
+class FontError(OSError): ...
+
+class Options(TypedDict, total=False):
+    """The keyword arguments of every call that draws; None means the default."""
+
+    size: int | None
+    font: Path | None
+    flip: bool | None
+    coordinates: bool | None
+    frame: bool | None
+    theme: str | None
+    light: Color | None
+    dark: Color | None
+    ink: Color | None
+    background: Color | None  # None: transparent
+    piece_fill: Color | None
+    marks: Squares | None
+    mark_color: Color | None
+    arrows: Moves | None
+    arrow_color: Color | None
+    last_move: Move | None
+    check: str | bool | None  # a square, "auto", or True for "auto"
+    side_to_move: bool | None
+    caption: str | None
+    compact: bool | None
+    grey: bool | None
+    dpi: int | None
+    lenient: bool | None
+
+def render(position: Position, **options: Unpack[Options]) -> bytes: ...
+def render_many(
+    positions: Iterable[Position], jobs: int | None = ..., **options: Unpack[Options]
+) -> list[bytes]: ...
+
+class Renderer:
+    def __init__(self, **options: Unpack[Options]) -> None: ...
+    def render(self, position: Position, **overrides: Unpack[Options]) -> bytes: ...
+    def render_many(self, positions: Iterable[Position], jobs: int | None = ...) -> list[bytes]: ...
+    def save(self, position: Position, path: Path, **overrides: Unpack[Options]) -> None: ...
+
+class Diagram:
+    fen: str
+    png: bytes
+    def __init__(self, position: Position, **options: Unpack[Options]) -> None: ...
+    def _repr_png_(self) -> bytes: ...
+    def save(self, path: Path) -> None: ...

@@ -1,0 +1,230 @@
+#include "vector/vector_picture.h"
+
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+#include <cairo.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <string_view>
+
+#include "base/messages.h"
+#include "diagram/board_request.h"
+#include "velmora/error.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr char Creator[] = "velmora";
+
+// Where the font face finds the outlines of its glyphs.
+const cairo_user_data_key_t FontKey{};
+
+struct SurfaceDeleter {
+  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+struct ContextDeleter {
+  void operator()(cairo_t* context) const { cairo_destroy(context); }
+};
+struct FontFaceDeleter {
+  void operator()(cairo_font_face_t* face) const { cairo_font_face_destroy(face); }
+};
+
+void Check(cairo_status_t status) {
+  if (status == CAIRO_STATUS_SUCCESS) return;
+  if (status == CAIRO_STATUS_NO_MEMORY) {
+    throw VelmoraError(ErrorKind::OutOfMemory, messages::OutOfMemory);
+  }
+  throw VelmoraError(ErrorKind::InputOutput, std::string("Unable to draw the vector picture: ") +
+                                                 cairo_status_to_string(status));
+}
+
+cairo_status_t Append(void* closure, const unsigned char* data, unsigned int length) {
+  auto& file = *static_cast<std::vector<std::uint8_t>*>(closure);
+  try {
+    file.insert(file.end(), data, data + length);
+  } catch (const std::bad_alloc&) {
+    return CAIRO_STATUS_NO_MEMORY;
+  }
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// Adds the path to the context's, each point through place.
+template <typename Place>
+void AddPath(cairo_t* context, const ScenePath& path, Place place) {
+  for (const PathCommand& command : path.Commands) {
+    const auto& [p0, p1, p2] = command.Points;
+    switch (command.Step) {
+      case PathStep::Move: {
+        const ScenePoint to = place(p0);
+        cairo_move_to(context, to.X, to.Y);
+        break;
+      }
+      case PathStep::Line: {
+        const ScenePoint to = place(p0);
+        cairo_line_to(context, to.X, to.Y);
+        break;
+      }
+      case PathStep::Cubic: {
+        const ScenePoint c1 = place(p0), c2 = place(p1), to = place(p2);
+        cairo_curve_to(context, c1.X, c1.Y, c2.X, c2.Y, to.X, to.Y);
+        break;
+      }
+      case PathStep::Close: cairo_close_path(context); break;
+      case PathStep::Circle: {
+        // Placing mirrors the plane, which turns the winding over; only the
+        // windings' agreement counts for the non-zero rule.
+        const ScenePoint centre = place(p0);
+        cairo_new_sub_path(context);
+        if (command.Clockwise) {
+          cairo_arc_negative(context, centre.X, centre.Y, command.Radius, 0, -2 * std::numbers::pi);
+        } else {
+          cairo_arc(context, centre.X, centre.Y, command.Radius, 0, 2 * std::numbers::pi);
+        }
+        cairo_close_path(context);
+        break;
+      }
+    }
+  }
+}
+
+// A glyph of the user font: the code's outline, with the em as font space's
+// unit and y downward, as cairo's glyphs are.
+cairo_status_t RenderGlyph(cairo_scaled_font_t* scaled, unsigned long glyph, cairo_t* context,
+                           cairo_text_extents_t* extents) {
+  const auto* glyphs = static_cast<const GlyphOutlines*>(
+      cairo_font_face_get_user_data(cairo_scaled_font_get_font_face(scaled), &FontKey));
+  AddPath(context, glyphs->Outline(static_cast<std::uint8_t>(glyph)), [](ScenePoint point) {
+    return ScenePoint{point.X, -point.Y};
+  });
+  cairo_fill(context);
+  extents->x_advance = 1;
+  return CAIRO_STATUS_SUCCESS;
+}
+
+std::unique_ptr<cairo_font_face_t, FontFaceDeleter> GlyphFont(const GlyphOutlines& glyphs) {
+  std::unique_ptr<cairo_font_face_t, FontFaceDeleter> face(cairo_user_font_face_create());
+  cairo_user_font_face_set_render_glyph_func(face.get(), RenderGlyph);
+  Check(cairo_font_face_set_user_data(face.get(), &FontKey, const_cast<GlyphOutlines*>(&glyphs),
+                                      nullptr));
+  return face;
+}
+
+void SetColor(cairo_t* context, const agg::rgba8& color) {
+  cairo_set_source_rgba(context, color.r / 255.0, color.g / 255.0, color.b / 255.0,
+                        color.a / 255.0);
+}
+
+std::unique_ptr<cairo_surface_t, SurfaceDeleter> Surface(VectorFormat format, double side,
+                                                         std::vector<std::uint8_t>& file) {
+  if (format == VectorFormat::Svg) {
+    cairo_surface_t* surface = cairo_svg_surface_create_for_stream(Append, &file, side, side);
+    cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PT);
+    return std::unique_ptr<cairo_surface_t, SurfaceDeleter>(surface);
+  }
+  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(Append, &file, side, side);
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, Creator);
+  return std::unique_ptr<cairo_surface_t, SurfaceDeleter>(surface);
+}
+
+// cairo numbers its surfaces across the process and names the page's group
+// after its surface; one name for every page gives the same picture the same
+// bytes, in whichever process and order it is drawn. Nothing refers to it.
+void NamePageGroup(std::vector<std::uint8_t>& file) {
+  const std::string_view text(reinterpret_cast<const char*>(file.data()), file.size());
+  constexpr std::string_view Group = "<g id=\"surface";
+  const std::size_t defs = text.rfind("</defs>");
+  const std::size_t start = text.find(Group, defs == std::string_view::npos ? 0 : defs);
+  if (start == std::string_view::npos) return;
+  const std::size_t digits = start + Group.size();
+  const std::size_t end = text.find('"', digits);
+  if (end == std::string_view::npos) return;
+  file.erase(file.begin() + static_cast<std::ptrdiff_t>(digits),
+             file.begin() + static_cast<std::ptrdiff_t>(end));
+  file.insert(file.begin() + static_cast<std::ptrdiff_t>(digits), '1');
+}
+
+void DrawGlyphs(cairo_t* context, const BoardScene& scene, const GlyphOutlines& outlines) {
+  const double side = scene.Width;
+  const double size = scene.SquareSize;
+  const auto glyphFont = GlyphFont(outlines);
+  cairo_set_font_face(context, glyphFont.get());
+  cairo_set_font_size(context, size);
+  std::vector<cairo_glyph_t> glyphs;
+  for (const GlyphCell& cell : scene.Glyphs) {
+    glyphs.push_back({cell.Glyph, size * cell.Column, side - size * cell.Row});
+  }
+  SetColor(context, scene.Ink);
+  cairo_show_glyphs(context, glyphs.data(), static_cast<int>(glyphs.size()));
+}
+
+void Draw(cairo_t* context, const BoardScene& scene, const GlyphOutlines* glyphs) {
+  const double side = scene.Width;
+  const double size = scene.SquareSize;
+  const auto place = [side](ScenePoint point) { return ScenePoint{point.X, side - point.Y}; };
+  if (scene.Background) {
+    SetColor(context, *scene.Background);
+    cairo_paint(context);
+  }
+  for (const CellFill& fill : scene.Underlay) {
+    SetColor(context, fill.Color);
+    cairo_rectangle(context, size * fill.Cell.Column, side - size * (fill.Cell.Row + 1), size,
+                    size);
+    cairo_fill(context);
+  }
+  if (glyphs != nullptr) DrawGlyphs(context, scene, *glyphs);
+  for (const FilledPath& filled : scene.Overlay) {
+    SetColor(context, filled.Color);
+    AddPath(context, filled.Path, place);
+    cairo_fill(context);
+  }
+}
+
+}  // namespace
+
+const char* VectorMediaType(VectorFormat format) {
+  return format == VectorFormat::Svg ? "image/svg+xml" : "application/pdf";
+}
+
+std::vector<std::uint8_t> DrawVectorScene(const BoardScene& scene, const GlyphOutlines* glyphs,
+                                          VectorFormat format) {
+  std::vector<std::uint8_t> file;
+  {
+    const auto surface = Surface(format, scene.Width, file);
+    Check(cairo_surface_status(surface.get()));
+    {
+      const std::unique_ptr<cairo_t, ContextDeleter> context(cairo_create(surface.get()));
+      Draw(context.get(), scene, glyphs);
+      Check(cairo_status(context.get()));
+    }
+    cairo_surface_finish(surface.get());
+    Check(cairo_surface_status(surface.get()));
+  }
+  if (format == VectorFormat::Svg) NamePageGroup(file);
+  return file;
+}
+
+VectorRenderer::VectorRenderer(std::shared_ptr<const Font> font, const DiagramOptions& options,
+                               VectorFormat format, const Limits& limits)
+    : options_(options), format_(format) {
+  CheckOptions(options, limits);
+  if (font) glyphs_ = std::make_unique<GlyphOutlines>(font);
+  style_ = StyleOfOptions(std::move(font), options);
+}
+
+std::vector<std::uint8_t> VectorRenderer::Render(const Fen& position) {
+  const BoardScene scene = SceneOfPosition(style_, options_, position);
+  unexpected_ = scene.UnexpectedChar;
+  return DrawVectorScene(scene, glyphs_.get(), format_);
+}
+
+std::vector<std::uint8_t> RenderVectorDiagram(std::shared_ptr<const Font> font,
+                                              const DiagramOptions& options, const Fen& position,
+                                              VectorFormat format, const Limits& limits) {
+  return VectorRenderer(std::move(font), options, format, limits).Render(position);
+}
+
+}  // namespace velmora

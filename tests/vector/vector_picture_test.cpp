@@ -1,0 +1,284 @@
+#include "vector/vector_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <regex>
+#include <set>
+
+#include "diagram/board_scene.h"
+#include "support/child_process.h"
+#include "support/png_decoder.h"
+#include "support/temp_dir.h"
+#include "velmora/error.h"
+#include "velmora/renderer.h"
+
+namespace velmora {
+namespace {
+
+using testing::Bytes;
+
+const std::string FontDirectory = VELMORA_SOURCE_DIR "/fonts/";
+const std::string DefaultFont = FontDirectory + "tolvendi/tolvfont.ttf";
+constexpr char Italian[] = "r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 5 4";
+constexpr char Start[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+// How far another renderer's pixels may be from the raster renderer's, both
+// composited over white: the mean absolute difference per colour channel,
+// and the share of pixels with a channel off by more than a quarter of the
+// range. The renderers anti-alias the thin hatch lines differently:
+// rsvg-convert is within 0.5 of ours, while pdftoppm takes 4 x 4 samples a
+// pixel (17 levels of coverage) and fills a little wider, about 2 to 5
+// darker on the mean.
+struct Tolerance {
+  double Mean = 0;
+  double FarShare = 0;
+};
+constexpr Tolerance SvgTolerance = {1.0, 0.001};
+constexpr Tolerance PdfTolerance = {6.0, 0.005};
+constexpr int FarDifference = 64;
+
+Fen Position(const char* fen) { return std::get<Fen>(ParseFen(fen)); }
+
+DiagramOptions Plain(std::int32_t size) {
+  DiagramOptions options;
+  options.Font = DefaultFont;
+  options.SquareSize = size;
+  return options;
+}
+
+// The vector file of the position drawn with the options.
+std::vector<std::uint8_t> VectorFile(const DiagramOptions& options, const char* fen,
+                                     VectorFormat format) {
+  return RenderVectorDiagram(Font::Load(options.Font), options, Position(fen), format);
+}
+
+std::string Text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+struct Rasterised {
+  std::string Problem;
+  Bytes Rgba;  // top row first
+};
+
+// The vector file drawn by an independent renderer at one pixel a point.
+Rasterised Rasterise(const std::vector<std::uint8_t>& file, VectorFormat format, int side) {
+  const testing::TempDir dir;
+  const std::string in = dir / (format == VectorFormat::Svg ? "in.svg" : "in.pdf");
+  testing::WriteFile(in, Text(file));
+  const std::string width = std::to_string(side);
+  const testing::Outcome outcome =
+      format == VectorFormat::Svg
+          ? testing::RunProgram("/usr/bin/rsvg-convert",
+                                {"-w", width, "-h", width, "-o", dir / "out.png", in}, dir.Path())
+          : testing::RunProgram("/usr/bin/pdftoppm",
+                                {"-r", "72", "-png", "-singlefile", in, dir / "out"}, dir.Path());
+  if (outcome.status != 0) return {"the renderer failed: " + outcome.err, {}};
+  const std::string out = testing::ReadFile(dir / "out.png");
+  testing::DecodedPng png = testing::DecodePng(Bytes(out.begin(), out.end()));
+  if (!png.Problem.empty()) return {png.Problem, {}};
+  if (png.Width != static_cast<std::uint32_t>(side) || png.Height != png.Width) {
+    return {"drawn " + std::to_string(png.Width) + " x " + std::to_string(png.Height), {}};
+  }
+  return {{}, std::move(png.Rgba)};
+}
+
+// A channel of a straight-alpha pixel laid over white.
+int OverWhite(const std::uint8_t* pixel, int channel) {
+  const int alpha = pixel[3];
+  return (pixel[channel] * alpha + 255 * (255 - alpha) + 127) / 255;
+}
+
+struct Difference {
+  double Mean = 0;      // per colour channel
+  double FarShare = 0;  // of the pixels
+};
+
+Difference Compare(const Bytes& expected, const Bytes& actual) {
+  double total = 0;
+  std::size_t far = 0;
+  const std::size_t pixels = expected.size() / 4;
+  for (std::size_t i = 0; i < pixels; ++i) {
+    int worst = 0;
+    for (int channel = 0; channel < 3; ++channel) {
+      const int difference =
+          std::abs(OverWhite(&expected[4 * i], channel) - OverWhite(&actual[4 * i], channel));
+      total += difference;
+      worst = std::max(worst, difference);
+    }
+    if (worst > FarDifference) ++far;
+  }
+  const auto count = static_cast<double>(pixels);
+  return {total / (3.0 * count), static_cast<double>(far) / count};
+}
+
+// The raster renderer's picture, R, G, B, A top row first.
+Bytes RasterPicture(const DiagramOptions& options, const char* fen) {
+  Renderer renderer(Font::Load(options.Font), options);
+  const std::int32_t side = renderer.Side();
+  Bytes rgba(4 * static_cast<std::size_t>(side) * side);
+  renderer.Render(Position(fen), {rgba.data(), side, side, 4 * side, PixelOrder::Rgba});
+  return rgba;
+}
+
+struct Look {
+  const char* Name;
+  std::function<void(DiagramOptions&)> Change;
+};
+
+const Look Looks[] = {
+    {"plain", [](DiagramOptions&) {}},
+    {"flipped", [](DiagramOptions& o) { o.Flip = true; }},
+    {"without coordinates", [](DiagramOptions& o) { o.Coordinates = false; }},
+    {"without the frame", [](DiagramOptions& o) { o.Frame = false; }},
+    {"marks",
+     [](DiagramOptions& o) {
+       o.Marks = {{4, 3}, {2, 4}, {0, 0}};
+     }},
+    {"arrows",
+     [](DiagramOptions& o) {
+       o.Arrows = {{{6, 0}, {5, 2}}, {{2, 3}, {5, 6}}};
+     }},
+    {"side to move, flipped",
+     [](DiagramOptions& o) {
+       o.SideToMove = true;
+       o.Flip = true;
+     }},
+    {"transparent, marks and arrows",
+     [](DiagramOptions& o) {
+       o.Background.reset();
+       o.Marks = {{4, 3}};
+       o.Arrows = {{{6, 0}, {5, 2}}};
+     }},
+    {"serif",
+     [](DiagramOptions& o) { o.Font = FontDirectory + "tolvendi-serif/tolvfont-serif.ttf"; }},
+    {"sans, other colours",
+     [](DiagramOptions& o) {
+       o.Font = FontDirectory + "tolvendi-sans/tolvfont-sans.ttf";
+       o.Ink = {0x10, 0x20, 0x80, 0xFF};
+       o.Background = Color{0xFF, 0xF0, 0xD0, 0xFF};
+     }},
+};
+
+TEST(VectorPicture, RasterisedByOtherRenderersGivesTheRasterRenderersPicture) {
+  for (const VectorFormat format : {VectorFormat::Svg, VectorFormat::Pdf}) {
+    for (const Look& look : Looks) {
+      for (const std::int32_t size : {48, 21}) {
+        DiagramOptions options = Plain(size);
+        look.Change(options);
+        const Rasterised drawn =
+            Rasterise(VectorFile(options, Italian, format), format, PictureSide(options));
+        const std::string what = std::string(format == VectorFormat::Svg ? "SVG " : "PDF ") +
+                                 look.Name + " at " + std::to_string(size);
+        ASSERT_EQ(drawn.Problem, "") << what;
+        const Tolerance& tolerance = format == VectorFormat::Svg ? SvgTolerance : PdfTolerance;
+        const Difference difference = Compare(RasterPicture(options, Italian), drawn.Rgba);
+        EXPECT_LE(difference.Mean, tolerance.Mean) << what;
+        EXPECT_LE(difference.FarShare, tolerance.FarShare) << what;
+      }
+    }
+  }
+}
+
+std::size_t Count(const std::string& text, const std::regex& pattern) {
+  return static_cast<std::size_t>(std::distance(
+      std::sregex_iterator(text.begin(), text.end(), pattern), std::sregex_iterator()));
+}
+
+TEST(VectorPicture, StatesThePicturesSizeInPointsOnOnePage) {
+  const testing::TempDir dir;
+  const struct {
+    std::int32_t size;
+    bool frame;
+    const char* side;
+  } cases[] = {{20, true, "200"}, {20, false, "160"}, {7, true, "70"}, {3276, false, "26208"}};
+  for (const auto& c : cases) {
+    DiagramOptions options = Plain(c.size);
+    options.Frame = c.frame;
+    const std::string side = c.side;
+    const std::string svg = Text(VectorFile(options, Italian, VectorFormat::Svg));
+    EXPECT_TRUE(
+        std::regex_search(svg, std::regex("<svg [^>]*width=\"" + side + "pt\" height=\"" + side +
+                                          "pt\" viewBox=\"0 0 " + side + " " + side + "\"")))
+        << side;
+    testing::WriteFile(dir / "board.pdf", Text(VectorFile(options, Italian, VectorFormat::Pdf)));
+    const testing::Outcome info =
+        testing::RunProgram("/usr/bin/pdfinfo", {dir / "board.pdf"}, dir.Path());
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_TRUE(std::regex_search(info.out, std::regex("\nPages: +1\n"))) << info.out;
+    EXPECT_TRUE(
+        std::regex_search(info.out, std::regex("\nPage size: +" + side + " x " + side + " pts\n")))
+        << info.out;
+  }
+}
+
+TEST(VectorPicture, SvgIsWellFormedXml) {
+  const testing::TempDir dir;
+  DiagramOptions options = Plain(20);
+  options.Marks = {{4, 3}};
+  options.Arrows = {{{6, 0}, {5, 2}}};
+  options.SideToMove = true;
+  for (const bool transparent : {false, true}) {
+    if (transparent) options.Background.reset();
+    testing::WriteFile(dir / "board.svg", Text(VectorFile(options, Italian, VectorFormat::Svg)));
+    const testing::Outcome parsed = testing::RunProgram(
+        "/usr/bin/python3",
+        {"-c", "import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])",
+         dir / "board.svg"},
+        dir.Path());
+    EXPECT_EQ(parsed.status, 0) << parsed.err;
+  }
+}
+
+// Every shipped font, with a full board: each distinct glyph defined once,
+// and the files as small as that makes them.
+TEST(VectorPicture, EachDistinctGlyphIsDefinedOnceAndPlacedAtEveryCell) {
+  for (const char* font :
+       {"tolvendi/tolvfont.ttf", "tolvendi-serif/tolvfont-serif.ttf",
+        "tolvendi-sans/tolvfont-sans.ttf", "tolvendi-small/tolvfont-small.ttf"}) {
+    DiagramOptions options = Plain(20);
+    options.Font = FontDirectory + font;
+    BoardStyle style;
+    style.SquareSize = options.SquareSize;
+    const BoardScene scene = LayOutScene(Position(Start).Placement, style, SideToMove::None);
+    std::set<std::uint8_t> distinct;
+    for (const GlyphCell& cell : scene.Glyphs) distinct.insert(cell.Glyph);
+
+    const std::string svg = Text(VectorFile(options, Start, VectorFormat::Svg));
+    EXPECT_EQ(Count(svg, std::regex("<symbol ")), distinct.size()) << font;
+    EXPECT_EQ(Count(svg, std::regex("<use ")), scene.Glyphs.size()) << font;
+    EXPECT_LT(svg.size(), 200'000u) << font;
+
+    const std::string pdf = Text(VectorFile(options, Start, VectorFormat::Pdf));
+    EXPECT_EQ(Count(pdf, std::regex("/Subtype /Type3")), 1u) << font;
+    std::smatch procs;
+    ASSERT_TRUE(std::regex_search(pdf, procs, std::regex("/CharProcs (\\d+) 0 R"))) << font;
+    std::smatch dictionary;
+    ASSERT_TRUE(std::regex_search(pdf, dictionary,
+                                  std::regex("\n" + procs[1].str() + " 0 obj\\s*<<([^>]*)>>")))
+        << font;
+    EXPECT_EQ(Count(dictionary[1].str(), std::regex("/\\d+ \\d+ 0 R")), distinct.size()) << font;
+    EXPECT_LT(pdf.size(), 100'000u) << font;
+  }
+}
+
+TEST(VectorPicture, ChecksTheRequestAndThePositionAsTheRasterRendererDoes) {
+  DiagramOptions options = Plain(20);
+  options.SquareSize = 0;
+  EXPECT_THROW(VectorRenderer(nullptr, options, VectorFormat::Svg), VelmoraError);
+  options = Plain(20);
+  options.SideToMove = true;
+  VectorRenderer renderer(Font::Load(options.Font), options, VectorFormat::Pdf);
+  EXPECT_THROW(renderer.Render(Position("8/8/8/8/8/8/8/8")), VelmoraError);
+  const Fen stopped = ReadFenLeniently("8/8/8/8/8/8/8/7x w");
+  EXPECT_FALSE(renderer.Render(stopped).empty());
+  EXPECT_EQ(renderer.UnexpectedByte(), std::optional<std::uint8_t>('x'));
+  // Without a font the glyphs are left out, as from the raster renderer.
+  const std::string svg =
+      Text(RenderVectorDiagram(nullptr, Plain(20), Position(Start), VectorFormat::Svg));
+  EXPECT_EQ(Count(svg, std::regex("<use ")), 0u);
+}
+
+}  // namespace
+}  // namespace velmora
