@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "velmora/error.h"
 #include "base/messages.h"
+#include "velmora/error.h"
 
 namespace velmora {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "velmora/error.h"
-#include "diagram/png_chunks.h"
 #include "diagram/pixel_buffer.h"
+#include "diagram/png_chunks.h"
+#include "velmora/error.h"
 
 namespace velmora {
 
@@ -82,7 +82,8 @@ void AnimatedPngWriter::AppendFrameData(const std::uint8_t* rgba, const FrameAre
   rows_.clear();
   for (std::int32_t y = area.Y; y < area.Y + area.Height; ++y) {
     rows_.push_back(0);  // filter None
-    const std::uint8_t* row = rgba + static_cast<std::size_t>(y) * rowBytes + BytesPerPixel * area.X;
+    const std::uint8_t* row =
+        rgba + static_cast<std::size_t>(y) * rowBytes + BytesPerPixel * area.X;
     rows_.insert(rows_.end(), row, row + areaBytes);
   }
   stream_.clear();

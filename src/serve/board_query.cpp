@@ -65,7 +65,8 @@ std::string ApplySize(const std::string& name, std::string_view text, DiagramOpt
 
 std::string ApplyOrientation(const std::string& name, std::string_view text,
                              DiagramOptions& options, const LookContext&) {
-  if (text != "white" && text != "black") Reject(name, Quoted(text) + " is neither white nor black");
+  if (text != "white" && text != "black")
+    Reject(name, Quoted(text) + " is neither white nor black");
   options.Flip = text == "black";
   return std::string(text);
 }
@@ -88,8 +89,8 @@ std::string ApplyInk(const std::string& name, std::string_view text, DiagramOpti
   return ColorText(options.Ink);
 }
 
-std::string ApplyBackground(const std::string& name, std::string_view text,
-                            DiagramOptions& options, const LookContext&) {
+std::string ApplyBackground(const std::string& name, std::string_view text, DiagramOptions& options,
+                            const LookContext&) {
   options.Background = Parsed(name, text, ParseBackground);
   return options.Background ? ColorText(*options.Background) : NoBackground;
 }
@@ -111,7 +112,8 @@ std::string ApplySquares(const std::string& name, std::string_view text, Diagram
                          const LookContext&) {
   options.Marks = text.empty() ? std::vector<Square>() : Parsed(name, text, ParseSquares);
   std::string normal;
-  for (const Square& square : options.Marks) normal += (normal.empty() ? "" : ",") + SquareName(square);
+  for (const Square& square : options.Marks)
+    normal += (normal.empty() ? "" : ",") + SquareName(square);
   return normal;
 }
 
@@ -125,8 +127,8 @@ std::string ApplyArrows(const std::string& name, std::string_view text, DiagramO
   return normal;
 }
 
-std::string ApplySideToMove(const std::string& name, std::string_view text,
-                            DiagramOptions& options, const LookContext&) {
+std::string ApplySideToMove(const std::string& name, std::string_view text, DiagramOptions& options,
+                            const LookContext&) {
   options.SideToMove = Switch(name, text);
   return SwitchText(options.SideToMove);
 }
@@ -201,10 +203,12 @@ BoardLook ParseLook(const std::vector<QueryParameter>& parameters, const Service
   std::set<std::string> given;
   for (const QueryParameter& parameter : parameters) {
     const LookParameter* known = LookParameterNamed(parameter.Name);
-    if (known == nullptr) Reject(parameter.Name, "unknown parameter; the known ones are " + KnownNames());
+    if (known == nullptr)
+      Reject(parameter.Name, "unknown parameter; the known ones are " + KnownNames());
     if (!given.insert(parameter.Name).second) Reject(parameter.Name, "given more than once");
     if (!parameter.Value) Reject(parameter.Name, "a value is required");
-    canonical[parameter.Name] = known->Apply(parameter.Name, *parameter.Value, look.Options, context);
+    canonical[parameter.Name] =
+        known->Apply(parameter.Name, *parameter.Value, look.Options, context);
   }
   CheckOptions(look.Options, limits.Picture);
   look.Key = CanonicalText(canonical);

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "velmora/error.h"
 #include "base/file_descriptor.h"
 #include "base/messages.h"
+#include "velmora/error.h"
 
 namespace velmora {
 

@@ -72,8 +72,8 @@ GameRequest ParseGameRequest(std::string_view body, const ServiceLimits& limits,
   }
   if (frames->size() > limits.MaxFrames) {
     throw VelmoraError(ErrorKind::Range, "frames: " + std::to_string(frames->size()) +
-                                             " given, at most " +
-                                             std::to_string(limits.MaxFrames) + " a game");
+                                             " given, at most " + std::to_string(limits.MaxFrames) +
+                                             " a game");
   }
   GameRequest request;
   std::map<std::string, std::string> canonical;

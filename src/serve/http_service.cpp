@@ -141,9 +141,9 @@ FileDescriptor ListenOn(const ServiceSettings& settings) {
       ::setsockopt(socket.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
       ::bind(socket.Get(), reinterpret_cast<const sockaddr*>(&listen.Socket), length) != 0 ||
       ::listen(socket.Get(), ListenBacklog) != 0) {
-    const std::uint16_t port = ntohs(listen.Ipv6
-        ? reinterpret_cast<const sockaddr_in6*>(&listen.Socket)->sin6_port
-        : reinterpret_cast<const sockaddr_in*>(&listen.Socket)->sin_port);
+    const std::uint16_t port =
+        ntohs(listen.Ipv6 ? reinterpret_cast<const sockaddr_in6*>(&listen.Socket)->sin6_port
+                          : reinterpret_cast<const sockaddr_in*>(&listen.Socket)->sin_port);
     throw VelmoraError(ErrorKind::InputOutput, "Unable to listen on " +
                                                    AddressUrl(listen, port).substr(7) + ": " +
                                                    std::strerror(errno));
@@ -172,25 +172,26 @@ class HttpService::Implementation {
     FileDescriptor listening = ListenOn(settings_);
     port_ = BoundPort(listening.Get());
     const unsigned threads = settings_.Studios + settings_.Queue + 1;
-    const std::size_t memory = std::max(SmallestConnectionMemory, 2 * settings_.MaxUriBytes + 16384);
+    const std::size_t memory =
+        std::max(SmallestConnectionMemory, 2 * settings_.MaxUriBytes + 16384);
     unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC;
     if (settings_.Listen.Ipv6) flags |= MHD_USE_IPv6;
-    daemon_ = MHD_start_daemon(
-        flags, 0, nullptr, nullptr, &Implementation::Handle, this,  //
-        MHD_OPTION_LISTEN_SOCKET, listening.Get(),                  //
-        MHD_OPTION_THREAD_POOL_SIZE, threads,                       //
-        MHD_OPTION_CONNECTION_LIMIT, settings_.MaxConnections,      //
-        MHD_OPTION_PER_IP_CONNECTION_LIMIT, settings_.MaxConnectionsPerAddress,
-        MHD_OPTION_CONNECTION_TIMEOUT, settings_.TimeoutSeconds,      //
-        MHD_OPTION_CONNECTION_MEMORY_LIMIT, memory,                   //
-        MHD_OPTION_LISTEN_BACKLOG_SIZE, static_cast<unsigned>(ListenBacklog),
-        MHD_OPTION_URI_LOG_CALLBACK, &Implementation::Begin, this,    //
-        MHD_OPTION_NOTIFY_COMPLETED, &Implementation::Complete, this,  //
-        MHD_OPTION_NOTIFY_CONNECTION, &Implementation::Notify, this,   //
-        MHD_OPTION_END);
+    daemon_ = MHD_start_daemon(flags, 0, nullptr, nullptr, &Implementation::Handle, this,  //
+                               MHD_OPTION_LISTEN_SOCKET, listening.Get(),                  //
+                               MHD_OPTION_THREAD_POOL_SIZE, threads,                       //
+                               MHD_OPTION_CONNECTION_LIMIT, settings_.MaxConnections,      //
+                               MHD_OPTION_PER_IP_CONNECTION_LIMIT,
+                               settings_.MaxConnectionsPerAddress, MHD_OPTION_CONNECTION_TIMEOUT,
+                               settings_.TimeoutSeconds,                    //
+                               MHD_OPTION_CONNECTION_MEMORY_LIMIT, memory,  //
+                               MHD_OPTION_LISTEN_BACKLOG_SIZE, static_cast<unsigned>(ListenBacklog),
+                               MHD_OPTION_URI_LOG_CALLBACK, &Implementation::Begin, this,     //
+                               MHD_OPTION_NOTIFY_COMPLETED, &Implementation::Complete, this,  //
+                               MHD_OPTION_NOTIFY_CONNECTION, &Implementation::Notify, this,   //
+                               MHD_OPTION_END);
     if (daemon_ == nullptr) {
-      throw VelmoraError(ErrorKind::InputOutput, "Unable to start the HTTP server on port " +
-                                                     std::to_string(port_));
+      throw VelmoraError(ErrorKind::InputOutput,
+                         "Unable to start the HTTP server on port " + std::to_string(port_));
     }
     listening.Release();  // the daemon's now
     watcher_ = std::jthread([this](std::stop_token stop) { Watch(stop); });
@@ -388,10 +389,10 @@ class HttpService::Implementation {
   Answer Read(MHD_Connection* connection, RequestState& request) {
     if (request.Path == HealthPath) return TextAnswer(200, "ok");
     if (request.Path == MetricsPath) {
-      return TextAnswer(200,
-                        metrics_.Text({studios_.Drawing(), studios_.Waiting(), cache_.Bytes(),
-                                       cache_.Count()}),
-                        MetricsType);
+      return TextAnswer(
+          200,
+          metrics_.Text({studios_.Drawing(), studios_.Waiting(), cache_.Bytes(), cache_.Count()}),
+          MetricsType);
     }
     try {
       const BoardRequest board =
@@ -474,13 +475,16 @@ class HttpService::Implementation {
     }
     if (response == nullptr) return MHD_NO;
     if (request.Method == MHD_HTTP_METHOD_HEAD) request.Bytes = 0;
-    if (!answer.NotModified) MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, answer.Type);
+    if (!answer.NotModified)
+      MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, answer.Type);
     const bool picture = answer.Picture != nullptr;
     MHD_add_response_header(response, MHD_HTTP_HEADER_CACHE_CONTROL, picture ? ForEver : Never);
-    if (picture) MHD_add_response_header(response, MHD_HTTP_HEADER_ETAG, answer.Picture->EntityTag.c_str());
+    if (picture)
+      MHD_add_response_header(response, MHD_HTTP_HEADER_ETAG, answer.Picture->EntityTag.c_str());
     MHD_add_response_header(response, "Access-Control-Allow-Origin", "*");
     MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
-    if (answer.Allow != nullptr) MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, answer.Allow);
+    if (answer.Allow != nullptr)
+      MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, answer.Allow);
     if (answer.Status == 503) MHD_add_response_header(response, MHD_HTTP_HEADER_RETRY_AFTER, "1");
     if (draining_) MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
     request.Status = answer.Status;

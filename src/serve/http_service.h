@@ -31,8 +31,8 @@ namespace velmora {
 
 struct ServiceSettings {
   ListenAddress Listen;
-  unsigned Studios = 1;   // requests drawing at once
-  unsigned Queue = 64;    // requests waiting to draw at most
+  unsigned Studios = 1;  // requests drawing at once
+  unsigned Queue = 64;   // requests waiting to draw at most
   std::size_t CacheBytes = 64u << 20;
   ServiceLimits Limits;
   std::size_t MaxUriBytes = 8192;

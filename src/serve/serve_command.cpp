@@ -1,10 +1,10 @@
 #include "serve/serve_command.h"
 
-#include <csignal>
 #include <pthread.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <csignal>
 #include <thread>
 
 #include "serve/entity_tag.h"
@@ -40,7 +40,8 @@ struct ServeOptions {
 };
 
 void AddOptions(CLI::App& app, ServeOptions& options) {
-  app.add_option("--listen", options.Listen, "ADDRESS:PORT, or [IPV6-ADDRESS]:PORT; port 0 picks one")
+  app.add_option("--listen", options.Listen,
+                 "ADDRESS:PORT, or [IPV6-ADDRESS]:PORT; port 0 picks one")
       ->type_name("ADDR:PORT")
       ->capture_default_str();
   app.add_option("--threads", options.Threads, "Pictures drawn at once")
@@ -94,7 +95,8 @@ void AddOptions(CLI::App& app, ServeOptions& options) {
 
 std::vector<std::string> ShippedFontFiles(const std::string& programDirectory) {
   std::vector<std::string> files;
-  for (const ShippedFont& font : ShippedFonts) files.push_back(FindFont(font.Name, programDirectory));
+  for (const ShippedFont& font : ShippedFonts)
+    files.push_back(FindFont(font.Name, programDirectory));
   return files;
 }
 
@@ -140,19 +142,19 @@ int Serve(const ServeOptions& options, const std::string& programDirectory, std:
   out << "listening on " << AddressUrl(settings.Listen, service.Port()) << std::endl;
   const sigset_t stop = StopSignals();
   int signal = 0;
-  while (sigwait(&stop, &signal) != 0) {
-  }
+  while (sigwait(&stop, &signal) != 0) {}
   service.Drain(std::chrono::seconds(options.Grace));
   return SuccessStatus;
 }
 
 }  // namespace
 
-int RunServeCommand(const std::vector<std::string>& arguments,
-                    const std::string& programDirectory, std::ostream& out, std::ostream& err) {
-  CLI::App app("Serve diagrams over HTTP: GET /board.png?fen=..., POST /game.png, /health, "
-               "/metrics.",
-               "velmora serve");
+int RunServeCommand(const std::vector<std::string>& arguments, const std::string& programDirectory,
+                    std::ostream& out, std::ostream& err) {
+  CLI::App app(
+      "Serve diagrams over HTTP: GET /board.png?fen=..., POST /game.png, /health, "
+      "/metrics.",
+      "velmora serve");
   ServeOptions options;
   AddOptions(app, options);
   try {
@@ -160,7 +162,8 @@ int RunServeCommand(const std::vector<std::string>& arguments,
     for (const std::string& argument : arguments) argv.push_back(argument.c_str());
     app.parse(static_cast<int>(argv.size()), argv.data());
   } catch (const CLI::ParseError& error) {
-    if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(error, out, err);
+    if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success))
+      return app.exit(error, out, err);
     err << Prefix << error.what() << '\n' << Prefix << "see velmora serve --help\n";
     return UsageStatus;
   }

@@ -15,7 +15,7 @@ namespace velmora {
 // shipped fonts are. Returns the exit statuses of velmora/exit_status.h.
 // Blocks SIGTERM, SIGINT and SIGPIPE in the calling thread (and the threads
 // it starts) and serves until one of the first two arrives.
-int RunServeCommand(const std::vector<std::string>& arguments,
-                    const std::string& programDirectory, std::ostream& out, std::ostream& err);
+int RunServeCommand(const std::vector<std::string>& arguments, const std::string& programDirectory,
+                    std::ostream& out, std::ostream& err);
 
 }  // namespace velmora

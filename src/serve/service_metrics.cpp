@@ -43,7 +43,9 @@ void ServiceMetrics::CountRender(double seconds) {
   renderNanoseconds_.fetch_add(static_cast<std::uint64_t>(seconds * 1e9), Relaxed);
 }
 
-void ServiceMetrics::CountCache(bool hit) { (hit ? cacheHits_ : cacheMisses_).fetch_add(1, Relaxed); }
+void ServiceMetrics::CountCache(bool hit) {
+  (hit ? cacheHits_ : cacheMisses_).fetch_add(1, Relaxed);
+}
 
 void ServiceMetrics::ConnectionOpened() {
   connectionsAccepted_.fetch_add(1, Relaxed);
@@ -71,11 +73,13 @@ std::string ServiceMetrics::Text(const ServiceGauges& gauges) const {
   }
   const std::uint64_t renders = renderCount_.load(Relaxed);
   out << "velmora_render_seconds_bucket{le=\"+Inf\"} " << renders << '\n'
-      << "velmora_render_seconds_sum " << Number(static_cast<double>(renderNanoseconds_.load(Relaxed)) / 1e9)
+      << "velmora_render_seconds_sum "
+      << Number(static_cast<double>(renderNanoseconds_.load(Relaxed)) / 1e9)
       << "\nvelmora_render_seconds_count " << renders << '\n';
   Head(out, "velmora_cache_hits_total", "counter", "Pictures answered from the cache.");
   out << "velmora_cache_hits_total " << cacheHits_.load(Relaxed) << '\n';
-  Head(out, "velmora_cache_misses_total", "counter", "Pictures drawn because the cache lacked them.");
+  Head(out, "velmora_cache_misses_total", "counter",
+       "Pictures drawn because the cache lacked them.");
   out << "velmora_cache_misses_total " << cacheMisses_.load(Relaxed) << '\n';
   Head(out, "velmora_cache_bytes", "gauge", "Bytes the cache holds.");
   out << "velmora_cache_bytes " << gauges.CacheBytes << '\n';

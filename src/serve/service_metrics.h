@@ -17,8 +17,8 @@ namespace velmora {
 
 // What the text shows beside the counters, read when it is written.
 struct ServiceGauges {
-  unsigned Drawing = 0;   // requests holding a studio
-  unsigned Waiting = 0;   // requests waiting for one
+  unsigned Drawing = 0;  // requests holding a studio
+  unsigned Waiting = 0;  // requests waiting for one
   std::size_t CacheBytes = 0;
   std::size_t CacheEntries = 0;
 };

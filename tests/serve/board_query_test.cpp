@@ -37,11 +37,18 @@ TEST(ParseBoardQuery, SpellingsOfOneRequestShareTheirCanonicalText) {
 }
 
 TEST(ParseBoardQuery, MapsParametersOntoTheOptions) {
-  const BoardRequest request = ParseBoardQuery(
-      {{"fen", Start}, {"size", "20"}, {"orientation", "black"}, {"coordinates", "0"},
-       {"ink", "0A0B0C"}, {"background", "none"}, {"font", "tolvendi-small"},
-       {"squares", "a1,h8"}, {"arrows", "e2e4"}, {"sideToMove", "1"}, {"compact", "1"}},
-      ServiceLimits(), "/fonts/");
+  const BoardRequest request = ParseBoardQuery({{"fen", Start},
+                                                {"size", "20"},
+                                                {"orientation", "black"},
+                                                {"coordinates", "0"},
+                                                {"ink", "0A0B0C"},
+                                                {"background", "none"},
+                                                {"font", "tolvendi-small"},
+                                                {"squares", "a1,h8"},
+                                                {"arrows", "e2e4"},
+                                                {"sideToMove", "1"},
+                                                {"compact", "1"}},
+                                               ServiceLimits(), "/fonts/");
   DiagramOptions expected;
   expected.Font = "/fonts/fonts/tolvendi-small/tolvfont-small.ttf";
   expected.SquareSize = 20;

@@ -78,9 +78,14 @@ TEST(EntityTag, NamesTheBuildAndTheRequest) {
   const struct {
     std::string header;
     bool matches;
-  } cases[] = {{tag, true},           {"*", true},         {" " + tag + " ", true},
-               {"\"x\", " + tag, true}, {"W/" + tag, true}, {"\"x\",\"y\"", false},
-               {"", false},            {tag.substr(1), false}};
+  } cases[] = {{tag, true},
+               {"*", true},
+               {" " + tag + " ", true},
+               {"\"x\", " + tag, true},
+               {"W/" + tag, true},
+               {"\"x\",\"y\"", false},
+               {"", false},
+               {tag.substr(1), false}};
   for (const auto& c : cases) EXPECT_EQ(MatchesEntityTag(c.header, tag), c.matches) << c.header;
 }
 
@@ -93,8 +98,8 @@ TEST(ParseListenAddress, TakesNumericAddressesWithPorts) {
   const ListenAddress v6 = ParseListenAddress("[::1]:0");
   EXPECT_TRUE(v6.Ipv6);
   EXPECT_EQ(AddressUrl(v6, 4242), "http://[::1]:4242");
-  for (const char* bad : {"", "127.0.0.1", "127.0.0.1:", ":80", "localhost:80", "::1:80",
-                          "[::1]80", "[::1]:65536", "1.2.3.4:-1", "[1.2.3.4]:80", "1.2.3.4:8x"}) {
+  for (const char* bad : {"", "127.0.0.1", "127.0.0.1:", ":80", "localhost:80", "::1:80", "[::1]80",
+                          "[::1]:65536", "1.2.3.4:-1", "[1.2.3.4]:80", "1.2.3.4:8x"}) {
     const std::string raised = testing::RaisedErrorText([&] { ParseListenAddress(bad); });
     EXPECT_EQ(raised.rfind("ConversionError: --listen: '", 0), 0u) << bad << ": " << raised;
   }
