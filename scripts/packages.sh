@@ -5,6 +5,8 @@
 # libmicrohttpd, nlohmann-json and xxHash.
 BUILD_PACKAGES=(cmake ninja-build make g++ pkg-config libagg-dev libfreetype-dev zlib1g-dev
   libcli11-dev libdeflate-dev libcairo2-dev libmicrohttpd-dev nlohmann-json3-dev libxxhash-dev)
+# help2man writes velmora's manual page from its help.
+BUILD_PACKAGES+=(help2man)
 # The Python module (src/python) is built with pybind11 against Debian's Python.
 BUILD_PACKAGES+=(pybind11-dev python3-dev)
 # The font generator (tools/fontgen) and the source fonts it reads.

@@ -49,13 +49,16 @@ class VELMORA_API Renderer {
   // one, and returns a view of it (BGRA, Side x Side), valid until the next
   // Render or the renderer's end. Raises the file-open error "glyph 0x2B
   // cannot be loaded: <FreeType's reason>" when a glyph the picture needs
-  // fails to load, and the conversion error of SideToMoveProblem when the
-  // options ask for the side-to-move mark and the position gives none.
+  // fails to load, the conversion error of SideToMoveProblem when the
+  // options ask for the side-to-move mark and the position gives none, and
+  // "Out of memory" (out-of-memory error).
   PixelView Render(const Fen& position);
 
   // The same picture drawn into target, which must be Side x Side pixels
   // (else the range error "the picture is W x H pixels, not S x S"), in
-  // either order and any stride. Every pixel of target is written.
+  // either order and any stride of at least 4 x Side bytes either way (else
+  // the range error "the picture's rows are N bytes apart, fewer than its
+  // width needs"). Every pixel of target is written.
   void Render(const Fen& position, const PixelView& target);
 
   // The placement byte that stopped the layout of the last Render, if any:

@@ -19,6 +19,7 @@
 #include "base/file_descriptor.h"
 #include "base/messages.h"
 #include "diagram/freetype_error.h"
+#include "diagram/out_of_memory.h"
 #include "velmora/error.h"
 
 namespace velmora {
@@ -221,10 +222,15 @@ struct Font::Data {
 };
 
 std::shared_ptr<const Font> Font::Load(const std::string& path) {
-  return FromBytes(ReadFontFile(path), path);
+  return FromBytes(ReportingOutOfMemory([&] { return ReadFontFile(path); }), path);
 }
 
 std::shared_ptr<const Font> Font::FromBytes(std::vector<std::uint8_t> bytes,
+                                            const std::string& name) {
+  return ReportingOutOfMemory([&] { return Inspected(std::move(bytes), name); });
+}
+
+std::shared_ptr<const Font> Font::Inspected(std::vector<std::uint8_t> bytes,
                                             const std::string& name) {
   auto data = std::make_unique<Data>();
   data->Name = name;

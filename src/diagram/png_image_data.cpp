@@ -80,12 +80,14 @@ void AppendZlibDeflated(std::vector<std::uint8_t>& out, Feed feed) {
 
 }  // namespace
 
-void ConvertScanline(const std::uint8_t* buffer, std::int64_t width, std::int64_t height,
-                     std::int64_t y, std::uint8_t* scanline) {
-  const std::size_t pixels = static_cast<std::size_t>(width);
-  const std::uint8_t* row =
-      buffer + static_cast<std::size_t>(height - 1 - y) * BytesPerPixel * pixels;
+void ConvertScanline(const PixelView& view, std::int32_t y, std::uint8_t* scanline) {
+  const std::size_t pixels = static_cast<std::size_t>(view.Width);
+  const std::uint8_t* row = view.Row(y);
   scanline[0] = 0;
+  if (view.Order == PixelOrder::Rgba) {
+    std::memcpy(scanline + 1, row, BytesPerPixel * pixels);
+    return;
+  }
   for (std::size_t x = 0; x < pixels; ++x) {
     // Little-endian B, G, R, A to R, G, B, A: swap the outer colour bytes.
     std::uint32_t pixel;
@@ -95,12 +97,19 @@ void ConvertScanline(const std::uint8_t* buffer, std::int64_t width, std::int64_
   }
 }
 
-void AppendImageData(std::vector<std::uint8_t>& out, const std::uint8_t* buffer,
-                     std::int64_t width, std::int64_t height) {
-  std::vector<std::uint8_t> scanline(ScanlineSize(width));
+void ConvertRows(const PixelView& view, std::vector<std::uint8_t>& rows) {
+  const std::size_t rowSize = ScanlineSize(view.Width);
+  rows.resize(rowSize * static_cast<std::size_t>(view.Height));
+  for (std::int32_t y = 0; y < view.Height; ++y) {
+    ConvertScanline(view, y, rows.data() + static_cast<std::size_t>(y) * rowSize);
+  }
+}
+
+void AppendImageData(std::vector<std::uint8_t>& out, const PixelView& view) {
+  std::vector<std::uint8_t> scanline(ScanlineSize(view.Width));
   AppendZlibDeflated(out, [&](Deflater& deflater, std::size_t start) {
-    for (std::int64_t y = 0; y < height; ++y) {
-      ConvertScanline(buffer, width, height, y, scanline.data());
+    for (std::int32_t y = 0; y < view.Height; ++y) {
+      ConvertScanline(view, y, scanline.data());
       DeflateBytes(deflater, out, start, scanline.data(), scanline.size());
     }
   });

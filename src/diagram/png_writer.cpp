@@ -1,59 +1,78 @@
 #include "velmora/png_writer.h"
 
-#include <cstring>
+#include <optional>
 
 #include "diagram/indexed_png.h"
-#include "diagram/pixel_buffer.h"
-#include "diagram/png_export.h"
+#include "diagram/png_chunks.h"
+#include "diagram/out_of_memory.h"
+#include "diagram/png_image_data.h"
 
 namespace velmora {
 
-struct PngWriter::State {
-  State(PngFormat format, PngCompressor compressor) : Format(format), Compressor(compressor) {}
-
-  PngFormat Format;
-  PngCompressor Compressor;
-  PngEncoder Encoder;
-  std::vector<std::uint8_t> Pixels;  // the view laid out as pixel_buffer.h's, when it is not
-  std::vector<std::uint8_t> File;
-};
-
 namespace {
 
-// The view's pixels as pixel_buffer.h lays them out: the view's own bytes
-// when it is laid out so, else a copy in scratch.
-const std::uint8_t* BottomUpBgra(const PixelView& view, std::vector<std::uint8_t>& scratch) {
-  const std::size_t rowBytes = BytesPerPixel * static_cast<std::size_t>(view.Width);
-  if (view.Order == PixelOrder::Bgra && view.Stride == -static_cast<std::ptrdiff_t>(rowBytes)) {
-    return view.Row(view.Height - 1);
-  }
-  scratch.resize(rowBytes * static_cast<std::size_t>(view.Height));
-  for (std::int32_t y = 0; y < view.Height; ++y) {
-    std::uint8_t* row = scratch.data() + static_cast<std::size_t>(view.Height - 1 - y) * rowBytes;
-    std::memcpy(row, view.Row(y), rowBytes);
-    if (view.Order == PixelOrder::Bgra) continue;
-    for (std::size_t x = 0; x < rowBytes; x += BytesPerPixel) std::swap(row[x], row[x + 2]);
-  }
-  return scratch.data();
-}
+constexpr std::uint8_t TruecolourWithAlpha = 6;
+constexpr std::uint8_t IndexedColour = 3;
+constexpr ChunkType PaletteChunk = {'P', 'L', 'T', 'E'};
+constexpr ChunkType TransparencyChunk = {'t', 'R', 'N', 'S'};
 
 }  // namespace
 
+struct PngWriter::State {
+  State(PngFormat format, PngCompressor compressor) : Format(format) {
+    if (compressor == PngCompressor::Libdeflate) Libdeflate.emplace();
+  }
+
+  // Appends the zlib stream of data to out with the writer's compressor.
+  void Compress(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& data) {
+    if (Libdeflate) {
+      Libdeflate->Append(out, data.data(), data.size());
+    } else {
+      AppendZlibStream(out, data.data(), data.size(), PngCompressor::Zlib);
+    }
+  }
+
+  void EncodeIndexed(const PixelView& pixels) {
+    std::vector<PngChunk> chunks = {{PaletteChunk, Indexed.Palette}};
+    if (!Indexed.Transparency.empty()) chunks.push_back({TransparencyChunk, Indexed.Transparency});
+    AppendPngFile(File, {pixels.Width, pixels.Height, Indexed.BitDepth, IndexedColour}, chunks,
+                  [this](std::vector<std::uint8_t>& out) { Compress(out, Indexed.ImageData); });
+  }
+
+  void EncodeRgba(const PixelView& pixels) {
+    const PngHeader header{pixels.Width, pixels.Height, 8, TruecolourWithAlpha};
+    if (!Libdeflate) {
+      // zlib takes the rows one at a time: no copy of the picture.
+      AppendPngFile(File, header, {},
+                    [&pixels](std::vector<std::uint8_t>& out) { AppendImageData(out, pixels); });
+      return;
+    }
+    ConvertRows(pixels, Rows);
+    AppendPngFile(File, header, {}, [this](std::vector<std::uint8_t>& out) { Compress(out, Rows); });
+  }
+
+  PngFormat Format;
+  std::optional<Libdeflater> Libdeflate;  // none: zlib
+  std::vector<std::uint8_t> Rows;  // the RGBA image data before compression
+  IndexedPicture Indexed;
+  std::vector<std::uint8_t> File;
+};
+
 PngWriter::PngWriter(PngFormat format, PngCompressor compressor)
-    : state_(std::make_unique<State>(format, compressor)) {}
+    : state_(ReportingOutOfMemory([=] { return std::make_unique<State>(format, compressor); })) {}
 
 PngWriter::~PngWriter() = default;
 
 const std::vector<std::uint8_t>& PngWriter::Encode(const PixelView& pixels) {
   State& state = *state_;
-  const std::uint8_t* buffer = BottomUpBgra(pixels, state.Pixels);
-  if (state.Format == PngFormat::Indexed) {
-    state.File = EncodeCompactPng(buffer, pixels.Width, pixels.Height);
-  } else if (state.Compressor == PngCompressor::Zlib) {
-    state.File = EncodePng(buffer, pixels.Width, pixels.Height);
-  } else {
-    return state.Encoder.Encode(buffer, pixels.Width, pixels.Height);
-  }
+  state.File.clear();
+  ReportingOutOfMemory([&] {
+    if (state.Format == PngFormat::Indexed && IndexPicture(pixels, state.Indexed)) {
+      state.EncodeIndexed(pixels);
+    } else {
+      state.EncodeRgba(pixels);
+    }
+  });
   return state.File;
 }
 

@@ -1,7 +1,10 @@
 #include "velmora/renderer.h"
 
+#include <cstdlib>
+
 #include "diagram/board_picture.h"
 #include "diagram/board_request.h"
+#include "diagram/out_of_memory.h"
 #include "velmora/error.h"
 
 namespace velmora {
@@ -18,11 +21,13 @@ struct Renderer::State {
 Renderer::Renderer(std::shared_ptr<const Font> font, const DiagramOptions& options,
                    const Limits& limits) {
   CheckOptions(options, limits);
-  state_ = std::make_unique<State>(std::move(font), options);
-  BoardPicture& picture = state_->Picture;
-  picture.Width = state_->Board.Side();
-  const auto side = static_cast<std::uint64_t>(picture.Width);
-  picture.Pixels = AllocatePixelBuffer(BytesPerPixel * side * side);
+  ReportingOutOfMemory([&] {
+    state_ = std::make_unique<State>(std::move(font), options);
+    BoardPicture& picture = state_->Picture;
+    picture.Width = state_->Board.Side();
+    const auto side = static_cast<std::uint64_t>(picture.Width);
+    picture.Pixels = AllocatePixelBuffer(BytesPerPixel * side * side);
+  });
 }
 
 Renderer::~Renderer() = default;
@@ -39,14 +44,22 @@ PixelView Renderer::Render(const Fen& position) {
 
 void Renderer::Render(const Fen& position, const PixelView& target) {
   const std::int32_t side = Side();
+  const bool rowsFit = std::abs(target.Stride) >= std::ptrdiff_t{4} * target.Width;
+  if (target.Data == nullptr || !rowsFit) {
+    throw VelmoraError(ErrorKind::Range, "the picture's rows are " +
+                                             std::to_string(std::abs(target.Stride)) +
+                                             " bytes apart, fewer than its width needs");
+  }
   if (target.Width != side || target.Height != side) {
     throw VelmoraError(ErrorKind::Range, "the picture is " + std::to_string(target.Width) + " x " +
                                              std::to_string(target.Height) + " pixels, not " +
                                              std::to_string(side) + " x " + std::to_string(side));
   }
-  const BoardScene scene = SceneOfPosition(state_->Board.Style(), state_->Options, position);
-  state_->Picture.UnexpectedChar = scene.UnexpectedChar;
-  state_->Board.Draw(scene, target);
+  ReportingOutOfMemory([&] {
+    const BoardScene scene = SceneOfPosition(state_->Board.Style(), state_->Options, position);
+    state_->Picture.UnexpectedChar = scene.UnexpectedChar;
+    state_->Board.Draw(scene, target);
+  });
 }
 
 std::optional<std::uint8_t> Renderer::UnexpectedByte() const {

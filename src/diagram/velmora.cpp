@@ -6,6 +6,7 @@
 #include "diagram/png_export.h"
 #include "velmora/error.h"
 #include "velmora/font.h"
+#include "velmora/png_writer.h"
 
 namespace velmora {
 
@@ -57,7 +58,8 @@ std::optional<std::uint8_t> TVelmora::Draw() {
 void TVelmora::SavePng() const { WritePng(FFileName, FBuffer.get(), Width(), Width()); }
 
 std::vector<std::uint8_t> TVelmora::EncodePng() const {
-  return velmora::EncodePng(FBuffer.get(), Width(), Width());
+  PngWriter writer(PngFormat::Rgba, PngCompressor::Zlib);
+  return writer.Encode(BottomUpView(FBuffer.get(), Width(), Width()));
 }
 
 }  // namespace velmora

@@ -14,13 +14,14 @@
 namespace {
 
 // The abnormal end: keep the log's last lines, then report on standard error.
-int AbnormalEnd(velmora::RunLog& log, const velmora::VelmoraError& error) {
+int AbnormalEnd(velmora::RunLog& log, const velmora::VelmoraError& error,
+                const velmora::CallChain& chain) {
   try {
     velmora::FlushLog(log);
   } catch (const velmora::VelmoraError&) {
     // The log is failing too; the report below still tells what happened.
   }
-  velmora::WriteAbnormalEndReport(error, STDERR_FILENO);
+  velmora::WriteAbnormalEndReport(error, chain, STDERR_FILENO);
   return velmora::AbnormalEndStatus;
 }
 
@@ -37,6 +38,6 @@ int main(int argc, char** argv) {
       throw velmora::VelmoraError(velmora::ErrorKind::OutOfMemory, velmora::messages::OutOfMemory);
     }
   } catch (const velmora::VelmoraError& error) {
-    return AbnormalEnd(log, error);
+    return AbnormalEnd(log, error, velmora::CallChainHere());
   }
 }

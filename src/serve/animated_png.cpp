@@ -4,8 +4,6 @@
 #include <cstring>
 
 #include "diagram/pixel_buffer.h"
-#include "diagram/png_chunks.h"
-#include "velmora/error.h"
 
 namespace velmora {
 
@@ -18,7 +16,6 @@ constexpr std::uint8_t RgbaColourType = 6;
 constexpr std::uint16_t Milliseconds = 1000;
 constexpr std::uint8_t DisposeNone = 0;
 constexpr std::uint8_t BlendSource = 0;
-constexpr std::size_t MaxChunkData = 0x7FFFFFFF;
 
 void AppendBigEndian16(std::vector<std::uint8_t>& out, std::uint16_t value) {
   out.push_back(static_cast<std::uint8_t>(value >> 8));
@@ -53,30 +50,28 @@ FrameArea ChangedArea(const std::uint8_t* before, const std::uint8_t* after, std
 AnimatedPngWriter::AnimatedPngWriter(std::int32_t width, std::int32_t height,
                                      std::uint32_t frameCount, Libdeflater& compressor)
     : width_(width), height_(height), compressor_(compressor) {
-  file_.assign(PngSignature.begin(), PngSignature.end());
-  AppendHeaderChunk(file_, width, height, 8, RgbaColourType);
-  std::vector<std::uint8_t> control;
-  AppendBigEndian32(control, frameCount);
-  AppendBigEndian32(control, 0);  // played without end
-  AppendChunk(file_, AnimationControlChunk, control);
+  PngChunk control{AnimationControlChunk, {}};
+  AppendBigEndian32(control.Data, frameCount);
+  AppendBigEndian32(control.Data, 0);  // played without end
+  before_.push_back(std::move(control));
 }
 
-void AnimatedPngWriter::AppendFrameControl(const FrameArea& area, std::uint16_t delay) {
-  std::vector<std::uint8_t> control;
-  AppendBigEndian32(control, sequence_++);
-  AppendBigEndian32(control, Unsigned(area.Width));
-  AppendBigEndian32(control, Unsigned(area.Height));
-  AppendBigEndian32(control, Unsigned(area.X));
-  AppendBigEndian32(control, Unsigned(area.Y));
-  AppendBigEndian16(control, delay);
-  AppendBigEndian16(control, Milliseconds);
-  control.push_back(DisposeNone);
-  control.push_back(BlendSource);
-  AppendChunk(file_, FrameControlChunk, control);
+PngChunk AnimatedPngWriter::FrameControl(const FrameArea& area, std::uint16_t delay) {
+  PngChunk control{FrameControlChunk, {}};
+  std::vector<std::uint8_t>& data = control.Data;
+  AppendBigEndian32(data, sequence_++);
+  AppendBigEndian32(data, Unsigned(area.Width));
+  AppendBigEndian32(data, Unsigned(area.Height));
+  AppendBigEndian32(data, Unsigned(area.X));
+  AppendBigEndian32(data, Unsigned(area.Y));
+  AppendBigEndian16(data, delay);
+  AppendBigEndian16(data, Milliseconds);
+  data.push_back(DisposeNone);
+  data.push_back(BlendSource);
+  return control;
 }
 
-void AnimatedPngWriter::AppendFrameData(const std::uint8_t* rgba, const FrameArea& area,
-                                        bool first) {
+void AnimatedPngWriter::CollectRows(const std::uint8_t* rgba, const FrameArea& area) {
   const std::size_t rowBytes = BytesPerPixel * static_cast<std::size_t>(width_);
   const std::size_t areaBytes = BytesPerPixel * static_cast<std::size_t>(area.Width);
   rows_.clear();
@@ -86,26 +81,36 @@ void AnimatedPngWriter::AppendFrameData(const std::uint8_t* rgba, const FrameAre
         rgba + static_cast<std::size_t>(y) * rowBytes + BytesPerPixel * area.X;
     rows_.insert(rows_.end(), row, row + areaBytes);
   }
-  stream_.clear();
-  if (!first) AppendBigEndian32(stream_, sequence_++);
-  compressor_.Append(stream_, rows_.data(), rows_.size());
-  if (stream_.size() > MaxChunkData) throw VelmoraError(ErrorKind::Write, "Stream write error");
-  AppendChunk(file_, first ? DataChunk : FrameDataChunk, stream_);
 }
 
 void AnimatedPngWriter::AddFrame(const std::uint8_t* rgba, std::uint16_t delay) {
   const std::size_t bytes = BytesPerPixel * static_cast<std::size_t>(width_) * height_;
-  const bool first = previous_.empty();
-  const FrameArea area = first ? FrameArea{0, 0, width_, height_}
-                               : ChangedArea(previous_.data(), rgba, width_, height_);
-  AppendFrameControl(area, delay);
-  AppendFrameData(rgba, area, first);
+  if (previous_.empty()) {
+    const FrameArea whole{0, 0, width_, height_};
+    before_.push_back(FrameControl(whole, delay));
+    CollectRows(rgba, whole);
+    firstRows_.swap(rows_);
+  } else {
+    const FrameArea area = ChangedArea(previous_.data(), rgba, width_, height_);
+    after_.push_back(FrameControl(area, delay));
+    PngChunk data{FrameDataChunk, {}};
+    AppendBigEndian32(data.Data, sequence_++);
+    CollectRows(rgba, area);
+    compressor_.Append(data.Data, rows_.data(), rows_.size());
+    after_.push_back(std::move(data));
+  }
   previous_.assign(rgba, rgba + bytes);
 }
 
 std::vector<std::uint8_t> AnimatedPngWriter::Finish() {
-  AppendChunk(file_, EndChunk, {});
-  return std::move(file_);
+  std::vector<std::uint8_t> file;
+  AppendPngFile(
+      file, {width_, height_, 8, RgbaColourType}, before_,
+      [this](std::vector<std::uint8_t>& out) {
+        compressor_.Append(out, firstRows_.data(), firstRows_.size());
+      },
+      after_);
+  return file;
 }
 
 }  // namespace velmora

@@ -1,16 +1,18 @@
-// An animated PNG (APNG) of same-sized 8-bit RGBA frames, assembled from the
-// PNG chunk framing: IHDR, acTL (the frame count, played without end), then
-// for each frame an fcTL with its area and delay, the first frame's image
-// data as IDAT (so a viewer without animation support shows the first
-// picture whole) and every later frame's as fdAT holding only the rectangle
-// that changed since the frame before, drawn over it (dispose none, blend
-// source); IEND. Frames are given as top-down RGBA rows without gaps. One
-// thread at a time; the writer keeps the previous frame to compare with.
+// An animated PNG (APNG) of same-sized 8-bit RGBA frames, put together by
+// the library's PNG file assembler: IHDR, acTL (the frame count, played
+// without end), then for each frame an fcTL with its area and delay, the
+// first frame's image data as IDAT (so a viewer without animation support
+// shows the first picture whole) and every later frame's as fdAT holding
+// only the rectangle that changed since the frame before, drawn over it
+// (dispose none, blend source); IEND. Frames are given as top-down RGBA rows
+// without gaps. One thread at a time; the writer keeps the previous frame to
+// compare with.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "diagram/png_chunks.h"
 #include "diagram/png_image_data.h"
 
 namespace velmora {
@@ -37,25 +39,26 @@ class AnimatedPngWriter {
                     Libdeflater& compressor);
 
   // The next frame, width x height RGBA pixels, shown for delay milliseconds.
-  // Raises "Stream write error" (write error) when a frame compresses beyond
-  // what one chunk holds.
   void AddFrame(const std::uint8_t* rgba, std::uint16_t delay);
 
-  // The file, once every frame is added.
+  // The file, once every frame is added. Raises the write error of the
+  // assembler when a frame compresses beyond what one chunk holds.
   std::vector<std::uint8_t> Finish();
 
  private:
-  void AppendFrameControl(const FrameArea& area, std::uint16_t delay);
-  void AppendFrameData(const std::uint8_t* rgba, const FrameArea& area, bool first);
+  PngChunk FrameControl(const FrameArea& area, std::uint16_t delay);
+  // The area's scanlines (filter None) in rows_.
+  void CollectRows(const std::uint8_t* rgba, const FrameArea& area);
 
   std::int32_t width_;
   std::int32_t height_;
   Libdeflater& compressor_;
   std::uint32_t sequence_ = 0;
+  std::vector<PngChunk> before_;  // acTL and the first frame's fcTL
+  std::vector<std::uint8_t> firstRows_;
+  std::vector<PngChunk> after_;  // the later frames' fcTL and fdAT
   std::vector<std::uint8_t> previous_;
   std::vector<std::uint8_t> rows_;
-  std::vector<std::uint8_t> stream_;
-  std::vector<std::uint8_t> file_;
 };
 
 }  // namespace velmora

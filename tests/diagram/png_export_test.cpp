@@ -184,18 +184,13 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PngPicture,
                            return "SquareSize" + std::to_string(picture.param.SquareSize);
                          });
 
-TEST(EncodePng, GivesTheBytesWritePngWrites) {
-  const TempDir dir;
-  const Bytes buffer = HashedBuffer(3);
-  WritePng(dir / "out.png", buffer.data(), 30, 30);
-  EXPECT_EQ(EncodePng(buffer.data(), 30, 30), ReadBytes(dir / "out.png"));
-}
-
 // A picture that is not square: rows are width pixels long, there are height
 // of them, and the top row is the buffer's last.
-TEST(EncodePng, TakesTheWidthAndHeightOfAnyPicture) {
+TEST(WritePng, TakesTheWidthAndHeightOfAnyPicture) {
+  const TempDir dir;
   const Bytes buffer = HashedBuffer(1);  // 400 bytes: 5 x 20 pixels
-  const PngFile png = ReadPng(EncodePng(buffer.data(), 5, 20));
+  WritePng(dir / "out.png", buffer.data(), 5, 20);
+  const PngFile png = ReadPng(ReadBytes(dir / "out.png"));
   ASSERT_EQ(png.Chunks.size(), 3u);
   EXPECT_EQ(BigEndian32(png.Chunks[0].Data, 0), 5u);
   EXPECT_EQ(BigEndian32(png.Chunks[0].Data, 4), 20u);

@@ -67,7 +67,9 @@ TEST(VelmoraBatch, DrawsEveryLineAndReportsTheBadOnesByLine) {
             "italian\tr1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 5 4\n"
             "rnbqkbnr/ppppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n"
             "italian\t8/8/8/8/8/8/8/K6k w - - 0 1\n"
-            "../up\t8/8/8/8/8/8/8/K6k w - - 0 1\n");
+            "../up\t8/8/8/8/8/8/8/K6k w - - 0 1\n"
+            "4k3/8/8/8/8/8/8/4K3 w - - -1 1\n"
+            "tabs\t4k3/8/8/8/8/8/8/4K3\tw\t-\t-\t0\t1\n");
   const Outcome outcome = Batch(programs, {"list.txt", "-d", "out/pictures", "-s", "16"});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.out, "");
@@ -75,19 +77,21 @@ TEST(VelmoraBatch, DrawsEveryLineAndReportsTheBadOnesByLine) {
   std::vector<std::string> lines;
   std::istringstream err(outcome.err);
   for (std::string line; std::getline(err, line);) lines.push_back(line);
-  ASSERT_EQ(lines.size(), 3u) << outcome.err;
-  std::sort(lines.begin(), lines.begin() + 2);
+  ASSERT_EQ(lines.size(), 4u) << outcome.err;
+  std::sort(lines.begin(), lines.begin() + 3);
   EXPECT_EQ(lines[0], "list.txt:6: invalid FEN: rank 7 has 9 squares");
   EXPECT_EQ(lines[1], "list.txt:7: the name \"italian\" is taken by an earlier line");
-  EXPECT_TRUE(std::regex_match(lines[2], std::regex("written 4, skipped 0, failed 2 in [0-9.]+ s, [0-9]+ diagrams/s")))
-      << lines[2];
+  EXPECT_EQ(lines[2], "list.txt:9: invalid FEN: the halfmove clock is '-1', not a non-negative number");
+  EXPECT_TRUE(std::regex_match(lines[3], std::regex("written 5, skipped 0, failed 3 in [0-9.]+ s, [0-9]+ diagrams/s")))
+      << lines[3];
   const auto files = FilesIn(programs.Work() / "out/pictures");
   std::vector<std::string> names;
   for (const auto& [name, bytes] : files) {
     names.push_back(name);
     EXPECT_EQ(programs.Picture("out/pictures/" + name).Problem, "") << name;
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"000001.png", "WAC.001.png", "_._up.png", "italian.png"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"000001.png", "WAC.001.png", "_._up.png", "italian.png",
+                                             "tabs.png"}));
   EXPECT_EQ(programs.Picture("out/pictures/italian.png").Width, 160u);
 }
 

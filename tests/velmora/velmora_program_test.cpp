@@ -240,6 +240,9 @@ struct BadRun {
 TEST(VelmoraRender, EachBadInputGivesItsMessageAndStatusAndNoPicture) {
   const Programs programs;
   testing::WriteFile(programs.Work() / "notes.ttf", "not a font");
+  ASSERT_EQ(::mkfifo((programs.Work() / "f.fifo").c_str(), 0666), 0);
+  const std::string font = ReadFile(programs.Home() + "/fonts/tolvendi/tolvfont.ttf");
+  testing::WriteFile(programs.Work() / "cut.ttf", font.substr(0, 10000));
   testing::WriteFile(programs.Work() / "red.ini", "[colors]\ntext=red\n");
   testing::WriteFile(programs.Work() / "big.ini", "[main]\nsize=4000\n");
   const std::string usage = "velmora: see velmora --help\n";
@@ -285,6 +288,9 @@ TEST(VelmoraRender, EachBadInputGivesItsMessageAndStatusAndNoPicture) {
       {{"-f", "missing.ttf", Start}, 1,
        "velmora: Unable to load font \"missing.ttf\": No such file or directory\n"},
       {{"-f", "notes.ttf", Start}, 1, "velmora: Unable to load font \"notes.ttf\": unknown file format\n"},
+      {{"-f", "f.fifo", Start}, 1, "velmora: Unable to load font \"f.fifo\": Not a regular file\n"},
+      {{"-f", "cut.ttf", Start}, 1,
+       "velmora: glyph 0x31 cannot be loaded: the file ends before its outline\n"},
       {{"-o", "no/such/dir.png", Start}, 1,
        "velmora: Unable to create file \"no/such/dir.png\": No such file or directory\n"},
       {{"-o", ".", Start}, 1, "velmora: Unable to create file \".\": Is a directory\n"},
