@@ -24,6 +24,7 @@
 #include "driver/run.h"
 #include "driver/run_log.h"
 #include "fuzz_check.h"
+#include "velmora/fen.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ void CheckPng(const velmora::TVelmora& diagram, const Bytes& file) {
 }
 
 std::string ExpectedLog(std::string_view fen) {
-  const auto bad = velmora::BuildGlyphCells(velmora::FenWord(fen, 1)).UnexpectedChar;
+  const auto bad = velmora::BuildGlyphCells(velmora::ReadFenLeniently(fen).Placement).UnexpectedChar;
   return bad ? "ERROR Unexpected character: #" + std::to_string(*bad) + "\n" : "";
 }
 
