@@ -166,12 +166,14 @@ std::string KnownNames() {
   return names;
 }
 
-// The library's defaults, which the command's are, as the parameters write
-// them; a service that allows only smaller squares draws its largest.
+// The command's defaults (the library's, with indexed colour), as the
+// parameters write them; a service that allows only smaller squares draws
+// its largest.
 DiagramOptions DefaultOptions(const LookContext& context) {
   DiagramOptions options;
   options.Font = FindFont(DefaultFontName, context.ProgramDirectory);
   options.SquareSize = std::min(DefaultSquareSize, context.Limits.Picture.MaxSquareSize);
+  options.Format = PngFormat::Indexed;
   return options;
 }
 
@@ -179,7 +181,7 @@ std::map<std::string, std::string> DefaultTexts(const DiagramOptions& options) {
   std::string sizeText = std::to_string(options.SquareSize);
   return {{"arrows", ""},
           {"background", ColorText(*options.Background)},
-          {"compact", "0"},
+          {"compact", "1"},
           {"coordinates", "1"},
           {"font", DefaultFontName},
           {"frame", "1"},

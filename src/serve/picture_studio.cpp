@@ -26,9 +26,8 @@ Renderer& PictureStudio::RendererFor(const BoardLook& look) {
 }
 
 std::vector<std::uint8_t> PictureStudio::Board(const BoardRequest& request) {
-  const PixelView picture = RendererFor(request.Look).Render(request.Position);
   PngWriter& writer = request.Look.Options.Format == PngFormat::Indexed ? indexed_ : rgba_;
-  return writer.Encode(picture);
+  return RendererFor(request.Look).RenderPng(request.Position, writer);
 }
 
 std::vector<std::uint8_t> PictureStudio::Game(const GameRequest& request) {

@@ -21,7 +21,7 @@ TEST(ParseBoardQuery, SpellingsOfOneRequestShareTheirCanonicalText) {
       {{"size", "48"}, {"fen", Start}},
       {{"fen", Start}, {"ink", "#625750"}, {"background", "e0e2e4"}},
       {{"fen", Start}, {"orientation", "white"}, {"coordinates", "1"}, {"frame", "1"}},
-      {{"fen", Start}, {"font", "tolvendi"}, {"squares", ""}, {"arrows", ""}, {"compact", "0"}},
+      {{"fen", Start}, {"font", "tolvendi"}, {"squares", ""}, {"arrows", ""}, {"compact", "1"}},
   };
   for (const auto& parameters : same) EXPECT_EQ(CanonicalOf(parameters), plain);
   const std::vector<std::vector<QueryParameter>> different = {
@@ -32,6 +32,7 @@ TEST(ParseBoardQuery, SpellingsOfOneRequestShareTheirCanonicalText) {
       {{"fen", Start}, {"squares", "e4"}},
       {{"fen", Start}, {"arrows", "e2e4"}},
       {{"fen", Start}, {"font", "tolvendi-sans"}},
+      {{"fen", Start}, {"compact", "0"}},
   };
   for (const auto& parameters : different) EXPECT_NE(CanonicalOf(parameters), plain);
 }
@@ -47,7 +48,7 @@ TEST(ParseBoardQuery, MapsParametersOntoTheOptions) {
                                                 {"squares", "a1,h8"},
                                                 {"arrows", "e2e4"},
                                                 {"sideToMove", "1"},
-                                                {"compact", "1"}},
+                                                {"compact", "0"}},
                                                ServiceLimits(), "/fonts/");
   DiagramOptions expected;
   expected.Font = "/fonts/fonts/tolvendi-small/tolvfont-small.ttf";
@@ -59,7 +60,7 @@ TEST(ParseBoardQuery, MapsParametersOntoTheOptions) {
   expected.Marks = {{0, 0}, {7, 7}};
   expected.Arrows = {{{4, 1}, {4, 3}}};
   expected.SideToMove = true;
-  expected.Format = PngFormat::Indexed;
+  expected.Format = PngFormat::Rgba;
   EXPECT_EQ(request.Look.Options, expected);
   EXPECT_EQ(request.Position.Placement, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR");
 }

@@ -64,6 +64,7 @@ class PicturesTest(unittest.TestCase):
              ["--mark", "e5,c4", "--arrow", "c4f7,f3g5", ITALIAN]),
             ({"fen": ITALIAN, "sideToMove": "1"}, ["--side-to-move", ITALIAN]),
             ({"fen": MATE, "compact": "1", "size": "24"}, ["--compact", "-s", "24", MATE]),
+            ({"fen": MATE, "compact": "0", "size": "24"}, ["--rgba", "-s", "24", MATE]),
         ]
         for query, arguments in cases:
             with self.subTest(query=query):
