@@ -10,7 +10,7 @@ from conftest import command_png
 PROGRAM = """
 import sys
 sys.path[:0] = [sys.argv[1]]
-from conftest import command_png
+import velmora
 assert velmora.__file__.startswith(sys.argv[1]), velmora.__file__
 sys.stdout.buffer.write(velmora.render(sys.argv[2], size=48, flip=True, font="tolvendi-sans"))
 """
