@@ -16,7 +16,7 @@ sys.stdout.buffer.write(velmora.render(sys.argv[2], size=48, flip=True, font="to
 """
 
 
-def test_the_installed_module_draws_as_the_build_tree_does(build_dir, tmp_path):
+def test_the_installed_module_draws_as_the_command_does(build_dir, tmp_path):
     prefix = tmp_path / "prefix"
     subprocess.run(["cmake", "--install", build_dir, "--prefix", str(prefix)], check=True,
                    capture_output=True, timeout=120)
