@@ -11,8 +11,10 @@ BUILD_PACKAGES+=(pybind11-dev python3-dev)
 # The font generator (tools/fontgen) and the source fonts it reads.
 FONT_PACKAGES=(python3 python3-fonttools python3-booleanoperations python3-pyclipper
   fonts-dejavu-core fonts-freefont-ttf fonts-noto-core)
-# rsvg-convert, pdftoppm and pdfinfo read the vector output as other programs do.
-TEST_PACKAGES=(libgtest-dev libbenchmark-dev librsvg2-bin poppler-utils "${FONT_PACKAGES[@]}")
+# rsvg-convert, pdftoppm and pdfinfo read the vector output as other programs
+# do; pngcheck and Pillow (python3-pil) decode the indexed files, beside zlib.
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev librsvg2-bin poppler-utils pngcheck python3-pil
+  "${FONT_PACKAGES[@]}")
 # The Python module's tests.
 TEST_PACKAGES+=(python3-pytest)
 # clang and its libFuzzer runtime for the fuzz targets (scripts/fuzz.sh).

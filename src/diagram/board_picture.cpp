@@ -18,8 +18,6 @@ namespace velmora {
 
 namespace {
 
-enum class MarkPlace { OverPixels, BeneathPixels };
-
 // A colour for pixels of the view's byte order, drawn as BGRA.
 agg::rgba8 InOrder(const agg::rgba8& color, PixelOrder order) {
   if (order == PixelOrder::Bgra) return color;
@@ -47,22 +45,10 @@ class Canvas {
       : order_(target.Order), squareSize_(squareSize), buffer_(DrawingRows(target)) {}
 
   void FillCell(CellPosition cell, const agg::rgba8& color, MarkPlace place) {
-    const agg::rgba8 ordered = InOrder(color, order_);
-    const BgraPixel mark = {ordered.b, ordered.g, ordered.r, ordered.a};
     const std::size_t side = static_cast<std::size_t>(squareSize_);
-    for (std::size_t y = 0; y < side; ++y) {
-      std::uint8_t* row = buffer_.row_ptr(static_cast<int>(cell.Row * side + y)) +
-                          cell.Column * side * BytesPerPixel;
-      for (std::size_t x = 0; x < side; ++x, row += BytesPerPixel) {
-        const BgraPixel pixel = {row[0], row[1], row[2], row[3]};
-        const BgraPixel blended = place == MarkPlace::OverPixels ? CompositeOver(mark, pixel)
-                                                                 : CompositeOver(pixel, mark);
-        row[0] = blended.B;
-        row[1] = blended.G;
-        row[2] = blended.R;
-        row[3] = blended.A;
-      }
-    }
+    CompositeSquare(buffer_.row_ptr(static_cast<int>(cell.Row * side)) +
+                        cell.Column * side * BytesPerPixel,
+                    buffer_.stride(), side, InOrder(color, order_), place);
   }
 
   // Fills the shape anti-aliased, composited over the pixels.
@@ -119,9 +105,16 @@ void FillPaths(Canvas& canvas, const std::vector<FilledPath>& paths) {
 
 PixelView BoardPicture::View() const { return BottomUpView(Pixels.get(), Width, Width); }
 
-BoardRenderer::BoardRenderer(BoardStyle style) : style_(std::move(style)) {
+BoardRenderer::BoardRenderer(BoardStyle style, Composition composition)
+    : style_(std::move(style)) {
   CheckSquareSize(style_.SquareSize);
   SetUpDiagramText(drawing_, style_.Typeface.get(), style_.SquareSize, style_.Ink);
+  if (composition == Composition::Tiles && style_.SquareSize <= MaxTiledSquareSize) {
+    std::optional<agg::rgba8> mark;
+    if (!style_.Marks.empty()) mark = style_.MarkColor;
+    tiles_.emplace(drawing_,
+                   TileStyle{style_.SquareSize, style_.Ink, style_.Background, mark, style_.Layout});
+  }
 }
 
 std::int32_t BoardRenderer::Side() const {
@@ -137,15 +130,42 @@ void BoardRenderer::Draw(const BoardScene& scene, const PixelView& target) {
   drawing_.noLine();
   drawing_.fillColor(InOrder(scene.Ink, target.Order));
   drawing_.textAlignment(TextAlignX::Left, TextAlignY::Bottom);
+  const bool composed = target.Order == PixelOrder::Bgra && Compose(scene, &target);
+  indexed_ = composed && scene.Overlay.empty() && tiles_->Indexed();
+  // A composed picture needs no canvas, whose row table is allocated.
+  if (composed && scene.Overlay.empty()) return;
   Canvas canvas(target, scene.SquareSize);
-  const agg::rgba8& ink = scene.Ink;
-  const agg::rgba8 background = scene.Background.value_or(agg::rgba8(ink.r, ink.g, ink.b, 0));
-  drawing_.clearAll(InOrder(background, target.Order));
-  const bool transparent = !scene.Background;
-  if (!transparent) FillCells(canvas, scene.Underlay, MarkPlace::OverPixels);
-  DrawGlyphCells(drawing_, scene.Glyphs, scene.SquareSize);
-  if (transparent) FillCells(canvas, scene.Underlay, MarkPlace::BeneathPixels);
+  if (!composed) {
+    const agg::rgba8& ink = scene.Ink;
+    const agg::rgba8 background = scene.Background.value_or(agg::rgba8(ink.r, ink.g, ink.b, 0));
+    drawing_.clearAll(InOrder(background, target.Order));
+    const bool transparent = !scene.Background;
+    if (!transparent) FillCells(canvas, scene.Underlay, MarkPlace::OverPixels);
+    DrawGlyphCells(drawing_, scene.Glyphs, scene.SquareSize);
+    if (transparent) FillCells(canvas, scene.Underlay, MarkPlace::BeneathPixels);
+  }
   FillPaths(canvas, scene.Overlay);
+}
+
+// The scene's background, marks and glyphs from the tiles, where they are
+// the style's own: the tiles are BGRA, in the style's mark colour.
+DiagramTiles* BoardRenderer::ComposeIndices(const BoardScene& scene) {
+  indexed_ = scene.Overlay.empty() && Compose(scene, nullptr) && tiles_->Indexed();
+  return IndexedPicture();
+}
+
+bool BoardRenderer::Compose(const BoardScene& scene, const PixelView* target) {
+  if (!tiles_) return false;
+  markedCells_.clear();
+  for (const CellFill& fill : scene.Underlay) {
+    const agg::rgba8& mark = style_.MarkColor;
+    const agg::rgba8& color = fill.Color;
+    if (color.r != mark.r || color.g != mark.g || color.b != mark.b || color.a != mark.a) {
+      return false;
+    }
+    markedCells_.push_back(fill.Cell);
+  }
+  return tiles_->Compose(scene.Glyphs, markedCells_, target);
 }
 
 BoardPicture RenderBoard(std::string_view placement, const BoardStyle& style) {

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "diagram/board_layout.h"
+#include "diagram/diagram_tiles.h"
 #include "diagram/drawing_object.h"
 #include "diagram/pixel_buffer.h"
 #include "velmora/font.h"
@@ -64,14 +65,19 @@ struct BoardPicture {
   PixelView View() const;
 };
 
+// How a renderer makes its pictures: composed of the style's tiles where
+// the picture allows (diagram_tiles.h), or every cell drawn.
+enum class Composition { Tiles, Drawing };
+
 // Draws many pictures in one style: it keeps one drawing object, with its
-// FreeType library, face and glyph coverage cache. One thread at a time;
-// renderers share only their font, so one a thread may draw at the same time
-// as the others.
+// FreeType library, face and glyph coverage cache, and the style's tiles;
+// either composition gives the same pixels. One thread at a time; renderers
+// share only their font, so one a thread may draw at the same time as the
+// others.
 class BoardRenderer {
  public:
   // Raises the range error of CheckSquareSize.
-  explicit BoardRenderer(BoardStyle style);
+  explicit BoardRenderer(BoardStyle style, Composition composition = Composition::Tiles);
   BoardRenderer(const BoardRenderer&) = delete;
   BoardRenderer& operator=(const BoardRenderer&) = delete;
 
@@ -87,9 +93,24 @@ class BoardRenderer {
   // must be one of this renderer's.
   void Draw(const BoardScene& scene, const PixelView& target);
 
+  // The style's palette and the last picture's indices in it, when it was
+  // composed of tiles and nothing was drawn over them; else null.
+  DiagramTiles* IndexedPicture() { return indexed_ ? &*tiles_ : nullptr; }
+
+  // Composes the scene's palette indices alone, without pixels, when the
+  // scene is tiles with nothing over them and the palette holds it: then
+  // IndexedPicture, else null and nothing composed.
+  DiagramTiles* ComposeIndices(const BoardScene& scene);
+
  private:
+  // target null: the index image alone.
+  bool Compose(const BoardScene& scene, const PixelView* target);
+
   BoardStyle style_;
   DrawingObject drawing_;
+  std::optional<DiagramTiles> tiles_;
+  std::vector<CellPosition> markedCells_;  // while composing
+  bool indexed_ = false;
 };
 
 // A picture of its own with the style's side mark, for one placement.

@@ -48,9 +48,15 @@ BoardStyle StyleOfOptions(std::shared_ptr<const Font> font, const DiagramOptions
 
 BoardScene SceneOfPosition(const BoardStyle& style, const DiagramOptions& options,
                            const Fen& position) {
-  BoardScene scene = LayOutScene(position.Placement, style, SideMarkOf(options, position));
-  CheckGlyphs(style.Typeface.get(), scene.Glyphs);
+  BoardScene scene;
+  SceneOfPosition(style, options, position, scene);
   return scene;
+}
+
+void SceneOfPosition(const BoardStyle& style, const DiagramOptions& options, const Fen& position,
+                     BoardScene& scene) {
+  LayOutScene(position.Placement, style, SideMarkOf(options, position), scene);
+  CheckGlyphs(style.Typeface.get(), scene.Glyphs);
 }
 
 }  // namespace velmora

@@ -18,15 +18,13 @@ ScenePoint Centre(CellPosition cell, double squareSize) {
   return {squareSize * (cell.Column + 0.5), squareSize * (cell.Row + 0.5)};
 }
 
-std::vector<CellFill> Marks(const BoardStyle& style) {
-  std::vector<CellFill> fills;
+void AddMarks(std::vector<CellFill>& fills, const BoardStyle& style) {
   for (const Square& square : style.Marks) {
     const CellPosition cell = CellOfSquare(square, style.Layout);
     const bool filled = std::any_of(fills.begin(), fills.end(),
                                     [&](const CellFill& fill) { return fill.Cell == cell; });
     if (!filled) fills.push_back({cell, style.MarkColor});
   }
-  return fills;
 }
 
 // A shaft from the centre of one square and a head whose tip is the centre
@@ -80,17 +78,26 @@ void AddSideMark(BoardScene& scene, const BoardStyle& style, SideToMove side) {
 
 BoardScene LayOutScene(std::string_view placement, const BoardStyle& style, SideToMove side) {
   BoardScene scene;
+  LayOutScene(placement, style, side, scene);
+  return scene;
+}
+
+void LayOutScene(std::string_view placement, const BoardStyle& style, SideToMove side,
+                 BoardScene& scene) {
   scene.SquareSize = style.SquareSize;
   scene.Width = LayoutSideCells(style.Layout) * style.SquareSize;
   scene.Background = style.Background;
   scene.Ink = style.Ink;
-  scene.Underlay = Marks(style);
-  GlyphLayout layout = LayOutBoard(placement, style.Layout);
+  scene.Underlay.clear();
+  AddMarks(scene.Underlay, style);
+  // The cells' room goes into the layout and comes back with it.
+  GlyphLayout layout{std::move(scene.Glyphs), std::nullopt};
+  LayOutBoard(placement, style.Layout, layout);
   scene.Glyphs = std::move(layout.Cells);
   scene.UnexpectedChar = layout.UnexpectedChar;
+  scene.Overlay.clear();
   AddArrows(scene, style);
   AddSideMark(scene, style, side);
-  return scene;
 }
 
 }  // namespace velmora

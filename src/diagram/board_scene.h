@@ -50,4 +50,8 @@ struct BoardScene {
 // side instead of the style's.
 BoardScene LayOutScene(std::string_view placement, const BoardStyle& style, SideToMove side);
 
+// The same into scene, replacing what it held and keeping its room.
+void LayOutScene(std::string_view placement, const BoardStyle& style, SideToMove side,
+                 BoardScene& scene);
+
 }  // namespace velmora

@@ -97,6 +97,20 @@ void DrawingObject::text(double x, double y, std::uint8_t code) {
   }
 }
 
+bool DrawingObject::glyphWithin(std::uint8_t code, int width, int height) {
+  if (!m_faceLoaded) return true;
+  if (!m_coverageCache || m_lineColor.a != 0) return false;
+  const GlyphCoverage& coverage = CoverageOf(code);
+  if (coverage.Type != GlyphCoverage::Kind::Spans) {
+    return coverage.Type == GlyphCoverage::Kind::Nothing;
+  }
+  double x = 0;
+  double y = 0;
+  AlignOrigin(x, y, coverage.Advance);
+  return std::floor(x) == x && std::floor(y) == y && x + coverage.Box.x1 >= 0 &&
+         x + coverage.Box.x2 <= width && y + coverage.Box.y1 >= 0 && y + coverage.Box.y2 <= height;
+}
+
 void DrawingObject::AlignOrigin(double& x, double& y, double advance) const {
   if (m_alignX == TextAlignX::Right) x -= advance;
   if (m_alignX == TextAlignX::Center) x -= advance / 2;

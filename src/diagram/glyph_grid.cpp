@@ -35,6 +35,13 @@ void AppendFrame(std::vector<GlyphCell>& cells) {
 
 GlyphLayout BuildGlyphCells(std::string_view placement) {
   GlyphLayout layout;
+  BuildGlyphCells(placement, layout);
+  return layout;
+}
+
+void BuildGlyphCells(std::string_view placement, GlyphLayout& layout) {
+  layout.Cells.clear();
+  layout.UnexpectedChar.reset();
   AppendFrame(layout.Cells);
   std::int32_t file = 0;
   std::int32_t rank = 7;
@@ -57,7 +64,6 @@ GlyphLayout BuildGlyphCells(std::string_view placement) {
       break;
     }
   }
-  return layout;
 }
 
 }  // namespace velmora

@@ -37,4 +37,7 @@ struct GlyphLayout {
 
 GlyphLayout BuildGlyphCells(std::string_view placement);
 
+// The same into layout, replacing what it held and keeping its room.
+void BuildGlyphCells(std::string_view placement, GlyphLayout& layout);
+
 }  // namespace velmora

@@ -15,9 +15,9 @@ namespace {
 constexpr char TooLarge[] = "the compressed picture is larger than one PNG chunk holds";
 
 void PatchBigEndian32(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t value) {
-  std::vector<std::uint8_t> field;
-  AppendBigEndian32(field, value);
-  std::copy(field.begin(), field.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+  for (std::size_t i = 0; i < 4; ++i) {
+    bytes[offset + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+  }
 }
 
 }  // namespace
@@ -50,12 +50,15 @@ void AppendChunk(std::vector<std::uint8_t>& out, const ChunkType& type,
 
 namespace {
 
+// Written in place, so that a file of many allocates nothing.
 void AppendHeaderChunk(std::vector<std::uint8_t>& out, const PngHeader& header) {
-  std::vector<std::uint8_t> data;
-  AppendBigEndian32(data, static_cast<std::uint32_t>(header.Width));
-  AppendBigEndian32(data, static_cast<std::uint32_t>(header.Height));
-  data.insert(data.end(), {header.BitDepth, header.ColourType, 0, 0, 0});
-  AppendChunk(out, HeaderChunk, data);
+  constexpr std::uint32_t HeaderSize = 13;
+  AppendChunkHead(out, HeaderChunk, HeaderSize);
+  const std::size_t start = out.size();
+  AppendBigEndian32(out, static_cast<std::uint32_t>(header.Width));
+  AppendBigEndian32(out, static_cast<std::uint32_t>(header.Height));
+  out.insert(out.end(), {header.BitDepth, header.ColourType, 0, 0, 0});
+  AppendChunkCrc(out, HeaderChunk, out.data() + start, HeaderSize);
 }
 
 }  // namespace

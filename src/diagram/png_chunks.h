@@ -22,6 +22,12 @@ inline constexpr std::array<std::uint8_t, 8> PngSignature = {0x89, 'P', 'N', 'G'
 inline constexpr ChunkType HeaderChunk = {'I', 'H', 'D', 'R'};
 inline constexpr ChunkType DataChunk = {'I', 'D', 'A', 'T'};
 inline constexpr ChunkType EndChunk = {'I', 'E', 'N', 'D'};
+inline constexpr ChunkType PaletteChunk = {'P', 'L', 'T', 'E'};
+inline constexpr ChunkType TransparencyChunk = {'t', 'R', 'N', 'S'};
+
+// IHDR's colour types.
+inline constexpr std::uint8_t IndexedColour = 3;
+inline constexpr std::uint8_t TruecolourWithAlpha = 6;
 
 void AppendBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t value);
 

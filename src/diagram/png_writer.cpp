@@ -9,15 +9,6 @@
 
 namespace velmora {
 
-namespace {
-
-constexpr std::uint8_t TruecolourWithAlpha = 6;
-constexpr std::uint8_t IndexedColour = 3;
-constexpr ChunkType PaletteChunk = {'P', 'L', 'T', 'E'};
-constexpr ChunkType TransparencyChunk = {'t', 'R', 'N', 'S'};
-
-}  // namespace
-
 struct PngWriter::State {
   State(PngFormat format, PngCompressor compressor) : Format(format) {
     if (compressor == PngCompressor::Libdeflate) Libdeflate.emplace();

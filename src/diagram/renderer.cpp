@@ -16,6 +16,9 @@ struct Renderer::State {
   DiagramOptions Options;
   BoardRenderer Board;
   BoardPicture Picture;
+  BoardScene Scene;  // the last picture's, its room kept
+  PixelView LastTarget;
+  std::vector<std::uint8_t> File;
 };
 
 Renderer::Renderer(std::shared_ptr<const Font> font, const DiagramOptions& options,
@@ -56,10 +59,42 @@ void Renderer::Render(const Fen& position, const PixelView& target) {
                                              std::to_string(side) + " x " + std::to_string(side));
   }
   ReportingOutOfMemory([&] {
-    const BoardScene scene = SceneOfPosition(state_->Board.Style(), state_->Options, position);
+    BoardScene& scene = state_->Scene;
+    SceneOfPosition(state_->Board.Style(), state_->Options, position, scene);
     state_->Picture.UnexpectedChar = scene.UnexpectedChar;
     state_->Board.Draw(scene, target);
   });
+  state_->LastTarget = target;
+}
+
+const std::vector<std::uint8_t>& Renderer::RenderPng(const Fen& position, PngWriter& writer) {
+  if (state_->Options.Format == PngFormat::Indexed) {
+    DiagramTiles* tiles = nullptr;
+    ReportingOutOfMemory([&] {
+      BoardScene& scene = state_->Scene;
+      SceneOfPosition(state_->Board.Style(), state_->Options, position, scene);
+      tiles = state_->Board.ComposeIndices(scene);
+      if (tiles == nullptr) return;
+      state_->Picture.UnexpectedChar = scene.UnexpectedChar;
+      state_->File.clear();
+      tiles->AppendPng(state_->File);
+    });
+    if (tiles != nullptr) return state_->File;
+  }
+  Render(position);
+  return Png(writer);
+}
+
+const std::vector<std::uint8_t>& Renderer::Png(PngWriter& writer) {
+  DiagramTiles* tiles = state_->Board.IndexedPicture();
+  if (state_->Options.Format != PngFormat::Indexed || tiles == nullptr) {
+    return writer.Encode(state_->LastTarget);
+  }
+  ReportingOutOfMemory([&] {
+    state_->File.clear();
+    tiles->AppendPng(state_->File);
+  });
+  return state_->File;
 }
 
 std::optional<std::uint8_t> Renderer::UnexpectedByte() const {

@@ -50,7 +50,8 @@ std::optional<std::uint8_t> TVelmora::Draw() {
   style.SquareSize = FSize;
   style.Ink = AggColor(FTextColor);
   style.Background = AggColor(FBackColor);
-  BoardRenderer renderer(std::move(style));
+  // One picture: drawing it is cheaper than making the tiles first.
+  BoardRenderer renderer(std::move(style), Composition::Drawing);
   const BoardScene scene = renderer.Scene(FPlacement, SideToMove::None);
   renderer.Draw(scene, BottomUpView(FBuffer.get(), Width(), Width()));
   return scene.UnexpectedChar;

@@ -61,7 +61,7 @@ ModuleRenderer::ModuleRenderer(std::shared_ptr<const Font> font, ModuleRequest r
 const PngFile& ModuleRenderer::Draw(std::string_view fen) { return Draw(PositionOf(request_, fen)); }
 
 const PngFile& ModuleRenderer::Draw(const velmora::Fen& position) {
-  return writer_.Encode(renderer_.Render(position));
+  return renderer_.RenderPng(position, writer_);
 }
 
 void SaveFile(const std::string& path, std::string_view bytes) {

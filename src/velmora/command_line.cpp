@@ -57,6 +57,7 @@ struct RenderOptions {
   bool SideToMove = false;
   std::string Config;
   bool Compact = false;
+  bool Rgba = false;
   bool Lenient = false;
   std::string Format;
 };
@@ -156,7 +157,10 @@ RenderRequest RequestOf(const RenderOptions& options, const CLI::App& command,
   for (const std::string& arrow : options.Arrows) look.Arrows.push_back(ParseArrow(arrow));
   look.ArrowColor = ParseColor(options.ArrowColour);
   look.SideToMove = options.SideToMove;
-  look.Format = options.Compact ? PngFormat::Indexed : PngFormat::Rgba;
+  // A PNG is indexed unless RGBA is asked for; a vector file is neither,
+  // and asking for a compact one is an error (FormatProblem).
+  const bool indexed = request.Format == PictureFormat::Png ? !options.Rgba : options.Compact;
+  look.Format = indexed ? PngFormat::Indexed : PngFormat::Rgba;
   return request;
 }
 
@@ -207,7 +211,8 @@ void AddLookOptions(CLI::App* render, RenderOptions& options) {
   render->add_option("--config", options.Config,
                      "Read font, size, background and text from a velmora2 settings file")
       ->type_name("FILE");
-  render->add_flag("--compact", options.Compact, "An indexed-colour PNG where the picture allows");
+  render->add_flag("--rgba", options.Rgba, "An 8-bit RGBA PNG instead of the indexed-colour one");
+  render->add_flag("--compact", options.Compact, "An indexed-colour PNG (the default)");
   render->add_flag("--lenient", options.Lenient, "Draw the placement unchecked, as velmora2 does");
   render->add_option("--format", options.Format,
                      "png, svg or pdf; for render, the output's extension unless given")

@@ -87,9 +87,12 @@ PictureDrawer::PictureDrawer(std::shared_ptr<const Font> font, const RenderReque
   }
 }
 
-std::vector<std::uint8_t> PictureDrawer::Draw(const Fen& position) {
-  if (vector_) return vector_->Render(position);
-  return writer_->Encode(raster_->Render(position));
+const std::vector<std::uint8_t>& PictureDrawer::Draw(const Fen& position) {
+  if (vector_) {
+    file_ = vector_->Render(position);
+    return file_;
+  }
+  return raster_->RenderPng(position, *writer_);
 }
 
 std::optional<std::uint8_t> PictureDrawer::UnexpectedByte() const {

@@ -160,7 +160,7 @@ TEST(VelmoraBatch, PicturesAreTheBytesVelmoraRenderWrites) {
   const std::vector<std::pair<std::string, std::vector<std::string>>> looks = {
       {".png", {"-s", "12"}},
       {".png", {"-s", "20", "--flip", "--mark", "e4,d5", "--arrow", "g1f3", "--side-to-move"}},
-      {".png", {"-s", "16", "--background", "none", "--compact", "-f", "tolvendi-small"}},
+      {".png", {"-s", "16", "--background", "none", "--rgba", "-f", "tolvendi-small"}},
       {".svg", {"--format", "svg", "--flip", "--mark", "e4", "--side-to-move"}},
   };
   for (const auto& [extension, look] : looks) {

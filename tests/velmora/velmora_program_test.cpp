@@ -116,28 +116,29 @@ TEST(VelmoraRender, WritesDiagramPngByDefaultAndNothingBesideTheProgram) {
   EXPECT_EQ(after, before);
 }
 
-struct CompactCase {
+struct IndexedCase {
   std::vector<std::string> options;
   bool transparent;
 };
 
-TEST(VelmoraRender, CompactDecodesToTheDefaultPixels) {
+TEST(VelmoraRender, IndexedByDefaultDecodesToTheRgbaFilesPixels) {
   const Programs programs;
-  const CompactCase cases[] = {
+  const IndexedCase cases[] = {
       {{}, false},
       {{"--background", "none"}, true},
       {{"--flip", "--mark", "e4,d5"}, false},
       {{"--arrow", "g1f3,b8c6", "--mark", "e4"}, false},
   };
   bool fellBack = false;
-  for (const CompactCase& c : cases) {
+  for (const IndexedCase& c : cases) {
     std::vector<std::string> options = c.options;
-    options.insert(options.end(), {"-s", "24", "-o", "plain.png", Italian});
+    options.insert(options.end(), {"-s", "24", "-o", "compact.png", Italian});
     ASSERT_EQ(programs.Render(options).status, 0);
-    options.push_back("--compact");
-    options[options.size() - 3] = "compact.png";
+    options.push_back("--rgba");
+    options[options.size() - 3] = "plain.png";
     ASSERT_EQ(programs.Render(options).status, 0);
     const DecodedPng plain = programs.Picture("plain.png");
+    EXPECT_EQ(plain.ColourType, 6);
     const DecodedPng compact = programs.Picture("compact.png");
     ASSERT_EQ(compact.Problem, "");
     EXPECT_EQ(compact.Rgba, plain.Rgba);

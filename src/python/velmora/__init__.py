@@ -47,7 +47,9 @@ _KEYWORDS_HELP = """
             or objects with a .uci() method).
         side_to_move: a mark in the frame beside the side to move's first
             rank (False).
-        compact: an indexed-colour PNG when the picture allows it (False).
+        compact: an indexed-colour PNG when the picture allows it (True).
+        rgba: an 8-bit RGBA PNG instead of the indexed-colour one, as
+            compact=False gives (False).
         lenient: draw the placement unchecked, as far as it goes (False).
         theme, light, dark, piece_fill, last_move, check, caption, dpi, grey:
             board colours and annotations, where this build has them; one it
