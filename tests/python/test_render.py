@@ -27,6 +27,8 @@ OPTION_SETS = [
     ({"side_to_move": True, "font": "tolvendi-serif", "flip": True},
      ["--side-to-move", "-f", "tolvendi-serif", "--flip"]),
     ({"compact": True, "marks": "a1,h8"}, ["--compact", "--mark", "a1,h8"]),
+    ({"rgba": True, "size": 24}, ["--rgba", "-s", "24"]),
+    ({"compact": False, "background": None}, ["--rgba", "--background", "none"]),
     ({"font": FIXTURE_FONT, "size": 20, "background": "#000000", "ink": "FFFFFF"},
      ["-f", FIXTURE_FONT, "-s", "20", "--background", "#000000", "--ink", "FFFFFF"]),
 ]
