@@ -60,7 +60,8 @@ velmora::BoardStyle StyleOf(std::uint8_t look, std::int32_t size, const std::vec
   static std::shared_ptr<const velmora::Font> fonts[std::size(Fonts)];
   std::shared_ptr<const velmora::Font>& font = fonts[look % std::size(Fonts)];
   if (!font) {
-    font = velmora::Font::Load(std::string(VELMORA_SOURCE_DIR "/fonts/") + Fonts[look % std::size(Fonts)]);
+    font = velmora::Font::Load(std::string(VELMORA_SOURCE_DIR "/fonts/") +
+                               Fonts[look % std::size(Fonts)]);
   }
   velmora::BoardStyle style;
   style.Typeface = font;
@@ -112,8 +113,7 @@ void CheckIndexedFile(const Bytes& file, const velmora::BoardPicture& drawn) {
   for (std::size_t y = 0; y < side; ++y) {
     const std::uint8_t* row = rows.Data.data() + y * (side + 1);
     Require(row[0] == 0, "every row has filter None");
-    const std::uint8_t* pixel =
-        drawn.Pixels.get() + (side - 1 - y) * side * velmora::BytesPerPixel;
+    const std::uint8_t* pixel = drawn.Pixels.get() + (side - 1 - y) * side * velmora::BytesPerPixel;
     for (std::size_t x = 0; x < side; ++x, pixel += velmora::BytesPerPixel) {
       const std::size_t index = row[1 + x];
       Require(3 * index + 2 < palette->size(), "every index is in the palette");
@@ -140,9 +140,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Pair& pair = PairOf({look, squareSize, marks});
   pair.Tiled.Draw(pair.Tiled.Scene(placement, velmora::SideToMove::None), pair.TiledPicture.View());
   pair.Drawn.Draw(pair.Drawn.Scene(placement, velmora::SideToMove::None), pair.DrawnPicture.View());
-  const std::size_t bytes =
-      velmora::BytesPerPixel * static_cast<std::size_t>(pair.TiledPicture.Width) *
-      static_cast<std::size_t>(pair.TiledPicture.Width);
+  const std::size_t bytes = velmora::BytesPerPixel *
+                            static_cast<std::size_t>(pair.TiledPicture.Width) *
+                            static_cast<std::size_t>(pair.TiledPicture.Width);
   Require(std::memcmp(pair.TiledPicture.Pixels.get(), pair.DrawnPicture.Pixels.get(), bytes) == 0,
           "the composed picture has the drawn pixels");
   Require(pair.Drawn.IndexedPicture() == nullptr, "a drawn picture is never indexed");
