@@ -7,9 +7,11 @@
 // the font once and then served from the object's glyph cache.
 //
 // Glyph coverage cache: while glyphs get no stroke, each distinct code of the
-// current font, size, character map and hinting is rasterised once, and its
-// coverage is blended wherever the code is drawn with its origin on a whole
-// pixel and its outline inside the buffer. Coordinates that differ by whole
+// current font, size, character map and hinting whose outline spans at most
+// two ems each way is rasterised once (a larger one is always drawn in place,
+// clipped to the buffer, so that a font of huge glyphs costs no more memory
+// than the picture), and its coverage is blended wherever the code is drawn
+// with its origin on a whole pixel and its outline inside the buffer. Coordinates that differ by whole
 // pixels rasterise to the same coverage, so the bytes are exactly those of
 // rasterising in place, which is what the object does for any other cell. A
 // glyph whose outline lies wholly outside the buffer changes no pixel and is

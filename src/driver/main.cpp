@@ -6,6 +6,7 @@
 
 #include "base/error.h"
 #include "base/messages.h"
+#include "base/standard_descriptors.h"
 #include "driver/abnormal_end.h"
 #include "driver/run.h"
 #include "driver/run_log.h"
@@ -28,6 +29,7 @@ int AbnormalEnd(velmora::RunLog& log, const velmora::VelmoraError& error,
 }  // namespace
 
 int main(int argc, char** argv) {
+  velmora::OpenStandardDescriptors();
   const std::string executablePath = velmora::ExecutablePath();
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   velmora::RunLog log;

@@ -1,14 +1,17 @@
 #include "velmora/command_line.h"
 
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <new>
 #include <thread>
 
+#include "base/filesystem.h"
 #include "base/messages.h"
+#include "settings/path_rules.h"
 #include "settings/settings.h"
 #include "velmora/batch_command.h"
 #include "velmora/check_font_command.h"
@@ -32,6 +35,7 @@ constexpr char DefaultOutput[] = "diagram.png";
 // Points a square: a common book diagram, 200 pt with the frame.
 constexpr std::int32_t DefaultVectorSize = 20;
 constexpr unsigned MaxJobs = 1024;
+constexpr char PngExtension[] = ".png";
 
 // A settings colour as the options write it.
 std::string ColourOption(std::int32_t colour) {
@@ -59,7 +63,7 @@ struct RenderOptions {
   bool Compact = false;
   bool Rgba = false;
   bool Lenient = false;
-  std::string Format;
+  std::string Format;  // empty: taken from the output's extension
 };
 
 struct BatchOptions {
@@ -70,6 +74,7 @@ struct BatchOptions {
   std::string Part = "0/1";
   bool SkipExisting = false;
   bool Quiet = false;
+  std::string MaxMemory;  // empty: half the machine's memory
 };
 
 struct CheckFontOptions {
@@ -101,11 +106,9 @@ VelmoraError ConfigError(const VelmoraError& failure) {
 // The settings file of --config, which must exist: velmora2's reader takes a
 // missing file for one without settings.
 Settings ConfiguredSettings(const std::string& path) {
-  struct stat status {};
-  const int error = ::stat(path.c_str(), &status) != 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
-  if (error != 0) {
-    throw VelmoraError(ErrorKind::FileOpen,
-                       messages::FileMessage(messages::UnableToOpenFile, path, error));
+  // Raised as for any file named; what LoadSettings raises is the file's.
+  if (const FileKind kind = KindOf(path); kind == FileKind::Missing || kind == FileKind::Directory) {
+    OpenRegularFile(path);
   }
   try {
     return LoadSettings(path);
@@ -255,6 +258,14 @@ CLI::App* AddBatch(CLI::App& app, BatchOptions& options) {
       ->capture_default_str();
   batch->add_flag("--skip-existing", options.SkipExisting, "Leave a line whose picture exists alone");
   batch->add_flag("-q,--quiet", options.Quiet, "No progress line and no summary");
+  batch->add_option("--max-memory", options.MaxMemory,
+                    "What the workers may take together, such as 4G; fewer run at once beyond it")
+      ->type_name("BYTES")
+      ->check(TextCheck([](const std::string& text) {
+        if (!ParseByteCount(text)) {
+          throw VelmoraError(ErrorKind::Conversion, "'" + text + "' is not a number of bytes such as 512M or 4G");
+        }
+      }));
   AddLookOptions(batch, options.Look);
   return batch;
 }
@@ -269,6 +280,8 @@ BatchRequest BatchRequestOf(const BatchOptions& options, const CLI::App& batch,
   request.Part = *ParseShard(options.Part);
   request.SkipExisting = options.SkipExisting;
   request.Quiet = options.Quiet;
+  request.MaxMemory =
+      options.MaxMemory.empty() ? DefaultMaxMemory() : *ParseByteCount(options.MaxMemory);
   return request;
 }
 
@@ -284,6 +297,37 @@ CLI::App* AddCheckFont(CLI::App& app, CheckFontOptions& options) {
   return check;
 }
 
+// The argument that names a PNG, when one does.
+std::optional<std::string> PictureArgument(const std::vector<std::string>& arguments) {
+  for (const std::string& argument : arguments) {
+    if (AsciiLowerCase(ExtensionOf(argument)) == PngExtension) return argument;
+  }
+  return std::nullopt;
+}
+
+// Whether the path's extension names a format that is written.
+bool HasPictureExtension(const std::string& path) {
+  const std::string extension = AsciiLowerCase(ExtensionOf(path));
+  for (const PictureFormat format : {PictureFormat::Png, PictureFormat::Svg, PictureFormat::Pdf}) {
+    if (extension == FormatExtension(format)) return true;
+  }
+  return false;
+}
+
+// Why the request cannot be written as asked: a name whose extension is no
+// format written, or a terminal as standard output for a binary file.
+std::optional<std::string> OutputProblem(const RenderOptions& options) {
+  const bool given = !options.Format.empty();
+  if (options.Output == StandardOutputName) {
+    const bool text = given && ParsePictureFormat(options.Format) == PictureFormat::Svg;
+    if (text || ::isatty(STDOUT_FILENO) != 1) return std::nullopt;
+    return "-o -: a picture is not written to a terminal; use -o FILE, or a pipe";
+  }
+  if (given || HasPictureExtension(options.Output)) return std::nullopt;
+  return "-o " + options.Output + ": only .png, .svg and .pdf are written; use -o " +
+         ReplaceExtension(options.Output, PngExtension) + ", or --format png";
+}
+
 int UsageError(const CLI::ParseError& error, const CLI::App& app, std::ostream& err) {
   if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
     // CLI11 lists them last first.
@@ -294,8 +338,13 @@ int UsageError(const CLI::ParseError& error, const CLI::App& app, std::ostream& 
       options = options || (argument.size() > 1 && argument.front() == '-');
     }
     err << Prefix << "unexpected arguments:" << extras << '\n';
-    // Words that are no options are most likely the rest of an unquoted FEN.
-    if (!options) err << Prefix << "a FEN with blanks must be quoted, as in velmora render \"8/8/8/8/8/8/8/8 w - - 0 1\"\n";
+    if (const auto picture = PictureArgument(app.remaining(true)); picture && !options) {
+      // velmora2 takes the picture as a second argument.
+      err << Prefix << "use -o " << *picture << " to name the picture\n";
+    } else if (!options) {
+      // Words that are no options are most likely the rest of an unquoted FEN.
+      err << Prefix << "a FEN with blanks must be quoted, as in velmora render \"8/8/8/8/8/8/8/8 w - - 0 1\"\n";
+    }
   } else {
     err << Prefix << error.what() << '\n';
   }
@@ -310,6 +359,7 @@ int RunVelmoraCommand(const std::vector<std::string>& arguments,
   CLI::App app("Chess diagrams from FEN, typeset with a TrueType chess font.", "velmora");
   app.set_version_flag("--version", Version);
   app.require_subcommand(1);
+  app.footer("velmora serve [OPTIONS]: diagrams over HTTP; see velmora serve --help");
   RenderOptions renderOptions;
   BatchOptions batchOptions;
   CheckFontOptions checkOptions;
@@ -325,12 +375,25 @@ int RunVelmoraCommand(const std::vector<std::string>& arguments,
     return UsageError(error, app, err);
   }
   try {
-    if (render->parsed()) return RunRender(RequestOf(renderOptions, *render, programDirectory), err);
+    if (render->parsed()) {
+      if (const auto problem = OutputProblem(renderOptions)) {
+        err << Prefix << *problem << '\n';
+        return UsageStatus;
+      }
+      return RunRender(RequestOf(renderOptions, *render, programDirectory), err);
+    }
     if (batch->parsed()) return RunBatch(BatchRequestOf(batchOptions, *batch, programDirectory), err);
     CheckFontRequest request{FindFont(checkOptions.Font, programDirectory), std::nullopt,
                              checkOptions.Size};
     if (check->count("--sheet") > 0) request.Sheet = checkOptions.Sheet;
-    return RunCheckFont(request, out);
+    // A sheet on standard output leaves it no room for the report.
+    std::ostream& report = request.Sheet == StandardOutputName ? err : out;
+    const int status = RunCheckFont(request, report);
+    if (!report.flush()) {
+      err << Prefix << "Unable to write to standard output: " << std::strerror(errno) << '\n';
+      return FailureStatus;
+    }
+    return status;
   } catch (const VelmoraError& error) {
     err << Prefix << error.Message() << '\n';
     return ExitStatusOf(error.Kind());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/file_descriptor.h"
+#include "base/file_errors.h"
 #include "base/file_replacement.h"
 #include "base/messages.h"
 #include "velmora/error.h"
@@ -130,12 +131,10 @@ void WritePicture(const std::string& output, const std::vector<std::uint8_t>& by
   if (output == StandardOutputName) return WriteToStandardOutput(bytes);
   try {
     ReplaceFile(output, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-  } catch (const VelmoraError& error) {
-    // The write errors do not say which file.
-    if (error.Kind() != ErrorKind::Write) throw;
-    throw VelmoraError(ErrorKind::Write,
-                       messages::PathMessage(messages::UnableToWriteFile, output) + ": " +
-                           error.Message());
+  } catch (const WriteFailure& error) {
+    // The write errors do not say which file, nor why.
+    throw VelmoraError(ErrorKind::Write, messages::FileMessage(messages::UnableToWriteFile, output,
+                                                               error.SystemError()));
   }
 }
 

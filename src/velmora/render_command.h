@@ -76,7 +76,7 @@ PositionOrProblem PositionOf(const std::string& fen, const DiagramOptions& optio
 
 // Writes the file to standard output, or replaces the file at output whole.
 // Raises the file-creation errors of FileReplacement, "Unable to write file
-// "<path>": Stream write error" (write error) when a write fails, and
+// "<path>": <the system's text>" (write error) when a write fails, and
 // "Unable to write to standard output: <the system's text>".
 void WritePicture(const std::string& output, const std::vector<std::uint8_t>& bytes);
 
