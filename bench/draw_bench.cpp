@@ -12,6 +12,7 @@
 
 #include "diagram/agg_color.h"
 #include "diagram/glyph_grid.h"
+#include "velmora/fen.h"
 #include "diagram/pixel_blender.h"
 #include "diagram/velmora.h"
 
@@ -72,7 +73,7 @@ void BlendBitmap(std::vector<std::uint8_t>& buffer, const FT_Bitmap& bitmap, int
 
 void BM_FreeTypeRenderGlyph(benchmark::State& state) {
   if (FontMissing(state)) return;
-  const GlyphLayout layout = BuildGlyphCells(FenWord(StartingFen, 1));
+  const GlyphLayout layout = BuildGlyphCells(ReadFenLeniently(StartingFen).Placement);
   std::vector<std::uint8_t> buffer(4 * static_cast<std::size_t>(PictureSide) * PictureSide);
   const agg::rgba8 back = AggColor(ColorFromRgb(BackColor));
   const agg::rgba8 text = AggColor(ColorFromRgb(TextColor));

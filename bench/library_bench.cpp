@@ -95,8 +95,9 @@ void BM_DiagramInPlaceZlib(benchmark::State& state) {
     drawing.noLine();
     const auto font = BenchTypeface();
     SetUpDiagramText(drawing, font.get(), SquareSize, agg::rgba8(0x62, 0x57, 0x50, 0xFF));
-    DrawGlyphCells(drawing, FenWord(NextPosition(next), 1), SquareSize);
-    benchmark::DoNotOptimize(EncodePng(buffer.data(), side, side));
+    DrawGlyphCells(drawing, ReadFenLeniently(NextPosition(next)).Placement, SquareSize);
+    PngWriter writer(PngFormat::Rgba, PngCompressor::Zlib);
+    benchmark::DoNotOptimize(writer.Encode(BottomUpView(buffer.data(), side, side)).data());
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -157,10 +158,8 @@ void Compress(benchmark::State& state, PngCompressor compressor) {
   TVelmora diagram(Positions[2], BenchFont, SquareSize, "", BackColor, TextColor);
   diagram.Draw();
   const std::int32_t side = diagram.Width();
-  std::vector<std::uint8_t> rows(ScanlineSize(side) * static_cast<std::size_t>(side));
-  for (std::int32_t y = 0; y < side; ++y) {
-    ConvertScanline(diagram.Buffer(), side, side, y, rows.data() + y * ScanlineSize(side));
-  }
+  std::vector<std::uint8_t> rows;
+  ConvertRows(BottomUpView(const_cast<std::uint8_t*>(diagram.Buffer()), side, side), rows);
   std::vector<std::uint8_t> stream;
   for (auto _ : state) {
     stream.clear();

@@ -59,12 +59,10 @@ BENCHMARK_CAPTURE(BM_WritePng, disk, std::string("/tmp"))->Unit(benchmark::kMill
 void BM_BareCompress2(benchmark::State& state) {
   const std::int64_t width = 10 * BenchSquareSize;
   const auto diagram = RenderedDiagram(BenchSquareSize, "");
-  const std::uint8_t* buffer = diagram->Buffer();
-  const std::size_t scanline = velmora::ScanlineSize(width);
-  Bytes rows(scanline * static_cast<std::size_t>(width));
-  for (std::int64_t y = 0; y < width; ++y) {
-    velmora::ConvertScanline(buffer, width, width, y, rows.data() + static_cast<std::size_t>(y) * scanline);
-  }
+  const auto side = static_cast<std::int32_t>(width);
+  Bytes rows;
+  velmora::ConvertRows(
+      velmora::BottomUpView(const_cast<std::uint8_t*>(diagram->Buffer()), side, side), rows);
   Bytes stream(compressBound(rows.size()));
   uLongf streamSize = 0;
   for (auto _ : state) {

@@ -1,7 +1,8 @@
-// The diagram's whole path, Create, Draw and SavePng, with the default font
-// on arbitrary input: the first byte picks the square size (1 to 64), the
-// next six the background and text colours (RGB), the rest is the FEN. The
-// PNG is read back with the tests' own reader: one IHDR of the right size,
+// The diagram's whole path, Create, Draw and EncodePng (SavePng's bytes,
+// kept in memory), with the default font on arbitrary input: the first byte
+// picks the square size (1 to 64), the next six the background and text
+// colours (RGB), the rest is the FEN. The PNG is read back with the tests'
+// own reader: one IHDR of the right size,
 // one IDAT, IEND, every CRC and the zlib stream sound, every row filter 0,
 // every sample equal to its byte in the pixel buffer and every alpha 255.
 // Every pixel lies between the two colours, channel by channel, and the run
@@ -23,6 +24,7 @@
 #include "driver/run.h"
 #include "driver/run_log.h"
 #include "fuzz_check.h"
+#include "velmora/fen.h"
 
 namespace {
 
@@ -106,7 +108,7 @@ void CheckPng(const velmora::TVelmora& diagram, const Bytes& file) {
 }
 
 std::string ExpectedLog(std::string_view fen) {
-  const auto bad = velmora::BuildGlyphCells(velmora::FenWord(fen, 1)).UnexpectedChar;
+  const auto bad = velmora::BuildGlyphCells(velmora::ReadFenLeniently(fen).Placement).UnexpectedChar;
   return bad ? "ERROR Unexpected character: #" + std::to_string(*bad) + "\n" : "";
 }
 
@@ -119,17 +121,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int32_t text = ColourAt(data + 4);
   const std::string fen(reinterpret_cast<const char*>(data) + HeaderSize, size - HeaderSize);
   const std::string logPath = TempPath(".log");
-  const std::string pngPath = TempPath(".png");
 
   velmora::RunLog log;
   velmora::OpenLog(log, logPath);
   {
     velmora::TVelmora diagram(fen, VELMORA_SOURCE_DIR "/fonts/tolvendi/tolvfont.ttf",
-                              squareSize, pngPath, back, text);
+                              squareSize, "", back, text);
     velmora::DrawDiagram(diagram, log);
-    diagram.SavePng();
     CheckColours(diagram, back, text);
-    CheckPng(diagram, FileBytes(pngPath));
+    CheckPng(diagram, diagram.EncodePng());
   }
   velmora::CloseLog(log);
   const Bytes logged = FileBytes(logPath);

@@ -1,15 +1,16 @@
-// FenWord on arbitrary bytes: the first input byte picks the word number
-// (1 to 8, or the last word, or one past it), the rest is the FEN. The result
-// must be the word a plain split at blanks gives, or empty past the last
-// word; so it never holds a blank and is a substring of the FEN.
+// ReadFenLeniently, velmora2's reading of a FEN, on arbitrary bytes: the
+// first input byte picks a word number (1 to 8, or the last word, or one past
+// it), the rest is the FEN. Its field of that number must be the word a
+// plain split at blanks gives, or missing past the last word, at its offset
+// in the FEN; the placement is the first word, or empty.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "diagram/glyph_grid.h"
 #include "fuzz_check.h"
+#include "velmora/fen.h"
 
 namespace {
 
@@ -46,11 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int n = WordNumber(data[0], words.size());
   if (n < 1) return 0;
 
-  const std::string word = velmora::FenWord(fen, n);
+  const velmora::Fen read = velmora::ReadFenLeniently(fen);
+  Require(read.Fields.size() == words.size(), "a field for every word");
+  Require(read.Placement == (words.empty() ? std::string() : words.front()),
+          "the placement is the first word, or empty");
   const std::size_t index = static_cast<std::size_t>(n - 1);
-  Require(word == (index < words.size() ? words[index] : std::string()),
-          "the n-th word of a split at blanks, or empty");
-  Require(word.find(' ') == std::string::npos, "a word holds no blank");
-  Require(fen.find(word) != std::string_view::npos, "a word is part of the FEN");
+  if (index >= words.size()) return 0;
+  const velmora::FenField& field = read.Fields[index];
+  Require(field.Text == words[index], "the n-th field is the n-th word of a split at blanks");
+  Require(fen.substr(field.Offset, field.Text.size()) == field.Text, "a field lies at its offset");
   return 0;
 }

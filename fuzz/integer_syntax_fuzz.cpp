@@ -51,9 +51,11 @@ std::optional<std::int32_t> ReferenceParse(std::string_view text) {
   const auto [stop, error] = std::from_chars(text.data(), end, magnitude, base);
   if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
   if (base == 10) {
+    // Out of range before the sign is applied, which cannot then overflow.
+    if (magnitude > 0x80000000u) return std::nullopt;
     const std::int64_t value = negative ? -static_cast<std::int64_t>(magnitude)
                                         : static_cast<std::int64_t>(magnitude);
-    if (magnitude > 0x80000000u || value < INT32_MIN || value > INT32_MAX) return std::nullopt;
+    if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
     return static_cast<std::int32_t>(value);
   }
   if (magnitude > 0xFFFFFFFFu) return std::nullopt;

@@ -9,16 +9,16 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 
 fen="r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4"
-build/velmora render -s 32 --compact -o docs/velmora-plain.png "$fen"
-build/velmora render -s 32 --compact --flip --mark f7,h5 --arrow h5f7,c4f7 --side-to-move \
+build/velmora render -s 32 -o docs/velmora-plain.png "$fen"
+build/velmora render -s 32 --flip --mark f7,h5 --arrow h5f7,c4f7 --side-to-move \
   -o docs/velmora-flipped.png "$fen"
 build/velmora render -s 24 --flip --mark f7,h5 --arrow h5f7,c4f7 --side-to-move \
   -o docs/velmora-flipped.svg "$fen"
-build/velmora render -s 32 --compact --background none -o docs/velmora-transparent.png "$fen"
+build/velmora render -s 32 --background none -o docs/velmora-transparent.png "$fen"
 for theme in print brown blue green grey; do
-  build/velmora render -s 32 --compact --theme "$theme" -o "docs/velmora-theme-$theme.png" "$fen"
+  build/velmora render -s 32 --theme "$theme" -o "docs/velmora-theme-$theme.png" "$fen"
 done
 mate="r1bqkb1r/pppp1Qpp/2n2n2/4p3/2B1P3/8/PPPP1PPP/RNB1K1NR b KQkq - 0 4"
-build/velmora render -s 48 --compact --theme brown --flip --last-move h5f7 --check auto \
+build/velmora render -s 48 --theme brown --flip --last-move h5f7 --check auto \
   --arrow Gc4f7,Rf7e8 --caption "4. Qxf7#, the scholar's mate" \
   -o docs/velmora-annotated.png "$mate"

@@ -5,8 +5,8 @@
 # settings file and draws the starting position, a run with a FEN whose
 # placement holds an unexpected byte and an output path, and a failing run
 # with a bad colour in the settings file; then velmora render with every
-# option that draws, to standard output, as a compact file, as SVG and as PDF, velmora
-# render of an invalid FEN, and velmora check-font with a specimen sheet.
+# option that draws, to standard output, as an indexed file, as SVG and as
+# PDF, velmora render of an invalid FEN, and velmora check-font with a specimen sheet.
 # Fails on any memory error, any definite leak or an exit status other than
 # the run's own.
 set -euo pipefail
@@ -73,7 +73,7 @@ prepare render
 program=velmora memcheck render 0 render --flip --mark e4,d5 --arrow e2e4 --side-to-move \
   --background none -s 24 -o - "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"
 require "the picture on standard output" test -s "$work/render/stdout.bin"
-program=velmora memcheck render 0 render --compact --no-frame -s 16 -o compact.png \
+program=velmora memcheck render 0 render --no-frame -s 16 -o compact.png \
   "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"
 require "the compact picture" test -s "$work/render/compact.png"
 for vector in svg pdf; do

@@ -2,7 +2,8 @@
 # Installs the build into a fresh prefix and runs the programs through their
 # links in bin/ from another directory: velmora2's companions and the fonts
 # must be found next to the installed program, and velmora must find the
-# shipped fonts there and write nothing but its picture.
+# shipped fonts there and write nothing but its picture. The manual pages
+# and the licence are installed too.
 set -euo pipefail
 build_dir=$1
 prefix=$(mktemp -d)
@@ -34,3 +35,15 @@ before=$(ls -A "$home")
 "$prefix/bin/velmora" check-font tolvendi-sans </dev/null >report \
   || { echo "velmora check-font failed:"; cat report; exit 1; }
 [ "$(ls -A "$home")" = "$before" ] || { echo "velmora wrote beside the program"; exit 1; }
+
+# The manual pages and the licence; velmora's page shows every option of
+# every command (help2man writes a dash as \-).
+man1="$prefix/share/man/man1"
+for page in "$man1/velmora.1" "$man1/velmora2.1" "$prefix/share/doc/velmora2/LICENSE"; do
+  [ -s "$page" ] || { echo "missing $page"; exit 1; }
+done
+for command in render batch check-font; do
+  for option in $("$prefix/bin/velmora" "$command" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
+    grep -qF -- "${option//-/\\-}" "$man1/velmora.1" || { echo "velmora.1 lacks $command $option"; exit 1; }
+  done
+done

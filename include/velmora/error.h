@@ -6,10 +6,8 @@
 // be had is the kind OutOfMemory wherever the library finds it.
 #pragma once
 
-#include <cstdint>
 #include <exception>
 #include <string>
-#include <vector>
 
 #include "velmora/export.h"
 
@@ -34,15 +32,11 @@ class VELMORA_API VelmoraError : public std::exception {
 
   ErrorKind Kind() const { return kind_; }
   const std::string& Message() const { return message_; }
-  // Code addresses from the raising point outwards; the first is where the
-  // error was raised.
-  const std::vector<std::uintptr_t>& CallChain() const { return callChain_; }
   const char* what() const noexcept override { return message_.c_str(); }
 
  private:
   ErrorKind kind_;
   std::string message_;
-  std::vector<std::uintptr_t> callChain_;
 };
 
 }  // namespace velmora

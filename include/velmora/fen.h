@@ -25,6 +25,11 @@ namespace velmora {
 
 enum class Side { White, Black };
 
+// The piece letters of a placement: white's pawn, knight, bishop, rook,
+// queen and king, then black's.
+inline constexpr std::string_view PieceLetters = "PNBRQKpnbrqk";
+inline constexpr std::size_t PieceKinds = 6;
+
 // One blank-separated field as written, and where it starts in the text.
 struct FenField {
   std::string Text;

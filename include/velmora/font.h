@@ -48,7 +48,7 @@ class VELMORA_API Font {
   static std::shared_ptr<const Font> Load(const std::string& path);
 
   // The font in bytes, which the Font keeps; name stands for the path in
-  // messages. Raises the same FreeType errors as Load.
+  // messages. Raises the same FreeType errors as Load, and "Out of memory".
   static std::shared_ptr<const Font> FromBytes(std::vector<std::uint8_t> bytes,
                                                const std::string& name);
 
@@ -69,6 +69,8 @@ class VELMORA_API Font {
 
  private:
   struct Data;
+  static std::shared_ptr<const Font> Inspected(std::vector<std::uint8_t> bytes,
+                                               const std::string& name);
   explicit Font(std::unique_ptr<Data> data);
   std::unique_ptr<Data> data_;
 };

@@ -21,12 +21,14 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "velmora/export.h"
 #include "velmora/fen.h"
 #include "velmora/font.h"
 #include "velmora/options.h"
 #include "velmora/pixels.h"
+#include "velmora/png_writer.h"
 
 namespace velmora {
 
@@ -56,14 +58,30 @@ class VELMORA_API Renderer {
   // one, and returns a view of it (BGRA, Side x Height), valid until the next
   // Render or the renderer's end. Raises the file-open error "glyph 0x2B
   // cannot be loaded: <FreeType's reason>" when a glyph the picture needs
-  // fails to load, and the conversion error of SideToMoveProblem when the
-  // options ask for the side-to-move mark and the position gives none.
+  // fails to load, the conversion error of SideToMoveProblem when the
+  // options ask for the side-to-move mark and the position gives none, and
+  // "Out of memory" (out-of-memory error).
   PixelView Render(const Fen& position);
 
   // The same picture drawn into target, which must be Side x Height pixels
   // (else the range error "the picture is W x H pixels, not S x T"), in
-  // either order and any stride. Every pixel of target is written.
+  // either order and any stride of at least 4 x Side bytes either way (else
+  // the range error "the picture's rows are N bytes apart, fewer than its
+  // width needs"). Every pixel of target is written.
   void Render(const Fen& position, const PixelView& target);
+
+  // The PNG file of the last picture drawn, in the options' Format: a
+  // picture composed of the style's tiles is written indexed by the tiles'
+  // own encoder, without counting its colours; any other by writer's Encode
+  // (for which the last target must still be there). Valid until the next
+  // call. Raises writer's errors.
+  const std::vector<std::uint8_t>& Png(PngWriter& writer);
+
+  // Draws the position and returns its PNG file as Png does. A picture the
+  // tiles' encoder writes is never laid out as pixels, so the renderer's
+  // own picture is then left as it was; a lenient position's unexpected
+  // byte is kept as by Render. Raises Render's and writer's errors.
+  const std::vector<std::uint8_t>& RenderPng(const Fen& position, PngWriter& writer);
 
   // The placement byte that stopped the layout of the last Render, if any:
   // only a position read leniently has one. The cells before it are drawn.

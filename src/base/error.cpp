@@ -1,14 +1,6 @@
 #include "base/error.h"
 
-#include <execinfo.h>
-
 namespace velmora {
-
-namespace {
-
-constexpr int MaxCallChain = 64;
-
-}  // namespace
 
 const char* ErrorKindName(ErrorKind kind) {
   switch (kind) {
@@ -23,15 +15,7 @@ const char* ErrorKindName(ErrorKind kind) {
   return "Error";
 }
 
-// Not inlined, so that frame 0 of the backtrace is this constructor and
-// frame 1 the raising point.
-__attribute__((noinline)) VelmoraError::VelmoraError(ErrorKind kind, std::string message)
-    : kind_(kind), message_(std::move(message)) {
-  void* frames[MaxCallChain];
-  const int count = backtrace(frames, MaxCallChain);
-  for (int i = 1; i < count; ++i) {
-    callChain_.push_back(reinterpret_cast<std::uintptr_t>(frames[i]));
-  }
-}
+VelmoraError::VelmoraError(ErrorKind kind, std::string message)
+    : kind_(kind), message_(std::move(message)) {}
 
 }  // namespace velmora

@@ -21,6 +21,6 @@ void RaiseOpenError(const std::string& path, int error) {
   RaiseOpenError(path, std::strerror(error));
 }
 
-void RaiseWriteError() { throw VelmoraError(ErrorKind::Write, messages::StreamWrite); }
+void RaiseWriteError(int error) { throw WriteFailure(error); }
 
 }  // namespace velmora

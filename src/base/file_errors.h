@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "base/error.h"
+#include "base/messages.h"
+
 namespace velmora {
 
 // File-creation error "Unable to create file "<path>": <the system's text>".
@@ -13,7 +16,21 @@ namespace velmora {
 [[noreturn]] void RaiseOpenError(const std::string& path, const char* reason);
 [[noreturn]] void RaiseOpenError(const std::string& path, int error);
 
-// Write error "Stream write error".
-[[noreturn]] void RaiseWriteError();
+// The write error "Stream write error", keeping the errno that its fixed
+// text leaves out for a caller that names it. Caught as a VelmoraError it
+// is that error; built inline, so that the call chain begins where it is
+// raised.
+class WriteFailure : public VelmoraError {
+ public:
+  __attribute__((always_inline)) explicit WriteFailure(int error)
+      : VelmoraError(ErrorKind::Write, messages::StreamWrite), error_(error) {}
+  int SystemError() const { return error_; }
+
+ private:
+  int error_;
+};
+
+// Raises the WriteFailure of the errno.
+[[noreturn]] void RaiseWriteError(int error);
 
 }  // namespace velmora

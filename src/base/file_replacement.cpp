@@ -1,15 +1,19 @@
 #include "base/file_replacement.h"
 
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 
 #include "base/file_errors.h"
+#include "base/filesystem.h"
 
 namespace velmora {
 
@@ -21,6 +25,7 @@ constexpr int MaxLinkHops = 40;
 // part of the name it keeps.
 constexpr std::size_t MaxNameKept = 200;
 constexpr int MaxNameAttempts = 16;
+constexpr char TemporarySuffix[] = ".tmp";
 // Opens of a file that another process replaces between the open and the
 // lock.
 constexpr int MaxOpenAttempts = 4;
@@ -30,30 +35,15 @@ std::string DirectoryPart(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// What the symbolic link holds; empty when it cannot be read.
-std::string LinkContent(const std::string& link) {
-  std::string content(256, '\0');
-  for (;;) {
-    const ssize_t length = ::readlink(link.c_str(), content.data(), content.size());
-    if (length < 0) return {};
-    if (static_cast<std::size_t>(length) < content.size()) {
-      content.resize(static_cast<std::size_t>(length));
-      return content;
-    }
-    content.resize(2 * content.size());
-  }
-}
-
 // The name the path leads to: the path with the symbolic links of its last
 // part followed. Links in the directories on the way need no following, as
 // a name in a directory reached through a link is in that directory.
 std::string FollowLinks(std::string name) {
   for (int hop = 0; hop < MaxLinkHops; ++hop) {
-    struct stat status {};
-    if (::lstat(name.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return name;
-    const std::string content = LinkContent(name);
-    if (content.empty()) return name;
-    name = content.front() == '/' ? content : DirectoryPart(name) + content;
+    // Nothing for a name that is no link.
+    const std::optional<std::string> content = ReadLink(name);
+    if (!content || content->empty()) return name;
+    name = content->front() == '/' ? *content : DirectoryPart(name) + *content;
   }
   return name;
 }
@@ -116,7 +106,41 @@ int TakeOverOwnerAndMode(int fd, const struct stat& old) {
   return ::fchmod(fd, old.st_mode & 07777) == 0 ? 0 : errno;
 }
 
+bool IsAlphanumeric(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
 }  // namespace
+
+int CreateTemporaryFile(int directoryFd, const std::string& directoryPart, const std::string& name,
+                        mode_t mode, FileDescriptor& fd, std::string& path) {
+  const std::string kept = name.substr(0, MaxNameKept);
+  for (int attempt = 0; attempt < MaxNameAttempts; ++attempt) {
+    std::string candidate = directoryPart + "." + kept + "." + RandomText() + TemporarySuffix;
+    FileDescriptor created(
+        ::openat(directoryFd, candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+    if (created.IsOpen()) {
+      // Nobody else has it yet, so the lock is taken at once.
+      ::flock(created.Get(), LOCK_EX | LOCK_NB);
+      fd = std::move(created);
+      path = std::move(candidate);
+      return 0;
+    }
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
+
+bool IsTemporaryFileName(std::string_view name) {
+  constexpr std::size_t Random = 8;
+  const std::size_t suffix = std::string_view(TemporarySuffix).size();
+  if (name.size() < 3 + Random + suffix || name.front() != '.' || !name.ends_with(TemporarySuffix)) {
+    return false;
+  }
+  const std::string_view random = name.substr(name.size() - suffix - Random, Random);
+  return name[name.size() - suffix - Random - 1] == '.' &&
+         std::all_of(random.begin(), random.end(), IsAlphanumeric);
+}
 
 void FileReplacement::Temporary::Remove() {
   Fd = FileDescriptor();
@@ -170,25 +194,17 @@ FileReplacement::~FileReplacement() = default;
 
 int FileReplacement::CreateTemporary(mode_t mode) {
   const std::string directory = DirectoryPart(name_);
-  const std::string kept = name_.substr(directory.size(), MaxNameKept);
-  for (int attempt = 0; attempt < MaxNameAttempts; ++attempt) {
-    std::string name = directory + "." + kept + "." + RandomText() + ".tmp";
-    FileDescriptor fd(::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-    if (fd.IsOpen()) {
-      temporary_.Fd = std::move(fd);
-      temporary_.Name = std::move(name);
-      return 0;
-    }
-    if (errno != EEXIST) return errno;
-  }
-  return EEXIST;
+  return CreateTemporaryFile(AT_FDCWD, directory, name_.substr(directory.size()), mode,
+                             temporary_.Fd, temporary_.Name);
 }
 
 void FileReplacement::Finish(const std::uint8_t* bytes, std::size_t count) {
   if (method_ == Method::Rename) {
-    if (WriteAll(temporary_.Fd.Get(), bytes, count) != 0 || temporary_.Fd.Close() != 0) {
+    int written = WriteAll(temporary_.Fd.Get(), bytes, count);
+    if (written == 0) written = temporary_.Fd.Close();
+    if (written != 0) {
       temporary_.Remove();
-      RaiseWriteError();
+      RaiseWriteError(written);
     }
     if (::rename(temporary_.Name.c_str(), name_.c_str()) == 0) {
       temporary_.Name.clear();
@@ -212,6 +228,35 @@ void FileReplacement::Finish(const std::uint8_t* bytes, std::size_t count) {
 
 void FileReplacement::Finish(std::string_view bytes) {
   Finish(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+bool FileReplacement::FinishIfMissing(std::string_view bytes) {
+  if (target_ || method_ != Method::Rename) return false;
+  int written = WriteAll(temporary_.Fd.Get(), bytes.data(), bytes.size());
+  if (written == 0) written = temporary_.Fd.Close();
+  if (written != 0) {
+    temporary_.Remove();
+    RaiseWriteError(written);
+  }
+  if (::renameat2(AT_FDCWD, temporary_.Name.c_str(), AT_FDCWD, name_.c_str(), RENAME_NOREPLACE) ==
+      0) {
+    temporary_.Name.clear();
+    return true;
+  }
+  // A file system that cannot rename so may still link; one without links
+  // gets the plain rename, the best it offers.
+  int error = errno;
+  if (error == EINVAL || error == ENOSYS) {
+    error = ::link(temporary_.Name.c_str(), name_.c_str()) == 0 ? 0 : errno;
+  }
+  if (error == EPERM && ::rename(temporary_.Name.c_str(), name_.c_str()) == 0) {
+    temporary_.Name.clear();
+    return true;
+  }
+  temporary_.Remove();
+  if (error == EEXIST) return false;
+  if (error != 0) RaiseCreationError(path_, error);
+  return true;
 }
 
 void ReplaceFile(const std::string& path, std::string_view bytes) {

@@ -1,7 +1,8 @@
 // Replacing the whole content of a file so that whoever reads its path finds
 // the old content or the new, never a part of either, whatever becomes of
 // the writer: the new bytes go into a temporary file beside it, named
-// ".<name>.<random>.tmp", which is renamed over it only once complete. On a
+// ".<name>.<random>.tmp" and locked while it is written (see
+// CreateTemporaryFile), which is renamed over it only once complete. On a
 // failure the file stays as it was and the temporary file is removed; a
 // process killed on the way may leave the temporary file behind.
 //
@@ -63,6 +64,13 @@ class FileReplacement {
   void Finish(const std::uint8_t* bytes, std::size_t count);
   void Finish(std::string_view bytes);
 
+  // Finish for a file that must not be there: the bytes are put in place
+  // only while nothing is at the name (the complete temporary file linked
+  // to it, which fails when the name exists), so a file that appeared
+  // since is left alone. Whether the bytes were put there; false also when
+  // a file was there from the start. Raises as Finish does.
+  bool FinishIfMissing(std::string_view bytes);
+
  private:
   enum class Method {
     Rename,     // a temporary file renamed over the name
@@ -94,5 +102,17 @@ class FileReplacement {
 
 // Replaces the file at path with the bytes: FileReplacement and Finish.
 void ReplaceFile(const std::string& path, std::string_view bytes);
+
+// Creates the temporary file of name (the part of the name the temporary
+// one keeps) in the directory directoryFd (AT_FDCWD: the current one):
+// directoryPart + ".<name>.<random>.tmp", with the mode less the umask,
+// never an existing file, locked exclusively (flock) for as long as fd is
+// open, so that whoever cleans up can tell a writer's file from a file left
+// behind. 0 with fd and path set, else the errno.
+int CreateTemporaryFile(int directoryFd, const std::string& directoryPart, const std::string& name,
+                        mode_t mode, FileDescriptor& fd, std::string& path);
+
+// Whether a file name has the form of a temporary file's.
+bool IsTemporaryFileName(std::string_view name);
 
 }  // namespace velmora

@@ -1,5 +1,5 @@
-// Files read and written whole under non-blocking advisory locks (flock):
-// shared for reading, exclusive for writing. A lock held by another process
+// Files written whole under a non-blocking exclusive advisory lock (flock);
+// filesystem.h reads them under the shared one. A lock held by another process
 // makes the open fail at once. A lock lasts until the file is closed.
 #pragma once
 
@@ -45,12 +45,5 @@ class LockedFile {
 
   FileDescriptor fd_;
 };
-
-// The whole content of the regular file at path, read under a shared lock.
-// Raises the file-open error "Unable to open file "<path>": <reason>", the
-// reason being the system's text, or "Not a regular file" for a FIFO, a
-// device or a socket, which are neither opened in a way that could block
-// nor read.
-std::string ReadLockedFile(const std::string& path);
 
 }  // namespace velmora

@@ -52,21 +52,27 @@ CellPosition RightFrameCellBeside(std::int32_t rank, const LayoutOptions& option
 }
 
 GlyphLayout LayOutBoard(std::string_view placement, const LayoutOptions& options) {
-  GlyphLayout layout = BuildGlyphCells(placement);
-  if (options == LayoutOptions{}) return layout;
-  std::vector<GlyphCell> cells;
-  cells.reserve(layout.Cells.size());
-  for (std::size_t i = 0; i < layout.Cells.size(); ++i) {
-    const GlyphCell& cell = layout.Cells[i];
+  GlyphLayout layout;
+  LayOutBoard(placement, options, layout);
+  return layout;
+}
+
+void LayOutBoard(std::string_view placement, const LayoutOptions& options, GlyphLayout& layout) {
+  BuildGlyphCells(placement, layout);
+  if (options == LayoutOptions{}) return;
+  // In place: a cell moves to its own index or an earlier one.
+  std::vector<GlyphCell>& cells = layout.Cells;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    const GlyphCell cell = cells[i];
     if (i < FrameCellCount) {
-      if (options.Frame) cells.push_back({FrameGlyph(cell.Glyph, options), cell.Column, cell.Row});
+      if (options.Frame) cells[kept++] = {FrameGlyph(cell.Glyph, options), cell.Column, cell.Row};
       continue;
     }
     const CellPosition position = Place(cell.Column, cell.Row, options);
-    cells.push_back({cell.Glyph, position.Column, position.Row});
+    cells[kept++] = {cell.Glyph, position.Column, position.Row};
   }
-  layout.Cells = std::move(cells);
-  return layout;
+  cells.resize(kept);
 }
 
 }  // namespace velmora

@@ -42,4 +42,7 @@ CellPosition RightFrameCellBeside(std::int32_t rank, const LayoutOptions& option
 // BuildGlyphCells gives them, laid out by the options.
 GlyphLayout LayOutBoard(std::string_view placement, const LayoutOptions& options);
 
+// The same into layout, replacing what it held and keeping its room.
+void LayOutBoard(std::string_view placement, const LayoutOptions& options, GlyphLayout& layout);
+
 }  // namespace velmora

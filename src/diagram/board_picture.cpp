@@ -10,6 +10,7 @@
 
 #include "diagram/board_paint.h"
 #include "diagram/board_scene.h"
+#include "diagram/diagram_tiles.h"
 #include "diagram/diagram_glyphs.h"
 #include "diagram/drawing_object.h"
 #include "diagram/drawing_plane.h"
@@ -34,7 +35,11 @@ class Canvas {
   }
 
   void FillCell(CellPosition cell, const agg::rgba8& color, Layering layering) {
-    PaintBox(buffer_, Box(cell), InOrder(color, order_), layering);
+    const std::size_t side = static_cast<std::size_t>(squareSize_);
+    CompositeSquare(buffer_.row_ptr(static_cast<int>(cell.Row * side)) +
+                        cell.Column * side * BytesPerPixel,
+                    buffer_.stride(), side, InOrder(color, order_),
+                    layering == Layering::Over ? MarkPlace::OverPixels : MarkPlace::BeneathPixels);
   }
 
   // Fills the shape anti-aliased, composited over the pixels.
@@ -131,10 +136,20 @@ void FillPaths(Canvas& canvas, const std::vector<FilledPath>& paths) {
 
 PixelView BoardPicture::View() const { return BottomUpView(Pixels.get(), Width, Height); }
 
-BoardRenderer::BoardRenderer(BoardStyle style)
-    : style_(std::move(style)), caption_(style_.CaptionFace) {
+BoardRenderer::BoardRenderer(BoardStyle style, Composition composition)
+    : style_(std::move(style)) {
   CheckSquareSize(style_.SquareSize);
+  if (style_.CaptionFace) caption_.emplace(style_.CaptionFace);
   SetUpDiagramText(drawing_, style_.Typeface.get(), style_.SquareSize, style_.Ink);
+  // Tiles hold the font's own squares and glyphs in the ink, nothing else.
+  const bool plain = !style_.Squares && !style_.PieceFill && !style_.CaptionBand &&
+                     (!style_.CoordinateInk || SameColor(*style_.CoordinateInk, style_.Ink));
+  if (plain && composition == Composition::Tiles && style_.SquareSize <= MaxTiledSquareSize) {
+    std::optional<agg::rgba8> mark;
+    if (!style_.Marks.empty()) mark = style_.MarkColor;
+    tiles_.emplace(drawing_,
+                   TileStyle{style_.SquareSize, style_.Ink, style_.Background, mark, style_.Layout});
+  }
 }
 
 std::int32_t BoardRenderer::Side() const {
@@ -147,6 +162,10 @@ std::int32_t BoardRenderer::Height() const {
 
 BoardScene BoardRenderer::Scene(std::string_view placement, const PositionMarks& marks) const {
   return LayOutScene(placement, style_, marks);
+}
+
+BoardScene BoardRenderer::Scene(std::string_view placement, SideToMove side) const {
+  return LayOutScene(placement, style_, side);
 }
 
 const WhitePieceFills& BoardRenderer::Fills() {
@@ -173,30 +192,60 @@ void BoardRenderer::DrawGlyphs(const BoardScene& scene, const PixelView& board) 
 
 void BoardRenderer::Draw(const BoardScene& scene, const PixelView& target) {
   const PixelView board = Rows(target, 0, scene.Width);
-  Canvas canvas(board, scene.SquareSize);
+  // Made with the drawing object, before it is attached to the target.
   const WhitePieceFills* fills = scene.Fills.empty() ? nullptr : &Fills();
+  drawing_.attach(LowestRow(target), target.Width, target.Height, DrawingStride(target));
+  drawing_.noLine();
+  drawing_.fillColor(InOrder(scene.Ink, target.Order));
+  drawing_.textAlignment(TextAlignX::Left, TextAlignY::Bottom);
+  const bool composed = target.Order == PixelOrder::Bgra && Compose(scene, &target);
+  indexed_ = composed && scene.Overlay.empty() && tiles_->Indexed();
+  // A composed picture needs no canvas, whose row table is allocated.
+  if (composed && scene.Overlay.empty()) return;
+  Canvas canvas(board, scene.SquareSize);
+  if (!composed) {
+    ClearTarget(scene, canvas.Plane(), target);
+    const bool transparent = !scene.Background;
+    if (!transparent) PaintUnderGlyphs(canvas, scene, fills, Layering::Over);
+    DrawGlyphs(scene, board);
+    if (transparent) PaintUnderGlyphs(canvas, scene, fills, Layering::Beneath);
+  }
+  FillPaths(canvas, scene.Overlay);
+  if (caption_ && !scene.Caption.empty()) {
+    caption_->Write(Rows(target, scene.Width, target.Height - scene.Width), scene.SquareSize,
+                    scene.Caption, scene.CoordinateInk);
+  }
+}
+
+void BoardRenderer::ClearTarget(const BoardScene& scene, agg::rendering_buffer& board,
+                                const PixelView& target) {
   // Transparent, the picture takes the colour of the glyphs drawn on it: the
   // board's within the board, the frame's and the caption's elsewhere.
   const agg::rgba8& frame = scene.CoordinateInk;
   const agg::rgba8 background = scene.Background.value_or(agg::rgba8(frame.r, frame.g, frame.b, 0));
-  drawing_.attach(LowestRow(target), target.Width, target.Height, DrawingStride(target));
   drawing_.clearAll(InOrder(background, target.Order));
-  const bool transparent = !scene.Background;
-  if (transparent && !SameColor(frame, scene.Ink)) {
-    const std::int32_t inset = style_.Layout.Frame ? scene.SquareSize : 0;
-    const std::int32_t boardSide = 8 * scene.SquareSize;
-    const agg::rgba8& ink = scene.Ink;
-    SetBox(canvas.Plane(), {inset, inset, boardSide, boardSide},
-           InOrder(agg::rgba8(ink.r, ink.g, ink.b, 0), target.Order));
+  if (scene.Background || SameColor(frame, scene.Ink)) return;
+  const std::int32_t inset = style_.Layout.Frame ? scene.SquareSize : 0;
+  const agg::rgba8& ink = scene.Ink;
+  SetBox(board, {inset, inset, 8 * scene.SquareSize, 8 * scene.SquareSize},
+         InOrder(agg::rgba8(ink.r, ink.g, ink.b, 0), target.Order));
+}
+
+// The scene's background, marks and glyphs from the tiles, where they are
+// the style's own: the tiles are BGRA, in the style's mark colour.
+DiagramTiles* BoardRenderer::ComposeIndices(const BoardScene& scene) {
+  indexed_ = scene.Overlay.empty() && Compose(scene, nullptr) && tiles_->Indexed();
+  return IndexedPicture();
+}
+
+bool BoardRenderer::Compose(const BoardScene& scene, const PixelView* target) {
+  if (!tiles_ || scene.Check || !scene.Fills.empty() || !scene.Squares.empty()) return false;
+  markedCells_.clear();
+  for (const CellFill& fill : scene.Underlay) {
+    if (!SameColor(fill.Color, style_.MarkColor)) return false;
+    markedCells_.push_back(fill.Cell);
   }
-  if (!transparent) PaintUnderGlyphs(canvas, scene, fills, Layering::Over);
-  DrawGlyphs(scene, board);
-  if (transparent) PaintUnderGlyphs(canvas, scene, fills, Layering::Beneath);
-  FillPaths(canvas, scene.Overlay);
-  if (!scene.Caption.empty()) {
-    caption_.Write(Rows(target, scene.Width, target.Height - scene.Width), scene.SquareSize,
-                   scene.Caption, scene.CoordinateInk);
-  }
+  return tiles_->Compose(scene.Glyphs, markedCells_, target);
 }
 
 BoardPicture RenderBoard(std::string_view placement, const BoardStyle& style,

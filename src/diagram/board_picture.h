@@ -32,6 +32,7 @@
 
 #include "diagram/board_layout.h"
 #include "diagram/caption.h"
+#include "diagram/diagram_tiles.h"
 #include "diagram/drawing_object.h"
 #include "diagram/pixel_buffer.h"
 #include "diagram/white_piece_fills.h"
@@ -96,14 +97,20 @@ struct BoardPicture {
   PixelView View() const;
 };
 
+// How a renderer makes its pictures: composed of the style's tiles where
+// the picture allows (diagram_tiles.h), or every cell drawn.
+enum class Composition { Tiles, Drawing };
+
 // Draws many pictures in one style: it keeps one drawing object, with its
-// FreeType library, face and glyph coverage cache. One thread at a time;
-// renderers share only their font, so one a thread may draw at the same time
-// as the others.
+// FreeType library, face and glyph coverage cache, and the style's tiles;
+// either composition gives the same pixels. Only the plain looks (the font's
+// own squares in the ink, marks in the style's colour) are composed of
+// tiles. One thread at a time; renderers share only their font, so one a
+// thread may draw at the same time as the others.
 class BoardRenderer {
  public:
   // Raises the range error of CheckSquareSize.
-  explicit BoardRenderer(BoardStyle style);
+  explicit BoardRenderer(BoardStyle style, Composition composition = Composition::Tiles);
   BoardRenderer(const BoardRenderer&) = delete;
   BoardRenderer& operator=(const BoardRenderer&) = delete;
 
@@ -116,19 +123,38 @@ class BoardRenderer {
   // The placement laid out in the style with what the position adds
   // (board_scene.h).
   BoardScene Scene(std::string_view placement, const PositionMarks& marks) const;
+  // With the side-to-move mark of side and nothing else added.
+  BoardScene Scene(std::string_view placement, SideToMove side) const;
 
   // Paints every pixel of target, Side() x Height(), with the scene, which
   // must be one of this renderer's.
   void Draw(const BoardScene& scene, const PixelView& target);
 
+  // The style's palette and the last picture's indices in it, when it was
+  // composed of tiles and nothing was drawn over them; else null.
+  DiagramTiles* IndexedPicture() { return indexed_ ? &*tiles_ : nullptr; }
+
+  // Composes the scene's palette indices alone, without pixels, when the
+  // scene is tiles with nothing over them and the palette holds it: then
+  // IndexedPicture, else null and nothing composed.
+  DiagramTiles* ComposeIndices(const BoardScene& scene);
+
  private:
+  // target null: the index image alone.
+  bool Compose(const BoardScene& scene, const PixelView* target);
+  // Every pixel of target := the background; transparent, in the colour of
+  // the glyphs that will be drawn there.
+  void ClearTarget(const BoardScene& scene, agg::rendering_buffer& board, const PixelView& target);
   void DrawGlyphs(const BoardScene& scene, const PixelView& board);
   const WhitePieceFills& Fills();
 
   BoardStyle style_;
   DrawingObject drawing_;
+  std::optional<DiagramTiles> tiles_;
+  std::vector<CellPosition> markedCells_;  // while composing
+  bool indexed_ = false;
   std::optional<WhitePieceFills> fills_;  // made at the first picture that fills a piece
-  CaptionWriter caption_;
+  std::optional<CaptionWriter> caption_;  // with a caption face only: it opens FreeType
 };
 
 // A picture of its own, for one placement and what it adds (the style's

@@ -84,13 +84,19 @@ BoardStyle StyleOfOptions(std::shared_ptr<const Font> font, const DiagramOptions
 
 BoardScene SceneOfPosition(const BoardStyle& style, const DiagramOptions& options,
                            const Fen& position) {
+  BoardScene scene;
+  SceneOfPosition(style, options, position, scene);
+  return scene;
+}
+
+void SceneOfPosition(const BoardStyle& style, const DiagramOptions& options, const Fen& position,
+                     BoardScene& scene) {
   PositionMarks marks;
   marks.SideMark = SideMarkOf(options, position);
   marks.Check = CheckOf(options, position);
   marks.Caption = CaptionOf(options, position);
-  BoardScene scene = LayOutScene(position.Placement, style, marks);
+  LayOutScene(position.Placement, style, marks, scene);
   CheckGlyphs(style.Typeface.get(), scene.Glyphs);
-  return scene;
 }
 
 }  // namespace velmora

@@ -25,4 +25,8 @@ BoardStyle StyleOfOptions(std::shared_ptr<const Font> font, const DiagramOptions
 BoardScene SceneOfPosition(const BoardStyle& style, const DiagramOptions& options,
                            const Fen& position);
 
+// The same into scene, keeping its room.
+void SceneOfPosition(const BoardStyle& style, const DiagramOptions& options, const Fen& position,
+                     BoardScene& scene);
+
 }  // namespace velmora

@@ -33,9 +33,8 @@ agg::rgba8 CoordinateInkOf(const BoardStyle& style) {
   return style.CoordinateInk.value_or(style.Ink);
 }
 
-std::vector<CellFill> SolidSquareCells(const BoardStyle& style) {
-  std::vector<CellFill> squares;
-  if (!style.Squares) return squares;
+void AddSolidSquares(std::vector<CellFill>& squares, const BoardStyle& style) {
+  if (!style.Squares) return;
   for (std::int32_t rank = 0; rank < BoardSide; ++rank) {
     for (std::int32_t file = 0; file < BoardSide; ++file) {
       const bool dark = (file + rank) % 2 == 0;
@@ -43,54 +42,46 @@ std::vector<CellFill> SolidSquareCells(const BoardStyle& style) {
                          dark ? style.Squares->Dark : style.Squares->Light});
     }
   }
-  return squares;
 }
 
 // The last move's squares, then the marks; a mark's cell after the first
 // is left out.
-std::vector<CellFill> Marks(const BoardStyle& style) {
-  std::vector<CellFill> fills;
+void AddMarks(std::vector<CellFill>& fills, const BoardStyle& style) {
   if (style.LastMove) {
     for (const Square square : {style.LastMove->From, style.LastMove->To}) {
       fills.push_back({CellOfSquare(square, style.Layout), style.LastMoveColor});
     }
   }
-  std::vector<CellPosition> marked;
+  const std::size_t marksStart = fills.size();
   for (const Mark& mark : style.Marks) {
     const CellPosition cell = CellOfSquare(mark.At, style.Layout);
-    if (std::find(marked.begin(), marked.end(), cell) != marked.end()) continue;
-    marked.push_back(cell);
-    fills.push_back({cell, mark.Tint ? AggColor(*mark.Tint) : style.MarkColor});
+    const bool filled = std::any_of(fills.begin() + static_cast<std::ptrdiff_t>(marksStart),
+                                    fills.end(),
+                                    [&](const CellFill& fill) { return fill.Cell == cell; });
+    if (!filled) fills.push_back({cell, mark.Tint ? AggColor(*mark.Tint) : style.MarkColor});
   }
-  return fills;
 }
 
 // On solid squares a piece is its light-square glyph and an empty square
 // has none.
-std::vector<GlyphCell> OnSolidSquares(std::vector<GlyphCell> cells) {
-  std::vector<GlyphCell> glyphs;
-  for (GlyphCell cell : cells) {
-    if (IsBoardGlyph(cell.Glyph)) {
-      if (cell.Glyph == LightSquareGlyph || cell.Glyph == DarkSquareGlyph) continue;
-      cell.Glyph = static_cast<std::uint8_t>(std::tolower(cell.Glyph));
-    }
-    glyphs.push_back(cell);
+void ToSolidSquares(std::vector<GlyphCell>& glyphs) {
+  std::erase_if(glyphs, [](const GlyphCell& cell) {
+    return cell.Glyph == LightSquareGlyph || cell.Glyph == DarkSquareGlyph;
+  });
+  for (GlyphCell& cell : glyphs) {
+    if (IsBoardGlyph(cell.Glyph)) cell.Glyph = static_cast<std::uint8_t>(std::tolower(cell.Glyph));
   }
-  return glyphs;
 }
 
-std::vector<PieceFillCell> PieceFills(const BoardStyle& style,
-                                      const std::vector<GlyphCell>& glyphs) {
-  std::vector<PieceFillCell> fills;
-  if (!style.PieceFill) return fills;
+void AddPieceFills(std::vector<PieceFillCell>& fills, const BoardStyle& style,
+                   const std::vector<GlyphCell>& glyphs) {
+  if (!style.PieceFill) return;
   for (const GlyphCell& cell : glyphs) {
     const auto light = static_cast<char>(std::tolower(cell.Glyph));
-    if (!IsBoardGlyph(cell.Glyph) || WhitePieceCodes.find(light) == std::string_view::npos) {
-      continue;
+    if (IsBoardGlyph(cell.Glyph) && WhitePieceCodes.find(light) != std::string_view::npos) {
+      fills.push_back({cell, *style.PieceFill});
     }
-    fills.push_back({cell, *style.PieceFill});
   }
-  return fills;
 }
 
 // A shaft from the centre of one square and a head whose tip stops short of
@@ -159,32 +150,53 @@ bool IsBoardGlyph(std::uint8_t code) {
          BlackPieceCodes.find(light) != std::string_view::npos;
 }
 
-BoardScene LayOutScene(std::string_view placement, const BoardStyle& style,
-                       const PositionMarks& marks) {
-  BoardScene scene;
+void LayOutScene(std::string_view placement, const BoardStyle& style, const PositionMarks& marks,
+                 BoardScene& scene) {
   scene.SquareSize = style.SquareSize;
   scene.Width = LayoutSideCells(style.Layout) * style.SquareSize;
   scene.Height = scene.Width + (style.CaptionBand ? CaptionBandHeight(style.SquareSize) : 0);
   scene.Background = style.Background;
   scene.Ink = style.Ink;
   scene.CoordinateInk = CoordinateInkOf(style);
-  scene.Squares = SolidSquareCells(style);
-  scene.Underlay = Marks(style);
+  scene.Squares.clear();
+  AddSolidSquares(scene.Squares, style);
+  scene.Underlay.clear();
+  AddMarks(scene.Underlay, style);
+  scene.Check.reset();
   if (marks.Check) scene.Check = CellFill{CellOfSquare(*marks.Check, style.Layout), style.CheckColor};
-  GlyphLayout layout = LayOutBoard(placement, style.Layout);
-  scene.Glyphs = style.Squares ? OnSolidSquares(std::move(layout.Cells)) : std::move(layout.Cells);
-  scene.Fills = PieceFills(style, scene.Glyphs);
+  // The cells' room goes into the layout and comes back with it.
+  GlyphLayout layout{std::move(scene.Glyphs), std::nullopt};
+  LayOutBoard(placement, style.Layout, layout);
+  scene.Glyphs = std::move(layout.Cells);
+  if (style.Squares) ToSolidSquares(scene.Glyphs);
+  scene.Fills.clear();
+  AddPieceFills(scene.Fills, style, scene.Glyphs);
   scene.UnexpectedChar = layout.UnexpectedChar;
+  scene.Overlay.clear();
   AddArrows(scene, style);
   AddSideMark(scene, style, marks.SideMark);
+  scene.Caption.clear();
   if (style.CaptionBand) scene.Caption = marks.Caption;
+}
+
+BoardScene LayOutScene(std::string_view placement, const BoardStyle& style,
+                       const PositionMarks& marks) {
+  BoardScene scene;
+  LayOutScene(placement, style, marks, scene);
   return scene;
 }
 
 BoardScene LayOutScene(std::string_view placement, const BoardStyle& style, SideToMove side) {
+  BoardScene scene;
+  LayOutScene(placement, style, side, scene);
+  return scene;
+}
+
+void LayOutScene(std::string_view placement, const BoardStyle& style, SideToMove side,
+                 BoardScene& scene) {
   PositionMarks marks;
   marks.SideMark = side;
-  return LayOutScene(placement, style, marks);
+  LayOutScene(placement, style, marks, scene);
 }
 
 }  // namespace velmora

@@ -69,8 +69,16 @@ bool IsBoardGlyph(std::uint8_t code);
 BoardScene LayOutScene(std::string_view placement, const BoardStyle& style,
                        const PositionMarks& marks);
 
+// The same into scene, replacing what it held and keeping its room.
+void LayOutScene(std::string_view placement, const BoardStyle& style, const PositionMarks& marks,
+                 BoardScene& scene);
+
 // The same with the side-to-move mark of side instead of the style's, and
 // nothing else added.
 BoardScene LayOutScene(std::string_view placement, const BoardStyle& style, SideToMove side);
+
+// The same into scene, replacing what it held and keeping its room.
+void LayOutScene(std::string_view placement, const BoardStyle& style, SideToMove side,
+                 BoardScene& scene);
 
 }  // namespace velmora

@@ -1,7 +1,8 @@
 // How a diagram is typeset with a drawing object: the text state every
 // diagram is drawn in, and the glyph cells of a placement drawn in layout
-// order, each with its origin at its cell's lower-left corner. TVelmora and
-// DiagramRenderer both draw through these, so their pictures agree.
+// order, each with its origin at its cell's lower-left corner. The board
+// renderer (and so TVelmora and the public Renderer) and the specimen sheet
+// draw through these.
 #pragma once
 
 #include <agg_color_rgba.h>

@@ -12,6 +12,9 @@ namespace {
 
 constexpr double LineWidth = 1.0;
 constexpr double PixelsPerPoint = 96.0 / 72.0;
+// The largest glyph the coverage cache keeps, in ems each way: a diagram
+// font's glyphs fit their em, a text font's overflow it a little.
+constexpr double CachedGlyphExtent = 2.0;
 
 bool AttachableSide(int side) { return side >= 1 && side <= MaxDrawingSide; }
 
@@ -97,6 +100,20 @@ void DrawingObject::text(double x, double y, std::uint8_t code) {
   }
 }
 
+bool DrawingObject::glyphWithin(std::uint8_t code, int width, int height) {
+  if (!m_faceLoaded) return true;
+  if (!m_coverageCache || m_lineColor.a != 0) return false;
+  const GlyphCoverage& coverage = CoverageOf(code);
+  if (coverage.Type != GlyphCoverage::Kind::Spans) {
+    return coverage.Type == GlyphCoverage::Kind::Nothing;
+  }
+  double x = 0;
+  double y = 0;
+  AlignOrigin(x, y, coverage.Advance);
+  return std::floor(x) == x && std::floor(y) == y && x + coverage.Box.x1 >= 0 &&
+         x + coverage.Box.x2 <= width && y + coverage.Box.y1 >= 0 && y + coverage.Box.y2 <= height;
+}
+
 void DrawingObject::AlignOrigin(double& x, double& y, double advance) const {
   if (m_alignX == TextAlignX::Right) x -= advance;
   if (m_alignX == TextAlignX::Center) x -= advance / 2;
@@ -150,6 +167,14 @@ DrawingObject::GlyphCoverage DrawingObject::RasterizeCoverage(std::uint8_t code)
   m_cache.init_embedded_adaptors(glyph, 0, 0);
   agg::rect_d& box = coverage.Box;
   if (!agg::bounding_rect_single(m_cache.path_adaptor(), 0, &box.x1, &box.y1, &box.x2, &box.y2)) {
+    return coverage;
+  }
+  // Coverage beyond the cell would grow with the glyph, without bound for a
+  // font of huge glyphs; drawn in place, such a glyph is clipped to the
+  // picture.
+  const double cell = CachedGlyphExtent * m_engine.height();
+  if (box.x2 - box.x1 > cell || box.y2 - box.y1 > cell) {
+    coverage.Type = GlyphCoverage::Kind::InPlaceOnly;
     return coverage;
   }
   coverage.OriginX = static_cast<int>(-std::floor(box.x1));

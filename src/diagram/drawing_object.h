@@ -3,14 +3,15 @@
 // one character code at a time, into a borrowed buffer of BGRA pixels. The
 // drawing plane has its origin at the buffer's row 0, y upward, one unit a
 // pixel; everything is clipped to the buffer. Coverage is used linearly (no
-// gamma) and blended by DiagramBlender. Each
-// distinct code is loaded from the font once and then served from the
-// object's glyph cache.
+// gamma) and blended by DiagramBlender. Each distinct code is loaded from
+// the font once and then served from the object's glyph cache.
 //
 // Glyph coverage cache: while glyphs get no stroke, each distinct code of the
-// current font, size, character map and hinting is rasterised once, and its
-// coverage is blended wherever the code is drawn with its origin on a whole
-// pixel and its outline inside the buffer. Coordinates that differ by whole
+// current font, size, character map and hinting whose outline spans at most
+// two ems each way is rasterised once (a larger one is always drawn in place,
+// clipped to the buffer, so that a font of huge glyphs costs no more memory
+// than the picture), and its coverage is blended wherever the code is drawn
+// with its origin on a whole pixel and its outline inside the buffer. Coordinates that differ by whole
 // pixels rasterise to the same coverage, so the bytes are exactly those of
 // rasterising in place, which is what the object does for any other cell. A
 // glyph whose outline lies wholly outside the buffer changes no pixel and is
@@ -98,6 +99,12 @@ class DrawingObject {
   // Draws the glyph of one character code with its origin at (x, y),
   // unrounded. A code the character map does not map draws glyph 0.
   void text(double x, double y, std::uint8_t code);
+
+  // True when text draws the code at any whole-pixel origin from its
+  // coverage cache, within the width x height pixels up and right of the
+  // origin, or draws nothing at all: the pixels it gives are then the same
+  // wherever it is drawn, moved, and only that box's.
+  bool glyphWithin(std::uint8_t code, int width, int height);
 
  private:
   using FontEngine = agg::font_engine_freetype_int32;

@@ -10,7 +10,6 @@ namespace {
 
 constexpr int BoardSide = 8;
 constexpr std::size_t MaxFields = 6;
-constexpr std::string_view PieceLetters = "PNBRQKpnbrqk";
 constexpr std::string_view CastlingLetters = "KQkqABCDEFGHabcdefgh";
 
 // Strict FENs take tabs for blanks; velmora2 splits at spaces alone.

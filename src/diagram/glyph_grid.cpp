@@ -1,24 +1,18 @@
 #include "diagram/glyph_grid.h"
 
+#include "velmora/fen.h"
+
 namespace velmora {
 
 namespace {
 
-// FEN letters in the order of the piece codes: pawn, knight, bishop, rook,
-// queen, king.
-constexpr std::string_view WhiteLetters = "PNBRQK";
-constexpr std::string_view BlackLetters = "pnbrqk";
-
 // The FEN letter's glyph on a light square; on a dark square the glyph is
-// the upper-case form of the same letter.
+// the upper-case form of the same letter. The codes follow the letters'
+// order of pieces.
 std::optional<char> BaseCodeOf(char fenLetter) {
-  if (const auto white = WhiteLetters.find(fenLetter); white != std::string_view::npos) {
-    return WhitePieceCodes[white];
-  }
-  if (const auto black = BlackLetters.find(fenLetter); black != std::string_view::npos) {
-    return BlackPieceCodes[black];
-  }
-  return std::nullopt;
+  const auto piece = PieceLetters.find(fenLetter);
+  if (piece == std::string_view::npos) return std::nullopt;
+  return piece < PieceKinds ? WhitePieceCodes[piece] : BlackPieceCodes[piece - PieceKinds];
 }
 
 // Truncating remainder: -1 for a negative odd sum, which only a ninth rank
@@ -39,21 +33,15 @@ void AppendFrame(std::vector<GlyphCell>& cells) {
 
 }  // namespace
 
-std::string FenWord(std::string_view fen, int n) {
-  int count = 0;
-  std::string_view::size_type position = 0;
-  for (;;) {
-    position = fen.find_first_not_of(' ', position);
-    if (position == std::string_view::npos) return {};
-    const auto end = fen.find(' ', position);
-    if (++count == n) return std::string(fen.substr(position, end - position));
-    if (end == std::string_view::npos) return {};
-    position = end;
-  }
-}
-
 GlyphLayout BuildGlyphCells(std::string_view placement) {
   GlyphLayout layout;
+  BuildGlyphCells(placement, layout);
+  return layout;
+}
+
+void BuildGlyphCells(std::string_view placement, GlyphLayout& layout) {
+  layout.Cells.clear();
+  layout.UnexpectedChar.reset();
   AppendFrame(layout.Cells);
   std::int32_t file = 0;
   std::int32_t rank = 7;
@@ -76,7 +64,6 @@ GlyphLayout BuildGlyphCells(std::string_view placement) {
       break;
     }
   }
-  return layout;
 }
 
 }  // namespace velmora

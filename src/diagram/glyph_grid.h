@@ -35,9 +35,9 @@ struct GlyphLayout {
   std::optional<std::uint8_t> UnexpectedChar;  // the byte that stopped the walk
 };
 
-// The n-th (from 1) blank-separated word of fen; empty when there is none.
-std::string FenWord(std::string_view fen, int n);
-
 GlyphLayout BuildGlyphCells(std::string_view placement);
+
+// The same into layout, replacing what it held and keeping its room.
+void BuildGlyphCells(std::string_view placement, GlyphLayout& layout);
 
 }  // namespace velmora

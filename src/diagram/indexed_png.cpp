@@ -2,24 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
-#include <new>
-#include <optional>
 
-#include "base/error.h"
-#include "base/messages.h"
 #include "diagram/pixel_buffer.h"
-#include "diagram/png_chunks.h"
-#include "diagram/png_export.h"
-#include "diagram/png_image_data.h"
 
 namespace velmora {
 
 namespace {
-
-constexpr std::uint8_t IndexedColour = 3;
-constexpr ChunkType PaletteChunk = {'P', 'L', 'T', 'E'};
-constexpr ChunkType TransparencyChunk = {'t', 'R', 'N', 'S'};
 
 // A pixel as R, G, B, A from the high byte down, so that sorting is stable
 // across machines.
@@ -27,26 +15,26 @@ using Colour = std::uint32_t;
 
 std::uint8_t AlphaOf(Colour colour) { return static_cast<std::uint8_t>(colour); }
 
-// The colours of picture row y (top first) of the buffer.
+// The colours of view row y (top first).
 class Rows {
  public:
-  Rows(const std::uint8_t* buffer, std::int64_t width, std::int64_t height)
-      : buffer_(buffer), width_(static_cast<std::size_t>(width)), height_(height) {}
+  explicit Rows(const PixelView& view) : view_(view) {}
 
   template <typename Visit>
   void ForEachPixel(std::int64_t y, Visit visit) const {
-    const std::uint8_t* p = buffer_ + static_cast<std::size_t>(height_ - 1 - y) * BytesPerPixel * width_;
-    for (std::size_t x = 0; x < width_; ++x, p += BytesPerPixel) {
-      visit(x, Colour{p[2]} << 24 | Colour{p[1]} << 16 | Colour{p[0]} << 8 | p[3]);
+    const std::uint8_t* p = view_.Row(static_cast<std::int32_t>(y));
+    const bool bgra = view_.Order == PixelOrder::Bgra;
+    for (std::size_t x = 0; x < Width(); ++x, p += BytesPerPixel) {
+      const Colour red = bgra ? p[2] : p[0];
+      const Colour blue = bgra ? p[0] : p[2];
+      visit(x, red << 24 | Colour{p[1]} << 16 | blue << 8 | p[3]);
     }
   }
-  std::size_t Width() const { return width_; }
-  std::int64_t Height() const { return height_; }
+  std::size_t Width() const { return static_cast<std::size_t>(view_.Width); }
+  std::int64_t Height() const { return view_.Height; }
 
  private:
-  const std::uint8_t* buffer_;
-  std::size_t width_;
-  std::int64_t height_;
+  const PixelView& view_;
 };
 
 // The picture's colours in the order first met, each pixel as the number of
@@ -169,20 +157,13 @@ IndexedImage IndexPixels(const ColourCensus& census, const std::vector<std::uint
 // The scanlines, each the filter byte None and the row: on palette indices
 // the other filters give larger files (none won on a sample of 500
 // diagrams), and trying them costs more than compressing.
-std::vector<std::uint8_t> ImageData(const IndexedImage& image) {
+void ImageData(const IndexedImage& image, std::vector<std::uint8_t>& data) {
   const std::size_t rowCount = image.Bytes.size() / std::max<std::size_t>(image.RowSize, 1);
-  std::vector<std::uint8_t> data(rowCount * (1 + image.RowSize));
+  data.assign(rowCount * (1 + image.RowSize), 0);
   for (std::size_t y = 0; y < rowCount; ++y) {
     std::copy_n(image.Bytes.data() + y * image.RowSize, image.RowSize,
                 data.data() + y * (1 + image.RowSize) + 1);
   }
-  return data;
-}
-
-std::vector<std::uint8_t> Deflated(const std::vector<std::uint8_t>& data) {
-  std::vector<std::uint8_t> stream;
-  AppendZlibStream(stream, data.data(), data.size(), PngCompressor::Libdeflate);
-  return stream;
 }
 
 std::vector<Colour> PaletteOf(const ColourCensus& census, const std::vector<std::uint8_t>& order) {
@@ -213,29 +194,17 @@ std::vector<std::uint8_t> TransparencyData(const std::vector<Colour>& palette) {
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodeCompactPng(const std::uint8_t* buffer, std::int64_t width,
-                                           std::int64_t height) {
-  const Rows rows(buffer, width, height);
+bool IndexPicture(const PixelView& view, IndexedPicture& picture) {
+  const Rows rows(view);
   ColourCensus census;
-  if (!census.Take(rows)) return EncodePng(buffer, width, height, PngCompressor::Libdeflate);
+  if (!census.Take(rows)) return false;
   const std::vector<std::uint8_t> order = PaletteOrder(census);
   const std::vector<Colour> palette = PaletteOf(census, order);
-  const std::uint8_t depth = BitDepthFor(palette.size());
-  const IndexedImage image = IndexPixels(census, order, rows.Width(), depth);
-  const std::vector<std::uint8_t> stream = Deflated(ImageData(image));
-  // A chunk's length field holds at most 2^31 - 1.
-  if (stream.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-    throw VelmoraError(ErrorKind::Write, messages::StreamWrite);
-  }
-  std::vector<std::uint8_t> file(PngSignature.begin(), PngSignature.end());
-  AppendHeaderChunk(file, width, height, depth, IndexedColour);
-  AppendChunk(file, PaletteChunk, PaletteData(palette));
-  if (const std::vector<std::uint8_t> alphas = TransparencyData(palette); !alphas.empty()) {
-    AppendChunk(file, TransparencyChunk, alphas);
-  }
-  AppendChunk(file, DataChunk, stream);
-  AppendChunk(file, EndChunk, {});
-  return file;
+  picture.BitDepth = BitDepthFor(palette.size());
+  ImageData(IndexPixels(census, order, rows.Width(), picture.BitDepth), picture.ImageData);
+  picture.Palette = PaletteData(palette);
+  picture.Transparency = TransparencyData(palette);
+  return true;
 }
 
 }  // namespace velmora

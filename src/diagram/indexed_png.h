@@ -1,30 +1,35 @@
-// The compact PNG export of a pixel buffer (pixel_buffer.h layout: BGRA,
-// bottom row first). A picture of at most 256 distinct colours, which a
-// diagram in one ink over one background is, becomes an indexed-colour PNG
-// (colour type 3): a PLTE chunk, a tRNS chunk when some colour is not opaque
-// (the entries that are not come first, so that tRNS is short), the smallest
-// bit depth of 1, 2, 4 or 8 that holds the palette, filter None on every row
-// (which gives palette indices the smallest files), deflated by libdeflate at
-// level 6. Every pixel decodes to exactly the buffer's red, green, blue and
-// alpha. A picture of more colours is written as EncodePng writes it with
-// libdeflate.
+// The indexed-colour form of a picture, for the PNG writer: a picture of at
+// most 256 distinct colours, which a diagram in one ink over one background
+// is, becomes a palette and palette indices (PNG colour type 3). The entries
+// that are not opaque come first, so that tRNS is short, then the most used;
+// the bit depth is the smallest of 1, 2, 4 or 8 that holds the palette, and
+// every row gets filter None (which gives palette indices the smallest
+// files). Every pixel decodes to exactly the view's red, green, blue and
+// alpha.
 //
-// Pure: reads the buffer, keeps no state, safe on several threads at once.
-// Beside the buffer it takes about two bytes a pixel (colour numbers and
-// image data) and the compressed stream.
+// Pure: reads the view, never changes it, keeps no state. Beside the pixels
+// it takes about two bytes a pixel (colour numbers and image data).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "velmora/pixels.h"
 
 namespace velmora {
 
 inline constexpr std::size_t MaxPaletteColours = 256;
 
-// The whole PNG file; width and height at least 1. Raises "Stream write
-// error" (write error) when the image data compresses beyond what one IDAT
-// chunk holds, and std::bad_alloc without memory.
-std::vector<std::uint8_t> EncodeCompactPng(const std::uint8_t* buffer, std::int64_t width,
-                                           std::int64_t height);
+struct IndexedPicture {
+  std::uint8_t BitDepth = 8;
+  std::vector<std::uint8_t> Palette;       // the PLTE chunk's data: R, G, B an entry
+  std::vector<std::uint8_t> Transparency;  // the tRNS chunk's data; empty when all are opaque
+  std::vector<std::uint8_t> ImageData;     // the scanlines before compression
+};
+
+// False, and picture unspecified, when the view has more than
+// MaxPaletteColours colours. Raises std::bad_alloc without memory.
+bool IndexPicture(const PixelView& view, IndexedPicture& picture);
 
 }  // namespace velmora

@@ -12,14 +12,12 @@ namespace velmora {
 
 namespace {
 
-constexpr std::uint8_t BitDepth = 8;
-// Where the IDAT length field sits: after the signature and the 25-byte IHDR.
-constexpr std::size_t DataLengthOffset = AfterHeaderChunk;
+constexpr char TooLarge[] = "the compressed picture is larger than one PNG chunk holds";
 
 void PatchBigEndian32(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t value) {
-  std::vector<std::uint8_t> field;
-  AppendBigEndian32(field, value);
-  std::copy(field.begin(), field.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+  for (std::size_t i = 0; i < 4; ++i) {
+    bytes[offset + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+  }
 }
 
 }  // namespace
@@ -43,15 +41,6 @@ void AppendChunkCrc(std::vector<std::uint8_t>& out, const ChunkType& type,
   AppendBigEndian32(out, static_cast<std::uint32_t>(crc));
 }
 
-void AppendHeaderChunk(std::vector<std::uint8_t>& out, std::int64_t width, std::int64_t height,
-                       std::uint8_t bitDepth, std::uint8_t colourType) {
-  std::vector<std::uint8_t> data;
-  AppendBigEndian32(data, static_cast<std::uint32_t>(width));
-  AppendBigEndian32(data, static_cast<std::uint32_t>(height));
-  data.insert(data.end(), {bitDepth, colourType, 0, 0, 0});
-  AppendChunk(out, HeaderChunk, data);
-}
-
 void AppendChunk(std::vector<std::uint8_t>& out, const ChunkType& type,
                  const std::vector<std::uint8_t>& data) {
   AppendChunkHead(out, type, static_cast<std::uint32_t>(data.size()));
@@ -59,34 +48,48 @@ void AppendChunk(std::vector<std::uint8_t>& out, const ChunkType& type,
   AppendChunkCrc(out, type, data.data(), data.size());
 }
 
-std::vector<std::uint8_t> PngFile(
-    std::int64_t width, std::int64_t height,
-    const std::function<void(std::vector<std::uint8_t>&)>& appendStream,
-    std::uint8_t colourType) {
-  std::vector<std::uint8_t> file;
-  AppendPngFile(file, width, height, appendStream, colourType);
-  return file;
+namespace {
+
+// A chunk's length field holds at most 2^31 - 1.
+void CheckChunkSize(std::size_t size) {
+  if (size > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+    throw VelmoraError(ErrorKind::Write, TooLarge);
+  }
 }
 
-void AppendPngFile(std::vector<std::uint8_t>& file, std::int64_t width, std::int64_t height,
+// Written in place, so that a file of many allocates nothing.
+void AppendHeaderChunk(std::vector<std::uint8_t>& out, const PngHeader& header) {
+  constexpr std::uint32_t HeaderSize = 13;
+  AppendChunkHead(out, HeaderChunk, HeaderSize);
+  const std::size_t start = out.size();
+  AppendBigEndian32(out, static_cast<std::uint32_t>(header.Width));
+  AppendBigEndian32(out, static_cast<std::uint32_t>(header.Height));
+  out.insert(out.end(), {header.BitDepth, header.ColourType, 0, 0, 0});
+  AppendChunkCrc(out, HeaderChunk, out.data() + start, HeaderSize);
+}
+
+}  // namespace
+
+void AppendPngFile(std::vector<std::uint8_t>& file, const PngHeader& header,
+                   const std::vector<PngChunk>& chunks,
                    const std::function<void(std::vector<std::uint8_t>&)>& appendStream,
-                   std::uint8_t colourType) {
-  const std::size_t fileStart = file.size();
+                   const std::vector<PngChunk>& after) {
   file.insert(file.end(), PngSignature.begin(), PngSignature.end());
-  AppendHeaderChunk(file, width, height, BitDepth, colourType);
-  // The stream goes straight behind its chunk head, whose length is filled
-  // in once the stream is complete.
+  AppendHeaderChunk(file, header);
+  for (const PngChunk& chunk : chunks) AppendChunk(file, chunk.Type, chunk.Data);
+  // The length is filled in once the stream is complete.
+  const std::size_t lengthAt = file.size();
   AppendChunkHead(file, DataChunk, 0);
   const std::size_t streamStart = file.size();
   appendStream(file);
   const std::size_t streamSize = file.size() - streamStart;
-  // A chunk's length field holds at most 2^31 - 1; a stream beyond it
-  // cannot be written as the single IDAT chunk.
-  if (streamSize > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-    throw VelmoraError(ErrorKind::Write, messages::StreamWrite);
-  }
-  PatchBigEndian32(file, fileStart + DataLengthOffset, static_cast<std::uint32_t>(streamSize));
+  CheckChunkSize(streamSize);
+  PatchBigEndian32(file, lengthAt, static_cast<std::uint32_t>(streamSize));
   AppendChunkCrc(file, DataChunk, file.data() + streamStart, streamSize);
+  for (const PngChunk& chunk : after) {
+    CheckChunkSize(chunk.Data.size());
+    AppendChunk(file, chunk.Type, chunk.Data);
+  }
   AppendChunk(file, EndChunk, {});
 }
 

@@ -2,7 +2,8 @@
 // 4-letter type, the data and the CRC-32 (zlib's crc32) over type and data.
 // The functions are pure and append to a byte vector; a large chunk's data
 // can stay where it is, framed by AppendChunkHead before and AppendChunkCrc
-// after it. PngFile frames a whole 8-bit RGBA picture around its image data.
+// after it. AppendPngFile frames a whole picture around its image data; it
+// is the one place PNG files are put together.
 #pragma once
 
 #include <array>
@@ -21,6 +22,12 @@ inline constexpr std::array<std::uint8_t, 8> PngSignature = {0x89, 'P', 'N', 'G'
 inline constexpr ChunkType HeaderChunk = {'I', 'H', 'D', 'R'};
 inline constexpr ChunkType DataChunk = {'I', 'D', 'A', 'T'};
 inline constexpr ChunkType EndChunk = {'I', 'E', 'N', 'D'};
+inline constexpr ChunkType PaletteChunk = {'P', 'L', 'T', 'E'};
+inline constexpr ChunkType TransparencyChunk = {'t', 'R', 'N', 'S'};
+
+// IHDR's colour types.
+inline constexpr std::uint8_t IndexedColour = 3;
+inline constexpr std::uint8_t TruecolourWithAlpha = 6;
 
 void AppendBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t value);
 
@@ -30,32 +37,33 @@ void AppendChunkHead(std::vector<std::uint8_t>& out, const ChunkType& type, std:
 void AppendChunkCrc(std::vector<std::uint8_t>& out, const ChunkType& type,
                     const std::uint8_t* data, std::size_t size);
 
-// The IHDR chunk: width, height, bit depth, colour type; compression,
-// filter and interlace methods 0.
-void AppendHeaderChunk(std::vector<std::uint8_t>& out, std::int64_t width, std::int64_t height,
-                       std::uint8_t bitDepth, std::uint8_t colourType);
-
 // The whole chunk: head, data and CRC.
 void AppendChunk(std::vector<std::uint8_t>& out, const ChunkType& type,
                  const std::vector<std::uint8_t>& data);
 
-// The whole file of a width x height picture of 8-bit RGBA samples (colour
-// type 6, or the one given; no interlacing, no ancillary chunks): signature, IHDR, one IDAT
-// chunk holding the zlib stream that appendStream appends to the file, IEND.
-// Raises "Stream write error" (write error) when the stream is more than one
-// chunk can hold.
-std::vector<std::uint8_t> PngFile(
-    std::int64_t width, std::int64_t height,
-    const std::function<void(std::vector<std::uint8_t>&)>& appendStream,
-    std::uint8_t colourType = 6);
+// What IHDR says of a picture: compression, filter and interlace methods 0.
+struct PngHeader {
+  std::int64_t Width = 0;
+  std::int64_t Height = 0;
+  std::uint8_t BitDepth = 8;
+  std::uint8_t ColourType = 6;  // 6: RGBA; 3: indexed colour
+};
 
-// The same file appended to file (which may hold its own bytes before it),
-// its samples of the colour type given (8 bits each).
-void AppendPngFile(std::vector<std::uint8_t>& file, std::int64_t width, std::int64_t height,
+struct PngChunk {
+  ChunkType Type;
+  std::vector<std::uint8_t> Data;
+};
+
+// Appends a whole file to file (which may hold its own bytes before it):
+// signature, IHDR, the chunks given (such as PLTE and tRNS), one IDAT chunk
+// holding the zlib stream that appendStream appends, the chunks after it
+// (such as an animation's later frames), IEND. The stream goes straight
+// behind its chunk head. Raises the write error "the compressed picture is
+// larger than one PNG chunk holds" when the stream or a chunk after it is
+// longer than a chunk's length field can say.
+void AppendPngFile(std::vector<std::uint8_t>& file, const PngHeader& header,
+                   const std::vector<PngChunk>& chunks,
                    const std::function<void(std::vector<std::uint8_t>&)>& appendStream,
-                   std::uint8_t colourType = 6);
-
-// The pHYs chunk goes here, after the signature and IHDR.
-inline constexpr std::size_t AfterHeaderChunk = PngSignature.size() + 25;
+                   const std::vector<PngChunk>& after = {});
 
 }  // namespace velmora

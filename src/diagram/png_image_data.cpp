@@ -17,14 +17,21 @@ constexpr int WindowBits = 15;
 constexpr int MemoryLevel = 8;
 // A diagram compresses well; the stream starts small and doubles as needed.
 constexpr std::size_t InitialStreamSize = 64 * 1024;
+// The zlib header deflate writes at level 6: a 32 KB window, the default
+// compression level, no dictionary.
+constexpr std::uint8_t ZlibHeader[] = {0x78, 0x9C};
 
-// Owns the deflate state for one stream.
+// Owns the deflate state for one stream: a raw deflate stream, which the
+// caller frames with the zlib header and the Adler-32 of what went in, as
+// deflate's own zlib stream is framed, byte for byte; libdeflate's Adler-32
+// takes about an eighth of zlib's time.
 struct Deflater {
   z_stream Stream{};
+  std::uint32_t Adler = 1;
 
   Deflater() {
     // With these fixed settings the only possible failure is memory.
-    if (deflateInit2(&Stream, CompressionLevel, Z_DEFLATED, WindowBits, MemoryLevel,
+    if (deflateInit2(&Stream, CompressionLevel, Z_DEFLATED, -WindowBits, MemoryLevel,
                      Z_DEFAULT_STRATEGY) != Z_OK) {
       throw std::bad_alloc();
     }
@@ -59,6 +66,7 @@ void Deflate(Deflater& deflater, std::vector<std::uint8_t>& out, std::size_t sta
 void DeflateBytes(Deflater& deflater, std::vector<std::uint8_t>& out, std::size_t start,
                   const std::uint8_t* data, std::size_t size) {
   constexpr std::size_t piece = std::numeric_limits<uInt>::max();
+  deflater.Adler = libdeflate_adler32(deflater.Adler, data, size);
   for (std::size_t done = 0; done < size; done += piece) {
     // zlib's interface takes no const input; it never writes there.
     deflater.Stream.next_in = const_cast<std::uint8_t*>(data + done);
@@ -71,21 +79,27 @@ void DeflateBytes(Deflater& deflater, std::vector<std::uint8_t>& out, std::size_
 // deflater, start being where the stream begins in out.
 template <class Feed>
 void AppendZlibDeflated(std::vector<std::uint8_t>& out, Feed feed) {
+  out.insert(out.end(), std::begin(ZlibHeader), std::end(ZlibHeader));
   const std::size_t start = out.size();
   Deflater deflater;
   feed(deflater, start);
   Deflate(deflater, out, start, Z_FINISH);
   out.resize(start + deflater.Stream.total_out);
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    out.push_back(static_cast<std::uint8_t>(deflater.Adler >> shift));
+  }
 }
 
 }  // namespace
 
-void ConvertScanline(const std::uint8_t* buffer, std::int64_t width, std::int64_t height,
-                     std::int64_t y, std::uint8_t* scanline) {
-  const std::size_t pixels = static_cast<std::size_t>(width);
-  const std::uint8_t* row =
-      buffer + static_cast<std::size_t>(height - 1 - y) * BytesPerPixel * pixels;
+void ConvertScanline(const PixelView& view, std::int32_t y, std::uint8_t* scanline) {
+  const std::size_t pixels = static_cast<std::size_t>(view.Width);
+  const std::uint8_t* row = view.Row(y);
   scanline[0] = 0;
+  if (view.Order == PixelOrder::Rgba) {
+    std::memcpy(scanline + 1, row, BytesPerPixel * pixels);
+    return;
+  }
   for (std::size_t x = 0; x < pixels; ++x) {
     // Little-endian B, G, R, A to R, G, B, A: swap the outer colour bytes.
     std::uint32_t pixel;
@@ -95,12 +109,19 @@ void ConvertScanline(const std::uint8_t* buffer, std::int64_t width, std::int64_
   }
 }
 
-void AppendImageData(std::vector<std::uint8_t>& out, const std::uint8_t* buffer,
-                     std::int64_t width, std::int64_t height) {
-  std::vector<std::uint8_t> scanline(ScanlineSize(width));
+void ConvertRows(const PixelView& view, std::vector<std::uint8_t>& rows) {
+  const std::size_t rowSize = ScanlineSize(view.Width);
+  rows.resize(rowSize * static_cast<std::size_t>(view.Height));
+  for (std::int32_t y = 0; y < view.Height; ++y) {
+    ConvertScanline(view, y, rows.data() + static_cast<std::size_t>(y) * rowSize);
+  }
+}
+
+void AppendImageData(std::vector<std::uint8_t>& out, const PixelView& view) {
+  std::vector<std::uint8_t> scanline(ScanlineSize(view.Width));
   AppendZlibDeflated(out, [&](Deflater& deflater, std::size_t start) {
-    for (std::int64_t y = 0; y < height; ++y) {
-      ConvertScanline(buffer, width, height, y, scanline.data());
+    for (std::int32_t y = 0; y < view.Height; ++y) {
+      ConvertScanline(view, y, scanline.data());
       DeflateBytes(deflater, out, start, scanline.data(), scanline.size());
     }
   });

@@ -1,12 +1,11 @@
-// The image data of the PNG export, computed from the pixel buffer (BGRA,
-// bottom-up, rows of 4 x width bytes). Picture row y is buffer row
-// height - 1 - y; each scanline is the filter byte 0 followed by R, G, B, A =
-// bytes 2, 1, 0, 3 of every buffer pixel. AppendImageData compresses the
+// The image data of an RGBA PNG file, computed from a pixel view: each
+// scanline is the filter byte 0 followed by the R, G, B, A bytes of every
+// pixel of a view row, the top row first. AppendImageData compresses the
 // scanlines one at a time through one reusable row into a single zlib stream
-// (level 6, window bits 15, memory level 8, default strategy), so the only
-// memory it takes beside the buffer is one row and the growing stream.
-// AppendZlibStream compresses image data that is already laid out as
-// scanlines, with the compressor the caller chooses.
+// (level 6, window bits 15, memory level 8, default strategy: velmora2's
+// stream), so the only memory it takes beside the pixels is one row and the
+// growing stream. AppendZlibStream compresses image data that is already
+// laid out as scanlines, with the compressor the caller chooses.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "diagram/pixel_buffer.h"
+#include "velmora/pixels.h"
 #include "velmora/png_writer.h"
 
 struct libdeflate_compressor;
@@ -24,13 +24,15 @@ constexpr std::size_t ScanlineSize(std::int64_t width) {
   return 1 + BytesPerPixel * static_cast<std::size_t>(width);
 }
 
-// Writes picture row y into scanline, which holds ScanlineSize(width) bytes.
-void ConvertScanline(const std::uint8_t* buffer, std::int64_t width, std::int64_t height,
-                     std::int64_t y, std::uint8_t* scanline);
+// Writes view row y (0 the top) into scanline, which holds
+// ScanlineSize(view.Width) bytes.
+void ConvertScanline(const PixelView& view, std::int32_t y, std::uint8_t* scanline);
+
+// Every scanline of the view, top row first, in rows, resized to hold them.
+void ConvertRows(const PixelView& view, std::vector<std::uint8_t>& rows);
 
 // Appends the zlib stream of all scanlines, top row first, to out.
-void AppendImageData(std::vector<std::uint8_t>& out, const std::uint8_t* buffer,
-                     std::int64_t width, std::int64_t height);
+void AppendImageData(std::vector<std::uint8_t>& out, const PixelView& view);
 
 // A libdeflate compressor at level 6, kept for many streams: one thread at a
 // time. Raises std::bad_alloc when it cannot be had.

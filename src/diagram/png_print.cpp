@@ -11,17 +11,14 @@ namespace {
 constexpr double MetresPerInch = 0.0254;
 constexpr std::uint8_t UnitMetre = 1;
 
-const std::uint8_t* PixelAt(const std::uint8_t* buffer, std::int64_t width, std::int64_t x,
-                            std::int64_t row) {
-  return buffer + (static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
-                   static_cast<std::size_t>(x)) * BytesPerPixel;
-}
-
+// Whether visit(pixel) holds for every pixel, its bytes in the view's order.
 template <typename Visit>
-bool EveryPixel(const std::uint8_t* buffer, std::int64_t width, std::int64_t height, Visit visit) {
-  const std::size_t bytes = static_cast<std::size_t>(width * height) * BytesPerPixel;
-  for (std::size_t at = 0; at < bytes; at += BytesPerPixel) {
-    if (!visit(buffer + at)) return false;
+bool EveryPixel(const PixelView& pixels, Visit visit) {
+  for (std::int32_t y = 0; y < pixels.Height; ++y) {
+    const std::uint8_t* row = pixels.Row(y);
+    for (std::int32_t x = 0; x < pixels.Width; ++x) {
+      if (!visit(row + static_cast<std::size_t>(x) * BytesPerPixel)) return false;
+    }
   }
   return true;
 }
@@ -38,29 +35,25 @@ std::vector<std::uint8_t> PhysChunkData(std::int32_t dpi) {
   return data;
 }
 
-std::optional<GreyForm> GreyFormOf(const std::uint8_t* buffer, std::int64_t width,
-                                   std::int64_t height) {
-  const bool grey = EveryPixel(buffer, width, height,
-                               [](const std::uint8_t* p) { return p[0] == p[1] && p[1] == p[2]; });
+std::optional<GreyForm> GreyFormOf(const PixelView& pixels) {
+  // Grey has equal red, green and blue in either byte order.
+  const bool grey =
+      EveryPixel(pixels, [](const std::uint8_t* p) { return p[0] == p[1] && p[1] == p[2]; });
   if (!grey) return std::nullopt;
-  const bool opaque =
-      EveryPixel(buffer, width, height, [](const std::uint8_t* p) { return p[3] == 255; });
+  const bool opaque = EveryPixel(pixels, [](const std::uint8_t* p) { return p[3] == 255; });
   return opaque ? GreyForm{GreyColourType, 1} : GreyForm{GreyAlphaColourType, 2};
 }
 
-std::vector<std::uint8_t> GreyScanlines(const std::uint8_t* buffer, std::int64_t width,
-                                        std::int64_t height, const GreyForm& form) {
-  std::vector<std::uint8_t> rows;
-  rows.reserve(static_cast<std::size_t>(height) * (1 + form.BytesPerPixel * static_cast<std::size_t>(width)));
-  for (std::int64_t y = 0; y < height; ++y) {
+void GreyScanlines(const PixelView& pixels, const GreyForm& form, std::vector<std::uint8_t>& rows) {
+  rows.clear();
+  for (std::int32_t y = 0; y < pixels.Height; ++y) {
     rows.push_back(0);
-    for (std::int64_t x = 0; x < width; ++x) {
-      const std::uint8_t* pixel = PixelAt(buffer, width, x, height - 1 - y);
-      rows.push_back(pixel[0]);
+    const std::uint8_t* pixel = pixels.Row(y);
+    for (std::int32_t x = 0; x < pixels.Width; ++x, pixel += BytesPerPixel) {
+      rows.push_back(pixel[1]);
       if (form.ColourType == GreyAlphaColourType) rows.push_back(pixel[3]);
     }
   }
-  return rows;
 }
 
 }  // namespace velmora

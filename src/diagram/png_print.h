@@ -1,8 +1,8 @@
 // What a PNG carries for print: the pHYs chunk's data for a resolution in
 // dots per inch, and greyscale image data for a picture whose every pixel is
 // grey (red, green and blue equal), which prints without a colour profile
-// guessing at it and takes fewer bytes. The pixels are a pixel buffer's
-// (pixel_buffer.h layout: BGRA, bottom row first). Pure; no state.
+// guessing at it and takes fewer bytes. The pixels are a view's, in either
+// order. Pure; no state.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "diagram/png_chunks.h"
+#include "velmora/pixels.h"
 
 namespace velmora {
 
@@ -28,11 +29,11 @@ struct GreyForm {
   std::uint8_t ColourType = GreyColourType;
   std::uint32_t BytesPerPixel = 1;
 };
-std::optional<GreyForm> GreyFormOf(const std::uint8_t* buffer, std::int64_t width, std::int64_t height);
+std::optional<GreyForm> GreyFormOf(const PixelView& pixels);
 
-// The scanlines of the picture in that form, top row first, each the filter
-// byte 0 and the grey (and alpha) samples.
-std::vector<std::uint8_t> GreyScanlines(const std::uint8_t* buffer, std::int64_t width,
-                                        std::int64_t height, const GreyForm& form);
+// The scanlines of the picture in that form into rows (replacing what they
+// held), top row first, each the filter byte 0 and the grey (and alpha)
+// samples.
+void GreyScanlines(const PixelView& pixels, const GreyForm& form, std::vector<std::uint8_t>& rows);
 
 }  // namespace velmora

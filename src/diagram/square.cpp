@@ -42,11 +42,10 @@ constexpr LetterAndColor LetterColors[] = {{'G', {0x1E, 0x8C, 0x3C, 0xFF}},
                                            {'Y', {0xE8, 0xB0, 0x00, 0xFF}}};
 
 // The colour letter in front, at the given alpha, if the text starts with
-// one (and is longer than a square, whose file letter may be upper case),
-// and the rest.
+// one, and the rest.
 std::pair<std::optional<Color>, std::string_view> SplitLetter(std::string_view text,
                                                               std::uint8_t alpha) {
-  if (text.size() <= 2) return {std::nullopt, text};
+  if (text.empty()) return {std::nullopt, text};
   std::optional<Color> color = LetterColor(text.front());
   if (!color) return {std::nullopt, text};
   color->A = alpha;
@@ -84,19 +83,27 @@ std::vector<Square> ParseSquares(std::string_view list) {
 }
 
 Mark ParseMark(std::string_view text) {
+  // A square first: its file letter may be upper case, as a colour letter is.
+  if (const auto square = SquareOf(text)) return Mark{*square, std::nullopt};
   const auto [tint, rest] = SplitLetter(text, DefaultMarkColor.A);
-  if (const auto square = SquareOf(rest)) return Mark{*square, tint};
+  if (const auto square = SquareOf(rest); tint && square) return Mark{*square, tint};
   throw VelmoraError(ErrorKind::Conversion, Quoted(text) + " is not a square such as e4 or Re4");
 }
 
 std::vector<Mark> ParseMarks(std::string_view list) { return ParseList<Mark>(list, ParseMark); }
 
 Arrow ParseArrow(std::string_view text) {
+  // A move or a square first: their file letters may be upper case, as a
+  // colour letter is ("G1F3" is g1f3).
+  if (const auto move = MoveOf(text)) return *move;
+  if (const auto square = SquareOf(text)) return Arrow{*square, *square, std::nullopt};
   const auto [tint, rest] = SplitLetter(text, DefaultArrowColor.A);
-  if (const auto square = SquareOf(rest)) return Arrow{*square, *square, tint};
-  if (auto move = MoveOf(rest)) {
-    move->Tint = tint;
-    return *move;
+  if (tint) {
+    if (auto move = MoveOf(rest)) {
+      move->Tint = tint;
+      return *move;
+    }
+    if (const auto square = SquareOf(rest)) return Arrow{*square, *square, tint};
   }
   throw VelmoraError(ErrorKind::Conversion,
                      Quoted(text) + " is not an arrow such as e2e4, a circle such as e4, or one "

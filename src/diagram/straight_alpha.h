@@ -12,6 +12,7 @@
 #include <agg_pixfmt_rgba.h>
 #include <agg_rendering_buffer.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "diagram/pixel_blender.h"
@@ -49,6 +50,28 @@ inline BgraPixel CompositeCovered(BgraPixel pixel, const agg::rgba8& color, std:
   const auto alpha = static_cast<std::uint8_t>(
       straight_alpha_detail::RoundedQuotient(color.a * cover, agg::cover_full));
   return CompositeOver({color.b, color.g, color.r, alpha}, pixel);
+}
+
+// Where a square's colour goes: over the pixels there, or beneath them.
+enum class MarkPlace { OverPixels, BeneathPixels };
+
+// Composites the colour over or beneath each pixel of a side x side square
+// of BGRA pixels whose rows lie stride bytes apart.
+inline void CompositeSquare(std::uint8_t* pixels, std::ptrdiff_t stride, std::size_t side,
+                            const agg::rgba8& color, MarkPlace place) {
+  const BgraPixel mark = {color.b, color.g, color.r, color.a};
+  for (std::size_t y = 0; y < side; ++y) {
+    std::uint8_t* p = pixels + static_cast<std::ptrdiff_t>(y) * stride;
+    for (std::size_t x = 0; x < side; ++x, p += 4) {
+      const BgraPixel pixel = {p[0], p[1], p[2], p[3]};
+      const BgraPixel blended =
+          place == MarkPlace::OverPixels ? CompositeOver(mark, pixel) : CompositeOver(pixel, mark);
+      p[0] = blended.B;
+      p[1] = blended.G;
+      p[2] = blended.R;
+      p[3] = blended.A;
+    }
+  }
 }
 
 using OverBlender = BlenderInOrder<agg::order_bgra, CompositeCovered>;

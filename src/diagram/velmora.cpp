@@ -5,7 +5,9 @@
 #include "diagram/board_scene.h"
 #include "diagram/png_export.h"
 #include "velmora/error.h"
+#include "velmora/fen.h"
 #include "velmora/font.h"
+#include "velmora/png_writer.h"
 
 namespace velmora {
 
@@ -26,7 +28,7 @@ std::shared_ptr<const Font> LoadFontQuietly(const std::string& path) {
 TVelmora::TVelmora(const std::string& fen, const std::string& fontPath, std::int32_t squareSize,
                    const std::string& outputPath, std::int32_t backColor, std::int32_t textColor)
     : FFileName(outputPath),
-      FPlacement(FenWord(fen, 1)),
+      FPlacement(ReadFenLeniently(fen).Placement),
       FFontName(fontPath),
       FSize(squareSize),
       FBackColor(ColorFromRgb(static_cast<std::uint32_t>(backColor))),
@@ -48,7 +50,8 @@ std::optional<std::uint8_t> TVelmora::Draw() {
   style.SquareSize = FSize;
   style.Ink = AggColor(FTextColor);
   style.Background = AggColor(FBackColor);
-  BoardRenderer renderer(std::move(style));
+  // One picture: drawing it is cheaper than making the tiles first.
+  BoardRenderer renderer(std::move(style), Composition::Drawing);
   const BoardScene scene = renderer.Scene(FPlacement, PositionMarks{});
   renderer.Draw(scene, BottomUpView(FBuffer.get(), Width(), Width()));
   return scene.UnexpectedChar;
@@ -57,7 +60,8 @@ std::optional<std::uint8_t> TVelmora::Draw() {
 void TVelmora::SavePng() const { WritePng(FFileName, FBuffer.get(), Width(), Width()); }
 
 std::vector<std::uint8_t> TVelmora::EncodePng() const {
-  return velmora::EncodePng(FBuffer.get(), Width(), Width());
+  PngWriter writer(PngFormat::Rgba, PngCompressor::Zlib);
+  return writer.Encode(BottomUpView(FBuffer.get(), Width(), Width()));
 }
 
 }  // namespace velmora

@@ -52,7 +52,9 @@ class TVelmora {
   // Paints the whole picture: the background, then every glyph cell of the
   // placement in the text colour. Returns the placement byte that stopped the
   // layout, if any, after the cells before it are drawn; the caller reports
-  // it. Raises nothing but std::bad_alloc; a second call gives the same bytes.
+  // it. A font that cannot be loaded draws no glyph. Raises nothing but
+  // std::bad_alloc and "Out of memory" (out-of-memory error); a second call
+  // gives the same bytes.
   std::optional<std::uint8_t> Draw();
 
   // Writes the buffer as a PNG file at FFileName (see WritePng for the file

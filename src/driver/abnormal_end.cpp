@@ -1,5 +1,7 @@
 #include "driver/abnormal_end.h"
 
+#include <execinfo.h>
+
 #include <cstdio>
 
 #include "base/file_descriptor.h"
@@ -7,6 +9,8 @@
 namespace velmora {
 
 namespace {
+
+constexpr int MaxCallChain = 64;
 
 std::string HexAddress(std::uintptr_t address) {
   char text[17];
@@ -16,8 +20,17 @@ std::string HexAddress(std::uintptr_t address) {
 
 }  // namespace
 
-std::string AbnormalEndReport(const VelmoraError& error) {
-  const auto& chain = error.CallChain();
+// Not inlined, so that frame 0 of the backtrace is this function and frame 1
+// its caller.
+__attribute__((noinline)) CallChain CallChainHere() {
+  void* frames[MaxCallChain];
+  const int count = backtrace(frames, MaxCallChain);
+  CallChain chain;
+  for (int i = 1; i < count; ++i) chain.push_back(reinterpret_cast<std::uintptr_t>(frames[i]));
+  return chain;
+}
+
+std::string AbnormalEndReport(const VelmoraError& error, const CallChain& chain) {
   std::string report = "An unhandled exception occurred at $";
   report += HexAddress(chain.empty() ? 0 : chain.front()) + ":\n";
   report += std::string(ErrorKindName(error.Kind())) + ": " + error.Message() + "\n";
@@ -28,8 +41,8 @@ std::string AbnormalEndReport(const VelmoraError& error) {
   return report;
 }
 
-void WriteAbnormalEndReport(const VelmoraError& error, int fd) {
-  const std::string report = AbnormalEndReport(error);
+void WriteAbnormalEndReport(const VelmoraError& error, const CallChain& chain, int fd) {
+  const std::string report = AbnormalEndReport(error, chain);
   WriteAll(fd, report.data(), report.size());
 }
 

@@ -6,6 +6,7 @@
 
 #include "base/error.h"
 #include "base/messages.h"
+#include "base/standard_descriptors.h"
 #include "driver/abnormal_end.h"
 #include "driver/run.h"
 #include "driver/run_log.h"
@@ -14,19 +15,21 @@
 namespace {
 
 // The abnormal end: keep the log's last lines, then report on standard error.
-int AbnormalEnd(velmora::RunLog& log, const velmora::VelmoraError& error) {
+int AbnormalEnd(velmora::RunLog& log, const velmora::VelmoraError& error,
+                const velmora::CallChain& chain) {
   try {
     velmora::FlushLog(log);
   } catch (const velmora::VelmoraError&) {
     // The log is failing too; the report below still tells what happened.
   }
-  velmora::WriteAbnormalEndReport(error, STDERR_FILENO);
+  velmora::WriteAbnormalEndReport(error, chain, STDERR_FILENO);
   return velmora::AbnormalEndStatus;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  velmora::OpenStandardDescriptors();
   const std::string executablePath = velmora::ExecutablePath();
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   velmora::RunLog log;
@@ -37,6 +40,6 @@ int main(int argc, char** argv) {
       throw velmora::VelmoraError(velmora::ErrorKind::OutOfMemory, velmora::messages::OutOfMemory);
     }
   } catch (const velmora::VelmoraError& error) {
-    return AbnormalEnd(log, error);
+    return AbnormalEnd(log, error, velmora::CallChainHere());
   }
 }

@@ -49,10 +49,11 @@ int RunVelmora(RunLog& log, const std::string& executablePath,
   OpenLog(log, ReplaceExtension(executablePath, ".log"));
   WriteLine(log, std::string("Velmora 2 ") + BuildStamp);
 
-  const Settings settings = LoadSettings(settingsPath);
+  Settings settings = LoadSettings(settingsPath);
   if (!SettingsFileExists(settingsPath)) {
     WriteLine(log, "Create settings file: [" + settingsPath + "]");
-    SaveSettings(settingsPath, settings);
+    // Written meanwhile by someone else: read as on any later run.
+    if (!CreateSettingsFile(settingsPath, settings)) settings = LoadSettings(settingsPath);
   }
   const std::string fontPath = LocateFont(log, executablePath, settings.Font);
 

@@ -107,9 +107,12 @@ ModuleRequest RequestOfKeywords(const Keywords& keywords, const Limits& limits) 
   if (auto arrows = reader.Parsed("arrows", ParseArrows)) options.Arrows = std::move(*arrows);
   if (const auto colour = reader.Parsed("arrow_color", ParseColor)) options.ArrowColor = *colour;
   reader.Flag("side_to_move", options.SideToMove);
-  bool compact = false;
+  // Indexed colour unless RGBA is asked for, or compact=False.
+  bool compact = true;
   reader.Flag("compact", compact);
-  options.Format = compact ? PngFormat::Indexed : PngFormat::Rgba;
+  bool rgba = false;
+  reader.Flag("rgba", rgba);
+  options.Format = compact && !rgba ? PngFormat::Indexed : PngFormat::Rgba;
   reader.Flag("lenient", request.Lenient);
   reader.CheckAllRead();
   try {

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <exception>
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <variant>
 
@@ -61,7 +64,7 @@ ModuleRenderer::ModuleRenderer(std::shared_ptr<const Font> font, ModuleRequest r
 const PngFile& ModuleRenderer::Draw(std::string_view fen) { return Draw(PositionOf(request_, fen)); }
 
 const PngFile& ModuleRenderer::Draw(const velmora::Fen& position) {
-  return writer_.Encode(renderer_.Render(position));
+  return renderer_.RenderPng(position, writer_);
 }
 
 void SaveFile(const std::string& path, std::string_view bytes) {
@@ -75,34 +78,68 @@ void SaveFile(const std::string& path, std::string_view bytes) {
   }
 }
 
-std::vector<PngFile> DrawMany(const std::shared_ptr<const Font>& font,
-                              const ModuleRequest& request, const std::vector<std::string>& fens,
-                              unsigned jobs) {
+WorkerRenderers::WorkerRenderers(std::shared_ptr<const Font> font, ModuleRequest request)
+    : font_(std::move(font)), request_(std::move(request)) {}
+
+WorkerRenderers::~WorkerRenderers() = default;
+
+void WorkerRenderers::DrawMany(const std::vector<std::string>& fens, unsigned jobs, bool keep,
+                               const std::function<void(PngFile&&)>& deliver) {
   std::vector<velmora::Fen> positions;
   positions.reserve(fens.size());
-  for (const std::string& fen : fens) positions.push_back(PositionOf(request, fen));
+  for (const std::string& fen : fens) positions.push_back(PositionOf(request_, fen));
+  // Shared with the workers: files and whether each is drawn, under mutex.
   std::vector<PngFile> files(positions.size());
+  std::vector<bool> drawn(positions.size());
+  std::mutex mutex;
+  std::condition_variable progress;
+  std::exception_ptr failure;  // the first worker's that fails
+  std::atomic<bool> stop = false;
   std::atomic<std::size_t> next = 0;
-  std::atomic<bool> failed = false;
-  std::exception_ptr failure;  // set by the one worker that fails first
-  const auto work = [&] {
+  const auto work = [&](std::unique_ptr<ModuleRenderer>& renderer) {
     try {
-      ModuleRenderer renderer(font, request);
-      for (std::size_t index = next++; index < positions.size() && !failed; index = next++) {
-        files[index] = renderer.Draw(positions[index]);
+      if (!renderer) renderer = std::make_unique<ModuleRenderer>(font_, request_);
+      for (std::size_t index = next++; index < positions.size() && !stop; index = next++) {
+        PngFile file = renderer->Draw(positions[index]);
+        const std::lock_guard lock(mutex);
+        files[index] = std::move(file);
+        drawn[index] = true;
+        progress.notify_one();
       }
     } catch (...) {
-      if (!failed.exchange(true)) failure = std::current_exception();
+      const std::lock_guard lock(mutex);
+      if (!stop.exchange(true)) failure = std::current_exception();
+      progress.notify_one();
     }
   };
   const std::size_t count =
       std::clamp<std::size_t>(jobs, 1, std::max<std::size_t>(positions.size(), 1));
+  if (kept_.size() < count) kept_.resize(count);
   {
-    std::vector<std::jthread> workers;
-    for (std::size_t worker = 0; worker < count; worker++) workers.emplace_back(work);
+    std::vector<std::jthread> workers;  // joined before the state they share goes
+    for (std::size_t worker = 0; worker < count; worker++) {
+      workers.emplace_back(work, std::ref(kept_[worker]));
+    }
+    try {
+      for (std::size_t delivered = 0; delivered < positions.size();) {
+        std::vector<PngFile> ready;
+        {
+          std::unique_lock lock(mutex);
+          progress.wait(lock, [&] { return stop || drawn[delivered]; });
+          if (failure) break;
+          while (delivered < positions.size() && drawn[delivered]) {
+            ready.push_back(std::move(files[delivered++]));
+          }
+        }
+        for (PngFile& file : ready) deliver(std::move(file));
+      }
+    } catch (...) {
+      stop = true;
+      throw;
+    }
   }
+  if (!keep) kept_.clear();
   if (failure) std::rethrow_exception(failure);
-  return files;
 }
 
 }  // namespace velmora

@@ -1,13 +1,10 @@
 #include "settings/ini_file.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdint>
 
 #include "base/error.h"
 #include "base/file_replacement.h"
-#include "base/locked_file.h"
+#include "base/filesystem.h"
 #include "base/messages.h"
 #include "settings/path_rules.h"
 
@@ -199,28 +196,14 @@ bool IsQuoted(std::string_view value) {
          value.back() == value.front();
 }
 
-bool IsDirectory(const std::string& path) {
-  struct stat status;
-  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-void CreateDirectory(const std::string& level, const std::string& directory) {
-  if (IsDirectory(level)) return;
-  if (::mkdir(level.c_str(), 0777) != 0 && !(errno == EEXIST && IsDirectory(level))) {
+// The levels are those the file system sees, split at "/"; the directory
+// part may end in "\", an ordinary byte to the file system.
+void CreateDirectoriesOf(const std::string& path) {
+  const std::string directory = DirectoryOf(path);
+  if (MakeDirectories(directory) != 0) {
     throw VelmoraError(ErrorKind::InputOutput,
                        messages::PathMessage(messages::CouldNotCreateDirectory, directory));
   }
-}
-
-// Creates each missing level of the directory part, outermost first. The
-// levels are those the file system sees, split at "/"; the part itself may
-// end in "\", an ordinary byte to the file system.
-void CreateDirectories(const std::string& directory) {
-  for (auto end = directory.find('/'); end != std::string::npos;
-       end = directory.find('/', end + 1)) {
-    CreateDirectory(directory.substr(0, end + 1), directory);
-  }
-  if (!directory.empty()) CreateDirectory(directory, directory);
 }
 
 }  // namespace
@@ -299,12 +282,18 @@ std::vector<IniSection> IniSections(const IniFile& file) {
 }
 
 IniFile ReadIniFile(const std::string& path) {
-  return PathExists(path) ? ParseIniText(ReadLockedFile(path)) : IniFile{};
+  return PathExists(path) ? ParseIniText(ReadWholeFile(path, ReadLock::Shared)) : IniFile{};
 }
 
 void WriteIniFile(const std::string& path, const IniFile& file) {
-  CreateDirectories(DirectoryOf(path));
+  CreateDirectoriesOf(path);
   ReplaceFile(path, RenderIniText(file));
+}
+
+bool CreateIniFile(const std::string& path, const IniFile& file) {
+  CreateDirectoriesOf(path);
+  FileReplacement replacement(path);
+  return replacement.FinishIfMissing(RenderIniText(file));
 }
 
 }  // namespace velmora

@@ -86,4 +86,9 @@ IniFile ReadIniFile(const std::string& path);
 // created, and "Stream write error" when the text cannot be written whole.
 void WriteIniFile(const std::string& path, const IniFile& file);
 
+// WriteIniFile for a file that is missing: the file is created only while
+// nothing is at the path (FileReplacement::FinishIfMissing), so one written
+// meanwhile by someone else stays as they wrote it. Whether it was created.
+bool CreateIniFile(const std::string& path, const IniFile& file);
+
 }  // namespace velmora

@@ -1,7 +1,6 @@
 #include "settings/path_rules.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include "base/filesystem.h"
 
 namespace velmora {
 
@@ -47,9 +46,9 @@ std::string AsciiLowerCase(const std::string& text) {
 }
 
 bool PathExists(const std::string& path) {
-  if (path.empty() || ::access(path.c_str(), F_OK) != 0) return false;
-  struct stat status;
-  return !(::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode));
+  if (path.empty()) return false;
+  const FileKind kind = KindOf(path);
+  return kind != FileKind::Missing && kind != FileKind::Directory;
 }
 
 }  // namespace velmora

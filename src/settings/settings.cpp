@@ -22,6 +22,24 @@ std::int32_t ReadColour(const IniFile& file, const char* key, std::int32_t defau
   return *colour;
 }
 
+// The six settings written into sections "main" and "colors".
+void SetSettings(IniFile& file, const Settings& settings) {
+  struct Value {
+    const char* Section;
+    const char* Key;
+    std::string Text;
+  };
+  const Value values[] = {
+      {MainSection, "font", settings.Font},
+      {MainSection, "size", std::to_string(settings.Size)},
+      {ColorsSection, "lightsquare", ColourText(settings.LightSquare)},
+      {ColorsSection, "darksquare", ColourText(settings.DarkSquare)},
+      {ColorsSection, "background", ColourText(settings.Background)},
+      {ColorsSection, "text", ColourText(settings.Text)},
+  };
+  for (const Value& value : values) SetIniValue(file, value.Section, value.Key, value.Text);
+}
+
 }  // namespace
 
 std::string SettingsFileName(const std::string& executablePath) {
@@ -50,22 +68,15 @@ Settings LoadSettings(const std::string& settingsPath) {
 }
 
 void SaveSettings(const std::string& settingsPath, const Settings& settings) {
-  struct Value {
-    const char* Section;
-    const char* Key;
-    std::string Text;
-  };
-  const Value values[] = {
-      {MainSection, "font", settings.Font},
-      {MainSection, "size", std::to_string(settings.Size)},
-      {ColorsSection, "lightsquare", ColourText(settings.LightSquare)},
-      {ColorsSection, "darksquare", ColourText(settings.DarkSquare)},
-      {ColorsSection, "background", ColourText(settings.Background)},
-      {ColorsSection, "text", ColourText(settings.Text)},
-  };
   IniFile file = ReadIniFile(settingsPath);
-  for (const Value& value : values) SetIniValue(file, value.Section, value.Key, value.Text);
+  SetSettings(file, settings);
   WriteIniFile(settingsPath, file);
+}
+
+bool CreateSettingsFile(const std::string& settingsPath, const Settings& settings) {
+  IniFile file;
+  SetSettings(file, settings);
+  return CreateIniFile(settingsPath, file);
 }
 
 }  // namespace velmora

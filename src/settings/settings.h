@@ -1,7 +1,8 @@
 // The settings file next to the program file: the font path, the square size
 // and four colours, each with its default. A missing file, section or key
 // gives the default; the file is written only when it is missing, and then
-// with the values just loaded (the defaults).
+// with the values just loaded (the defaults), never over a file that
+// appeared in between.
 #pragma once
 
 #include <cstdint>
@@ -46,5 +47,10 @@ Settings LoadSettings(const std::string& settingsPath);
 // text and replaces the file with it once, as a whole: a reader finds the
 // file missing, as it was, or complete.
 void SaveSettings(const std::string& settingsPath, const Settings& settings);
+
+// Creates the missing settings file with the six settings, in the same text;
+// false, with nothing written, when a file is at the path (also one that
+// appeared since it was found missing).
+bool CreateSettingsFile(const std::string& settingsPath, const Settings& settings);
 
 }  // namespace velmora

@@ -1,18 +1,21 @@
 #include "velmora/batch_command.h"
 
-#include <sys/stat.h>
+#include <string.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <memory>
-#include <system_error>
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <ctime>
+#include <exception>
+#include <new>
 #include <thread>
 #include <vector>
 
+#include "base/filesystem.h"
 #include "base/messages.h"
+#include "base/output_directory.h"
+#include "base/stop_signals.h"
 #include "velmora/batch_progress.h"
 #include "velmora/batch_source.h"
 #include "velmora/error.h"
@@ -24,6 +27,7 @@ namespace velmora {
 namespace {
 
 constexpr char StandardInputLabel[] = "stdin";
+constexpr std::uint64_t MiB = 1024 * 1024;
 
 enum class Outcome { Written, Skipped, Failed };
 
@@ -32,67 +36,55 @@ struct LineResult {
   std::string Note;  // a failure's reason, or a remark on a picture written
 };
 
-bool IsRegularFile(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-}
-
-// The input file; nothing for standard input.
-std::unique_ptr<std::istream> OpenInput(const std::string& path) {
-  if (path == StandardOutputName) return nullptr;
-  struct stat status {};
-  int error = ::stat(path.c_str(), &status) != 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
-  auto input = std::make_unique<std::ifstream>();
-  if (error == 0) {
-    input->open(path, std::ios::binary);
-    if (!*input) error = errno != 0 ? errno : EIO;
-  }
-  if (error != 0) {
-    throw VelmoraError(ErrorKind::FileOpen,
-                       messages::FileMessage(messages::UnableToOpenFile, path, error));
-  }
-  return input;
-}
-
-void CreateDirectory(const std::string& directory) {
-  std::error_code error;
-  std::filesystem::create_directories(directory, error);
-  if (error || !std::filesystem::is_directory(directory)) {
-    throw VelmoraError(ErrorKind::InputOutput,
-                       messages::PathMessage(messages::CouldNotCreateDirectory, directory) +
-                           (error ? ": " + error.message() : std::string()));
-  }
-}
-
-// Draws and writes one entry, or says why not.
-LineResult DrawEntry(PictureDrawer& drawer, const BatchRequest& request, const BatchEntry& entry) {
-  const std::string path =
-      request.Directory + "/" + entry.Name + FormatExtension(request.Look.Format);
-  if (request.SkipExisting && IsRegularFile(path)) return {Outcome::Skipped, {}};
-  const RenderRequest& look = request.Look;
-  const PositionOrProblem position = PositionOf(entry.Position, look.Options, look.Lenient);
-  if (!position.Position) return {Outcome::Failed, position.Problem};
-  try {
-    WritePicture(path, drawer.Draw(*position.Position));
-  } catch (const VelmoraError& error) {
-    return {Outcome::Failed, error.Message()};
-  }
-  if (const auto unexpected = drawer.UnexpectedByte()) {
-    return {Outcome::Written, UnexpectedByteNote(*unexpected)};
-  }
-  return {};
-}
-
 struct Batch {
   const BatchRequest& Request;
   std::shared_ptr<const Font> Typeface;
-  std::string InputLabel;
+  const OutputDirectory& Directory;
+  const std::string& InputLabel;
   BatchSource& Source;
   BatchTally& Tally;
   ProgressDisplay& Display;
 };
 
-void Count(Batch& batch, const BatchEntry& entry, const LineResult& result) {
+// What a worker keeps from one picture to the next; made when first needed,
+// and again after memory ran out.
+struct WorkerState {
+  std::optional<PictureDrawer> Drawer;
+
+  void Drop() { Drawer.reset(); }
+};
+
+// Draws and writes one entry, or says why not.
+LineResult DrawEntry(WorkerState& state, const Batch& batch, const BatchEntry& entry) {
+  const std::string name = entry.Name + FormatExtension(batch.Request.Look.Format);
+  if (batch.Request.SkipExisting && batch.Directory.HoldsFile(name)) return {Outcome::Skipped, {}};
+  const RenderRequest& look = batch.Request.Look;
+  const PositionOrProblem position = PositionOf(entry.Position, look.Options, look.Lenient);
+  if (!position.Position) return {Outcome::Failed, position.Problem};
+  if (!state.Drawer) state.Drawer.emplace(batch.Typeface, look);
+  const std::vector<std::uint8_t> bytes = state.Drawer->Draw(*position.Position);
+  batch.Directory.Replace(name, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+  if (const auto unexpected = state.Drawer->UnexpectedByte()) {
+    return {Outcome::Written, UnexpectedByteNote(*unexpected)};
+  }
+  return {};
+}
+
+// DrawEntry with its failures as the line's.
+LineResult Attempt(WorkerState& state, const Batch& batch, const BatchEntry& entry) {
+  try {
+    return DrawEntry(state, batch, entry);
+  } catch (const VelmoraError& error) {
+    if (error.Kind() == ErrorKind::OutOfMemory) state.Drop();
+    return {Outcome::Failed, error.Message()};
+  } catch (const std::bad_alloc&) {
+    // What the worker holds goes, so that the next line finds room.
+    state.Drop();
+    return {Outcome::Failed, messages::OutOfMemory};
+  }
+}
+
+void Count(const Batch& batch, const BatchEntry& entry, const LineResult& result) {
   if (!result.Note.empty()) {
     batch.Display.Report(batch.InputLabel + ":" + std::to_string(entry.LineNumber) + ": " +
                          result.Note);
@@ -104,59 +96,135 @@ void Count(Batch& batch, const BatchEntry& entry, const LineResult& result) {
   }
 }
 
-void Work(Batch& batch) {
-  PictureDrawer drawer(batch.Typeface, batch.Request.Look);
+void Work(const Batch& batch) {
+  WorkerState state;
   while (auto item = batch.Source.Next()) {
-    LineResult result = item->Failure.empty()
-                            ? DrawEntry(drawer, batch.Request, item->Entry)
-                            : LineResult{Outcome::Failed, item->Failure};
-    Count(batch, item->Entry, result);
+    Count(batch, item->Entry,
+          item->Failure.empty() ? Attempt(state, batch, item->Entry)
+                                : LineResult{Outcome::Failed, item->Failure});
   }
 }
 
 // The number of lines to draw, for the progress line: known only for a file.
 std::optional<std::uint64_t> TotalOf(const BatchRequest& request) {
-  if (request.Input == StandardOutputName || !IsRegularFile(request.Input)) return std::nullopt;
-  std::ifstream input(request.Input, std::ios::binary);
-  return CountShardEntries(input, request.Part);
+  if (request.Input == StandardOutputName) return std::nullopt;
+  InputFile input(request.Input);
+  return CountShardEntries(input.Stream(), request.Part);
+}
+
+std::unique_ptr<InputFile> OpenInput(const std::string& path) {
+  if (path == StandardOutputName) return std::make_unique<InputFile>(STDIN_FILENO, StandardInputLabel);
+  return std::make_unique<InputFile>(path);
+}
+
+std::string Mebibytes(std::uint64_t bytes) { return std::to_string((bytes + MiB - 1) / MiB) + " MiB"; }
+
+// The workers to run: as many as asked for that fit the memory allowed.
+unsigned WorkersToRun(const BatchRequest& request, std::ostream& err) {
+  const std::int32_t size = request.Look.Options.SquareSize;
+  const std::uint64_t each = WorkerMemory(PictureSide(request.Look.Options));
+  const std::string need = "a worker needs about " + Mebibytes(each) + " at " +
+                           std::to_string(size) + " px a square";
+  if (each > request.MaxMemory) {
+    throw VelmoraError(ErrorKind::Range, "--max-memory: " + need + ", more than the " +
+                                             Mebibytes(request.MaxMemory) + " allowed");
+  }
+  const unsigned workers = WorkersWithin(request.Jobs, request.MaxMemory, each);
+  if (workers < request.Jobs && !request.Quiet) {
+    err << "velmora: " << workers << " workers at once instead of " << request.Jobs << ": "
+        << need << ", and --max-memory allows " << Mebibytes(request.MaxMemory) << '\n';
+  }
+  return workers;
 }
 
 }  // namespace
+
+std::uint64_t WorkerMemory(std::int32_t pictureSide) {
+  // Measured (README, "velmora batch"): the font, FreeType and the thread
+  // take a few MiB; every pixel of the picture about 9 bytes in the BGRA
+  // picture, the PNG rows and file, and the glyph coverage of its cells.
+  constexpr std::uint64_t Fixed = 8 * MiB;
+  constexpr std::uint64_t PerPixel = 9;
+  const auto side = static_cast<std::uint64_t>(std::max(pictureSide, 0));
+  return Fixed + PerPixel * side * side;
+}
+
+std::optional<std::uint64_t> ParseByteCount(std::string_view text) {
+  constexpr std::string_view Units = "KMGT";
+  unsigned shift = 0;
+  if (!text.empty()) {
+    const auto unit = Units.find(static_cast<char>(std::toupper(static_cast<unsigned char>(text.back()))));
+    if (unit != std::string_view::npos) {
+      shift = 10 * static_cast<unsigned>(unit + 1);
+      text.remove_suffix(1);
+    }
+  }
+  std::uint64_t count = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || count == 0 ||
+      count > std::numeric_limits<std::uint64_t>::max() >> shift) {
+    return std::nullopt;
+  }
+  return count << shift;
+}
+
+std::uint64_t DefaultMaxMemory() {
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long pageSize = ::sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || pageSize <= 0) return std::numeric_limits<std::uint64_t>::max();
+  return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) / 2;
+}
+
+unsigned WorkersWithin(unsigned jobs, std::uint64_t maxMemory, std::uint64_t workerMemory) {
+  const std::uint64_t fitting = workerMemory == 0 ? jobs : maxMemory / workerMemory;
+  return static_cast<unsigned>(std::clamp<std::uint64_t>(fitting, 1, std::max(jobs, 1u)));
+}
 
 int RunBatch(const BatchRequest& request, std::ostream& err) {
   if (const auto problem = FormatProblem(request.Look)) {
     err << "velmora: " << *problem << '\n';
     return UsageStatus;
   }
-  const std::unique_ptr<std::istream> file = OpenInput(request.Input);
+  const std::time_t started = std::time(nullptr);
+  const std::unique_ptr<InputFile> input = OpenInput(request.Input);
   const std::shared_ptr<const Font> font = Font::Load(request.Look.Options.Font);
-  CreateDirectory(request.Directory);
+  const unsigned jobs = WorkersToRun(request, err);
+  const OutputDirectory directory(request.Directory);
+  directory.RemoveStaleTemporaries(started);
 
+  BatchSource source(input->Stream(), request.Part);
+  const StopSignals signals([&source, &input](int) {
+    source.Stop();
+    input->Interrupt();
+  });
   const bool shown = !request.Quiet && ::isatty(STDERR_FILENO) == 1;
   BatchTally tally;
   ProgressDisplay display(err, tally, shown ? TotalOf(request) : std::nullopt, shown);
-  BatchSource source(file ? *file : std::cin, request.Part);
-  Batch batch{request, font, file ? request.Input : StandardInputLabel, source, tally, display};
-  std::vector<std::jthread> workers;
-  // A renderer that cannot be made (memory) ends its worker; the others go on.
-  std::vector<std::exception_ptr> failures(request.Jobs);
-  for (unsigned i = 0; i < request.Jobs; ++i) {
-    workers.emplace_back([&batch, &failures, i] {
-      try {
-        Work(batch);
-      } catch (...) {
-        failures[i] = std::current_exception();
-      }
-    });
+  const Batch batch{request, font, directory, input->Label(), source, tally, display};
+  std::vector<std::exception_ptr> failures(jobs);
+  {
+    std::vector<std::jthread> workers;
+    for (unsigned i = 0; i < jobs; ++i) {
+      workers.emplace_back([&batch, &failures, i] {
+        try {
+          Work(batch);
+        } catch (...) {
+          failures[i] = std::current_exception();
+        }
+      });
+    }
   }
-  workers.clear();
   display.Stop();
   for (const std::exception_ptr& failure : failures) {
     if (failure) std::rethrow_exception(failure);
   }
+  input->RaiseIfFailed();
+  const int signal = signals.Received();
   if (!request.Quiet) {
+    if (signal != 0) display.Report(std::string("velmora: stopped by SIG") + sigabbrev_np(signal));
     display.Report(SummaryLine(tally.Written, tally.Skipped, tally.Failed, display.Seconds()));
   }
+  if (signal != 0) return SignalStatus(signal);
   return tally.Failed == 0 ? SuccessStatus : FailureStatus;
 }
 

@@ -1,7 +1,6 @@
 // The input of a batch: one diagram a line, "[NAME<TAB>]POSITION", where
-// POSITION is a FEN or an EPD line (four FEN fields, then operations such as
-// `bm Nf3; id "WAC.001";`). Blank lines and lines starting with '#' are
-// skipped. The functions are pure.
+// POSITION is a FEN or an EPD line (velmora/epd.h). Blank lines and lines
+// starting with '#' are skipped. The functions are pure.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +14,7 @@ namespace velmora {
 struct BatchEntry {
   std::size_t LineNumber = 0;  // from 1
   std::string Name;            // the picture's file name without ".png", made safe
-  std::string Position;        // a FEN for the renderer
+  std::string Position;        // the FEN to parse: the position, or an EPD line's four fields
 };
 
 // The entry of one line (without its line end), or nothing for a line that
@@ -26,10 +25,6 @@ std::optional<BatchEntry> ParseBatchLine(std::string_view line, std::size_t line
 // A name as a file name of its own: '/' and control bytes become '_', as does
 // a leading '.', so the picture never leaves the output directory or hides.
 std::string SafeFileName(std::string_view name);
-
-// The operand of the first "id" operation of EPD operations, unquoted;
-// nothing when there is none.
-std::optional<std::string> EpdId(std::string_view operations);
 
 // One of Count shards: the entries whose index i (from 0, counting the lines
 // not skipped) has i mod Count = Index.

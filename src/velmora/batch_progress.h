@@ -27,7 +27,8 @@ struct BatchTally {
 std::string ProgressLine(std::uint64_t done, std::optional<std::uint64_t> total, double seconds,
                          std::uint64_t failed);
 
-// "written <w>, skipped <s>, failed <f> in <seconds> s, <rate> diagrams/s"
+// "written <w>, skipped <s>, failed <f> in <seconds> s, <rate> diagrams/s";
+// no rate when nothing was written.
 std::string SummaryLine(std::uint64_t written, std::uint64_t skipped, std::uint64_t failed,
                         double seconds);
 

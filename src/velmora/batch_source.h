@@ -5,6 +5,7 @@
 // Next may be called from several threads at once.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <istream>
@@ -28,10 +29,15 @@ class BatchSource {
   // Reads from input, which must outlive the source.
   BatchSource(std::istream& input, Shard shard);
 
-  // The next entry of the shard, or nothing at the end of the input.
+  // The next entry of the shard, or nothing at the end of the input or once
+  // stopped.
   std::optional<BatchItem> Next();
 
+  // Hands out nothing more.
+  void Stop() { stopped_ = true; }
+
  private:
+  std::atomic<bool> stopped_{false};
   std::mutex mutex_;
   std::istream& input_;
   Shard shard_;

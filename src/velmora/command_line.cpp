@@ -1,14 +1,17 @@
 #include "velmora/command_line.h"
 
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <new>
 #include <thread>
 
+#include "base/filesystem.h"
 #include "base/messages.h"
+#include "settings/path_rules.h"
 #include "settings/settings.h"
 #include "velmora/batch_command.h"
 #include "velmora/check_font_command.h"
@@ -37,6 +40,7 @@ constexpr char PrintTheme[] = "print";
 constexpr char SmallFontName[] = "tolvendi-small";
 // Below this many pixels a square the print fonts' hatching turns grey.
 constexpr std::int32_t SmallFontBelow = 24;
+constexpr char PngExtension[] = ".png";
 
 // A settings colour as the options write it.
 std::string ColourOption(std::int32_t colour) {
@@ -73,8 +77,9 @@ struct RenderOptions {
   bool Grey = false;
   std::string Config;
   bool Compact = false;
+  bool Rgba = false;
   bool Lenient = false;
-  std::string Format;
+  std::string Format;  // empty: taken from the output's extension
 };
 
 struct BatchOptions {
@@ -85,6 +90,7 @@ struct BatchOptions {
   std::string Part = "0/1";
   bool SkipExisting = false;
   bool Quiet = false;
+  std::string MaxMemory;  // empty: half the machine's memory
 };
 
 struct CheckFontOptions {
@@ -116,11 +122,9 @@ VelmoraError ConfigError(const VelmoraError& failure) {
 // The settings file of --config, which must exist: velmora2's reader takes a
 // missing file for one without settings.
 Settings ConfiguredSettings(const std::string& path) {
-  struct stat status {};
-  const int error = ::stat(path.c_str(), &status) != 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
-  if (error != 0) {
-    throw VelmoraError(ErrorKind::FileOpen,
-                       messages::FileMessage(messages::UnableToOpenFile, path, error));
+  // Raised as for any file named; what LoadSettings raises is the file's.
+  if (const FileKind kind = KindOf(path); kind == FileKind::Missing || kind == FileKind::Directory) {
+    OpenRegularFile(path);
   }
   try {
     return LoadSettings(path);
@@ -199,7 +203,10 @@ RenderRequest RequestOf(const RenderOptions& options, const CLI::App& command,
   look.SideToMove = options.SideToMove;
   look.Caption = options.Caption;
   look.CaptionFont = FindCaptionFont(programDirectory);
-  look.Format = options.Compact ? PngFormat::Indexed : PngFormat::Rgba;
+  // A PNG is indexed unless RGBA is asked for; a vector file is neither,
+  // and asking for a compact one is an error (FormatProblem).
+  const bool indexed = request.Format == PictureFormat::Png ? !options.Rgba : options.Compact;
+  look.Format = indexed ? PngFormat::Indexed : PngFormat::Rgba;
   if (given("--dpi")) look.Dpi = ParseDpi(options.Dpi);
   look.Grey = options.Grey;
   return request;
@@ -296,7 +303,8 @@ void AddLookOptions(CLI::App* render, RenderOptions& options) {
   render->add_option("--config", options.Config,
                      "Read font, size, background and text from a velmora2 settings file")
       ->type_name("FILE");
-  render->add_flag("--compact", options.Compact, "An indexed-colour PNG where the picture allows");
+  render->add_flag("--rgba", options.Rgba, "An 8-bit RGBA PNG instead of the indexed-colour one");
+  render->add_flag("--compact", options.Compact, "An indexed-colour PNG (the default)");
   render->add_option("--dpi", options.Dpi, "The resolution for print, written in the PNG")
       ->type_name("N")
       ->check(TextCheck(ParseDpi));
@@ -343,6 +351,14 @@ CLI::App* AddBatch(CLI::App& app, BatchOptions& options) {
       ->capture_default_str();
   batch->add_flag("--skip-existing", options.SkipExisting, "Leave a line whose picture exists alone");
   batch->add_flag("-q,--quiet", options.Quiet, "No progress line and no summary");
+  batch->add_option("--max-memory", options.MaxMemory,
+                    "What the workers may take together, such as 4G; fewer run at once beyond it")
+      ->type_name("BYTES")
+      ->check(TextCheck([](const std::string& text) {
+        if (!ParseByteCount(text)) {
+          throw VelmoraError(ErrorKind::Conversion, "'" + text + "' is not a number of bytes such as 512M or 4G");
+        }
+      }));
   AddLookOptions(batch, options.Look);
   return batch;
 }
@@ -357,6 +373,8 @@ BatchRequest BatchRequestOf(const BatchOptions& options, const CLI::App& batch,
   request.Part = *ParseShard(options.Part);
   request.SkipExisting = options.SkipExisting;
   request.Quiet = options.Quiet;
+  request.MaxMemory =
+      options.MaxMemory.empty() ? DefaultMaxMemory() : *ParseByteCount(options.MaxMemory);
   return request;
 }
 
@@ -372,6 +390,37 @@ CLI::App* AddCheckFont(CLI::App& app, CheckFontOptions& options) {
   return check;
 }
 
+// The argument that names a PNG, when one does.
+std::optional<std::string> PictureArgument(const std::vector<std::string>& arguments) {
+  for (const std::string& argument : arguments) {
+    if (AsciiLowerCase(ExtensionOf(argument)) == PngExtension) return argument;
+  }
+  return std::nullopt;
+}
+
+// Whether the path's extension names a format that is written.
+bool HasPictureExtension(const std::string& path) {
+  const std::string extension = AsciiLowerCase(ExtensionOf(path));
+  for (const PictureFormat format : {PictureFormat::Png, PictureFormat::Svg, PictureFormat::Pdf}) {
+    if (extension == FormatExtension(format)) return true;
+  }
+  return false;
+}
+
+// Why the request cannot be written as asked: a name whose extension is no
+// format written, or a terminal as standard output for a binary file.
+std::optional<std::string> OutputProblem(const RenderOptions& options) {
+  const bool given = !options.Format.empty();
+  if (options.Output == StandardOutputName) {
+    const bool text = given && ParsePictureFormat(options.Format) == PictureFormat::Svg;
+    if (text || ::isatty(STDOUT_FILENO) != 1) return std::nullopt;
+    return "-o -: a picture is not written to a terminal; use -o FILE, or a pipe";
+  }
+  if (given || HasPictureExtension(options.Output)) return std::nullopt;
+  return "-o " + options.Output + ": only .png, .svg and .pdf are written; use -o " +
+         ReplaceExtension(options.Output, PngExtension) + ", or --format png";
+}
+
 int UsageError(const CLI::ParseError& error, const CLI::App& app, std::ostream& err) {
   if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
     // CLI11 lists them last first.
@@ -382,8 +431,13 @@ int UsageError(const CLI::ParseError& error, const CLI::App& app, std::ostream& 
       options = options || (argument.size() > 1 && argument.front() == '-');
     }
     err << Prefix << "unexpected arguments:" << extras << '\n';
-    // Words that are no options are most likely the rest of an unquoted FEN.
-    if (!options) err << Prefix << "a FEN with blanks must be quoted, as in velmora render \"8/8/8/8/8/8/8/8 w - - 0 1\"\n";
+    if (const auto picture = PictureArgument(app.remaining(true)); picture && !options) {
+      // velmora2 takes the picture as a second argument.
+      err << Prefix << "use -o " << *picture << " to name the picture\n";
+    } else if (!options) {
+      // Words that are no options are most likely the rest of an unquoted FEN.
+      err << Prefix << "a FEN with blanks must be quoted, as in velmora render \"8/8/8/8/8/8/8/8 w - - 0 1\"\n";
+    }
   } else {
     err << Prefix << error.what() << '\n';
   }
@@ -398,6 +452,7 @@ int RunVelmoraCommand(const std::vector<std::string>& arguments,
   CLI::App app("Chess diagrams from FEN, typeset with a TrueType chess font.", "velmora");
   app.set_version_flag("--version", Version);
   app.require_subcommand(1);
+  app.footer("velmora serve [OPTIONS]: diagrams over HTTP; see velmora serve --help");
   RenderOptions renderOptions;
   BatchOptions batchOptions;
   CheckFontOptions checkOptions;
@@ -413,12 +468,25 @@ int RunVelmoraCommand(const std::vector<std::string>& arguments,
     return UsageError(error, app, err);
   }
   try {
-    if (render->parsed()) return RunRender(RequestOf(renderOptions, *render, programDirectory), err);
+    if (render->parsed()) {
+      if (const auto problem = OutputProblem(renderOptions)) {
+        err << Prefix << *problem << '\n';
+        return UsageStatus;
+      }
+      return RunRender(RequestOf(renderOptions, *render, programDirectory), err);
+    }
     if (batch->parsed()) return RunBatch(BatchRequestOf(batchOptions, *batch, programDirectory), err);
     CheckFontRequest request{FindFont(checkOptions.Font, programDirectory), std::nullopt,
                              checkOptions.Size};
     if (check->count("--sheet") > 0) request.Sheet = checkOptions.Sheet;
-    return RunCheckFont(request, out);
+    // A sheet on standard output leaves it no room for the report.
+    std::ostream& report = request.Sheet == StandardOutputName ? err : out;
+    const int status = RunCheckFont(request, report);
+    if (!report.flush()) {
+      err << Prefix << "Unable to write to standard output: " << std::strerror(errno) << '\n';
+      return FailureStatus;
+    }
+    return status;
   } catch (const VelmoraError& error) {
     err << Prefix << error.Message() << '\n';
     return ExitStatusOf(error.Kind());

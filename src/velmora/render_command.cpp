@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/file_descriptor.h"
+#include "base/file_errors.h"
 #include "base/file_replacement.h"
 #include "base/messages.h"
 #include "velmora/error.h"
@@ -89,9 +90,12 @@ PictureDrawer::PictureDrawer(std::shared_ptr<const Font> font, const RenderReque
   }
 }
 
-std::vector<std::uint8_t> PictureDrawer::Draw(const Fen& position) {
-  if (vector_) return vector_->Render(position);
-  return writer_->Encode(raster_->Render(position));
+const std::vector<std::uint8_t>& PictureDrawer::Draw(const Fen& position) {
+  if (vector_) {
+    file_ = vector_->Render(position);
+    return file_;
+  }
+  return raster_->RenderPng(position, *writer_);
 }
 
 std::optional<std::uint8_t> PictureDrawer::UnexpectedByte() const {
@@ -129,12 +133,10 @@ void WritePicture(const std::string& output, const std::vector<std::uint8_t>& by
   if (output == StandardOutputName) return WriteToStandardOutput(bytes);
   try {
     ReplaceFile(output, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-  } catch (const VelmoraError& error) {
-    // The write errors do not say which file.
-    if (error.Kind() != ErrorKind::Write) throw;
-    throw VelmoraError(ErrorKind::Write,
-                       messages::PathMessage(messages::UnableToWriteFile, output) + ": " +
-                           error.Message());
+  } catch (const WriteFailure& error) {
+    // The write errors do not say which file, nor why.
+    throw VelmoraError(ErrorKind::Write, messages::FileMessage(messages::UnableToWriteFile, output,
+                                                               error.SystemError()));
   }
 }
 

@@ -52,7 +52,8 @@ std::optional<std::string> FormatProblem(const RenderRequest& request);
 class PictureDrawer {
  public:
   PictureDrawer(std::shared_ptr<const Font> font, const RenderRequest& look);
-  std::vector<std::uint8_t> Draw(const Fen& position);
+  // The file, valid until the next Draw.
+  const std::vector<std::uint8_t>& Draw(const Fen& position);
   // The placement byte that stopped the layout of the last Draw, if any.
   std::optional<std::uint8_t> UnexpectedByte() const;
 
@@ -60,6 +61,7 @@ class PictureDrawer {
   std::unique_ptr<Renderer> raster_;
   std::unique_ptr<PngWriter> writer_;
   std::unique_ptr<VectorRenderer> vector_;
+  std::vector<std::uint8_t> file_;  // the vector file
 };
 
 // The position of the FEN, or why it cannot be drawn: "invalid FEN:
@@ -74,7 +76,7 @@ PositionOrProblem PositionOf(const std::string& fen, const DiagramOptions& optio
 
 // Writes the file to standard output, or replaces the file at output whole.
 // Raises the file-creation errors of FileReplacement, "Unable to write file
-// "<path>": Stream write error" (write error) when a write fails, and
+// "<path>": <the system's text>" (write error) when a write fails, and
 // "Unable to write to standard output: <the system's text>".
 void WritePicture(const std::string& output, const std::vector<std::uint8_t>& bytes);
 

@@ -5,7 +5,8 @@
 #include "diagram/diagram_glyphs.h"
 #include "diagram/drawing_object.h"
 #include "diagram/pixel_buffer.h"
-#include "diagram/png_export.h"
+#include "velmora/png_writer.h"
+#include "velmora/render_command.h"
 
 namespace velmora {
 
@@ -117,7 +118,8 @@ void WriteSpecimenSheet(const std::string& path, const Font& font, std::int32_t 
   for (std::size_t i = 0; i < codes.size(); ++i) {
     drawing.text(geometry.X(i), geometry.Y(i), codes[i].Code);
   }
-  WritePng(path, sheet.Pixels(), geometry.Width, geometry.Height);
+  PngWriter writer(PngFormat::Rgba, PngCompressor::Zlib);
+  WritePicture(path, writer.Encode(BottomUpView(sheet.Pixels(), geometry.Width, geometry.Height)));
 }
 
 }  // namespace velmora

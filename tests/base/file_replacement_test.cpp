@@ -90,6 +90,20 @@ TEST_F(FileReplacementTest, ANewFileAppearsOnlyWhenFinished) {
   EXPECT_TRUE(Names(dir_.Path()).empty());
 }
 
+// The file another process writes between the check and the finish is kept.
+TEST_F(FileReplacementTest, FinishIfMissingLeavesAFileThatAppearedMeanwhile) {
+  const std::string path = dir_ / "f";
+  FileReplacement appearing(path);
+  FileReplacement missing(dir_ / "g");
+  WriteFile(path, "theirs");
+  EXPECT_FALSE(appearing.FinishIfMissing("mine"));
+  EXPECT_TRUE(missing.FinishIfMissing("mine"));
+  EXPECT_FALSE(FileReplacement(path).FinishIfMissing("mine"));
+  EXPECT_EQ(ReadFile(path), "theirs");
+  EXPECT_EQ(ReadFile(dir_ / "g"), "mine");
+  EXPECT_EQ(Names(dir_.Path()), (std::vector<std::string>{"f", "g"}));
+}
+
 TEST_F(FileReplacementTest, KeepsThePermissionBitsAndForRootTheOwner) {
   const std::string path = dir_ / "f";
   WriteFile(path, "old");

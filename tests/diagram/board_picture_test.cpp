@@ -41,19 +41,6 @@ bool InCell(int x, int y, int size, CellPosition cell) {
   return x / size == cell.Column && y / size == cell.Row;
 }
 
-TEST(RenderBoard, WithNothingAddedGivesTheDiagramObjectsPixels) {
-  for (const auto& [placement, size] : {std::pair{Start, 48}, std::pair{Italian, 21},
-                                        std::pair{"8/8/8/8/8/8/8/8", 5}, std::pair{"pp9", 30}}) {
-    TVelmora diagram(placement, FontPath, size, "", 0xE0E2E4, 0x625750);
-    const auto unexpected = diagram.Draw();
-    const BoardPicture picture = RenderBoard(placement, Plain(size));
-    ASSERT_EQ(picture.Width, diagram.Width());
-    EXPECT_EQ(picture.UnexpectedChar, unexpected);
-    EXPECT_EQ(std::memcmp(picture.Pixels.get(), diagram.Buffer(), diagram.BufferSize()), 0)
-        << placement << " at " << size;
-  }
-}
-
 TEST(RenderBoard, WithoutABackgroundLeavesTheInkAndTheCoverage) {
   BoardStyle style = Plain(24);
   style.Background.reset();

@@ -107,6 +107,19 @@ struct LenientCase {
   std::optional<std::string> sideProblem;
 };
 
+TEST(ReadFenLeniently, FieldsAreTheWordsBetweenSpacesWithTheirOffsets) {
+  EXPECT_EQ(ReadFenLeniently("   8/8   w  -").Fields,
+            (std::vector<FenField>{{"8/8", 3}, {"w", 9}, {"-", 12}}));
+  EXPECT_EQ(ReadFenLeniently("8/8 w -  ").Fields, (std::vector<FenField>{{"8/8", 0}, {"w", 4}, {"-", 6}}));
+  EXPECT_EQ(ReadFenLeniently("8/8\tw").Fields, (std::vector<FenField>{{"8/8\tw", 0}}));
+  EXPECT_EQ(ReadFenLeniently("    ").Fields, std::vector<FenField>{});
+  const Fen whole = ReadFenLeniently("8/8 b KQ e3 7 x");
+  EXPECT_EQ(whole.Castling, "KQ");
+  EXPECT_EQ(whole.EnPassant, "e3");
+  EXPECT_EQ(whole.HalfmoveClock, 7u);
+  EXPECT_EQ(whole.FullmoveNumber, std::nullopt) << "not a number";
+}
+
 TEST(ReadFenLeniently, SplitsAtSpacesOnlyAndTakesWhatFits) {
   const LenientCase cases[] = {
       {"pp9 w", "pp9", Side::White, std::nullopt},

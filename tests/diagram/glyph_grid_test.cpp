@@ -19,17 +19,6 @@ std::string GlyphsOf(const std::vector<GlyphCell>& cells) {
   return glyphs;
 }
 
-TEST(FenWord, WordsAreSeparatedByBlanksOnly) {
-  EXPECT_EQ(FenWord("8/8 w - - 0 1", 1), "8/8");
-  EXPECT_EQ(FenWord("   8/8   w  -", 1), "8/8");
-  EXPECT_EQ(FenWord("8/8   w  -", 2), "w");
-  EXPECT_EQ(FenWord("8/8 w -  ", 3), "-");
-  EXPECT_EQ(FenWord("8/8 w -  ", 4), "");
-  EXPECT_EQ(FenWord("8/8\tw", 1), "8/8\tw");
-  EXPECT_EQ(FenWord("", 1), "");
-  EXPECT_EQ(FenWord("    ", 1), "");
-}
-
 TEST(BuildGlyphCells, StartingPositionFillsEveryGridCellInOrder) {
   // Expected grid, top row first, as glyph codes.
   const std::array<std::string, 10> rows = {

@@ -177,6 +177,20 @@ TEST_P(PngPicture, ImageDataIsTheBufferTopRowFirstInRgbaOrder) {
   EXPECT_EQ(mismatches, 0u);
 }
 
+// velmora2's bytes: the stream is the one zlib's own compress2 makes of the
+// image data at level 6, header and Adler-32 included.
+TEST_P(PngPicture, ImageDataIsZlibsOwnStream) {
+  const PngFile png = ReadPng(WriteAndRead());
+  ASSERT_EQ(png.Chunks.size(), 3u);
+  const Inflated image = Inflate(png.Chunks[1].Data);
+  ASSERT_TRUE(image.Complete);
+  Bytes expected(compressBound(image.Data.size()));
+  uLongf length = expected.size();
+  ASSERT_EQ(compress2(expected.data(), &length, image.Data.data(), image.Data.size(), 6), Z_OK);
+  expected.resize(length);
+  EXPECT_EQ(png.Chunks[1].Data, expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, PngPicture,
                          ::testing::Values(PictureCase{1, 410}, PictureCase{3, 3630},
                                            PictureCase{48, 922080}),
@@ -184,18 +198,13 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PngPicture,
                            return "SquareSize" + std::to_string(picture.param.SquareSize);
                          });
 
-TEST(EncodePng, GivesTheBytesWritePngWrites) {
-  const TempDir dir;
-  const Bytes buffer = HashedBuffer(3);
-  WritePng(dir / "out.png", buffer.data(), 30, 30);
-  EXPECT_EQ(EncodePng(buffer.data(), 30, 30), ReadBytes(dir / "out.png"));
-}
-
 // A picture that is not square: rows are width pixels long, there are height
 // of them, and the top row is the buffer's last.
-TEST(EncodePng, TakesTheWidthAndHeightOfAnyPicture) {
+TEST(WritePng, TakesTheWidthAndHeightOfAnyPicture) {
+  const TempDir dir;
   const Bytes buffer = HashedBuffer(1);  // 400 bytes: 5 x 20 pixels
-  const PngFile png = ReadPng(EncodePng(buffer.data(), 5, 20));
+  WritePng(dir / "out.png", buffer.data(), 5, 20);
+  const PngFile png = ReadPng(ReadBytes(dir / "out.png"));
   ASSERT_EQ(png.Chunks.size(), 3u);
   EXPECT_EQ(BigEndian32(png.Chunks[0].Data, 0), 5u);
   EXPECT_EQ(BigEndian32(png.Chunks[0].Data, 4), 20u);

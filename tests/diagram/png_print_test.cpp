@@ -36,19 +36,24 @@ TEST(GreyFormOf, TakesOnlyGreyPicturesAndKeepsAlphaWhenNeeded) {
   const Pixels translucent = {10, 10, 10, 255, 20, 20, 20, 0, 30, 30, 30, 255, 40, 40, 40, 128};
   const Pixels coloured = {10, 10, 10, 255, 20, 20, 20, 255, 30, 31, 30, 255, 40, 40, 40, 255};
   const Pixels blueish = {10, 10, 10, 255, 21, 20, 20, 255, 30, 30, 30, 255, 40, 40, 40, 255};
-  const auto grey = GreyFormOf(opaque.data(), 2, 2);
+  Pixels opaqueBytes = opaque, translucentBytes = translucent, colouredBytes = coloured,
+         blueishBytes = blueish;
+  const auto view = [](Pixels& bytes) { return BottomUpView(bytes.data(), 2, 2); };
+  const auto grey = GreyFormOf(view(opaqueBytes));
   ASSERT_TRUE(grey);
   EXPECT_EQ(grey->ColourType, GreyColourType);
-  const auto withAlpha = GreyFormOf(translucent.data(), 2, 2);
+  const auto withAlpha = GreyFormOf(view(translucentBytes));
   ASSERT_TRUE(withAlpha);
   EXPECT_EQ(withAlpha->ColourType, GreyAlphaColourType);
-  EXPECT_FALSE(GreyFormOf(coloured.data(), 2, 2));
-  EXPECT_FALSE(GreyFormOf(blueish.data(), 2, 2));
+  EXPECT_FALSE(GreyFormOf(view(colouredBytes)));
+  EXPECT_FALSE(GreyFormOf(view(blueishBytes)));
 
   // Top row first: the buffer's second row.
-  EXPECT_EQ(GreyScanlines(opaque.data(), 2, 2, *grey), (Pixels{0, 30, 40, 0, 10, 20}));
-  EXPECT_EQ(GreyScanlines(translucent.data(), 2, 2, *withAlpha),
-            (Pixels{0, 30, 255, 40, 128, 0, 10, 255, 20, 0}));
+  Pixels rows = {1, 2, 3};
+  GreyScanlines(view(opaqueBytes), *grey, rows);
+  EXPECT_EQ(rows, (Pixels{0, 30, 40, 0, 10, 20}));
+  GreyScanlines(view(translucentBytes), *withAlpha, rows);
+  EXPECT_EQ(rows, (Pixels{0, 30, 255, 40, 128, 0, 10, 255, 20, 0}));
 }
 
 }  // namespace

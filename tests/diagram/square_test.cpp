@@ -10,6 +10,29 @@
 namespace velmora {
 namespace {
 
+TEST(ParseSquare, TakesAFileAndARankInEitherCase) {
+  EXPECT_EQ(ParseSquare("a1"), (Square{0, 0}));
+  EXPECT_EQ(ParseSquare("E4"), (Square{4, 3}));
+  EXPECT_EQ(ParseSquare("h8"), (Square{7, 7}));
+  for (const std::string text : {"", "e", "e0", "e9", "i4", "4e", "e44", " e4", "`4", "@4"}) {
+    EXPECT_VELMORA_ERROR(ParseSquare(text), ErrorKind::Conversion,
+                         "'" + text + "' is not a square such as e4");
+  }
+  for (int file = 0; file < 8; ++file) {
+    for (int rank = 0; rank < 8; ++rank) {
+      EXPECT_EQ(ParseSquare(SquareName({file, rank})), (Square{file, rank}));
+    }
+  }
+}
+
+TEST(ParseSquares, TakesACommaListAndNamesTheFirstBadItem) {
+  EXPECT_EQ(ParseSquares("e4,D5,a1"), (std::vector<Square>{{4, 3}, {3, 4}, {0, 0}}));
+  EXPECT_VELMORA_ERROR(ParseSquares("e4,z9,q0"), ErrorKind::Conversion,
+                       "'z9' is not a square such as e4");
+  EXPECT_VELMORA_ERROR(ParseSquares("e4,"), ErrorKind::Conversion,
+                       "'' is not a square such as e4");
+}
+
 constexpr Square E2{4, 1};
 constexpr Square E4{4, 3};
 constexpr Square H7{7, 6};
@@ -31,9 +54,13 @@ TEST(ParseArrow, ReadsArrowsAndCirclesWithTheirColourLetters) {
       {"Ya8h1", {{0, 7}, {7, 0}, Letter('Y', alpha)}},
       {"B4", {{1, 3}, {1, 3}, std::nullopt}},  // an upper-case file, no colour
       {"BB4", {{1, 3}, {1, 3}, Letter('B', alpha)}},
+      {"E2e4", {E2, E4, std::nullopt}},
+      {"G1F3", {{6, 0}, {5, 2}, std::nullopt}},  // upper-case files, no colour
+      {"GG1F3", {{6, 0}, {5, 2}, Letter('G', alpha)}},
   };
   for (const auto& [text, arrow] : cases) EXPECT_EQ(ParseArrow(text), arrow) << text;
-  for (const char* text : {"e4e4", "Xe2e4", "ge2e4", "GG", "G", "", "e2e4q", "i1", "Re9", "GRe4"}) {
+  for (const char* text : {"e4e4", "Xe2e4", "ge2e4", "GG", "G", "", "e2e4q", "i1", "Re9", "GRe4",
+                           "e2e4e6", "e2-e4", "z2e4"}) {
     EXPECT_VELMORA_ERROR(ParseArrow(text), ErrorKind::Conversion,
                          "'" + std::string(text) +
                              "' is not an arrow such as e2e4, a circle such as e4, or one of them "

@@ -9,7 +9,9 @@ namespace {
 
 TEST(AbnormalEndReport, HasTheAddressKindMessageChainAndEmptyLine) {
   const VelmoraError error(ErrorKind::InputOutput, "Disk Full");
-  const std::string report = AbnormalEndReport(error);
+  const CallChain chain = CallChainHere();
+  ASSERT_GE(chain.size(), 2u);
+  const std::string report = AbnormalEndReport(error, chain);
   const std::regex shape(
       "An unhandled exception occurred at \\$([0-9A-F]{16}):\n"
       "InputOutputError: Disk Full\n"
@@ -17,7 +19,6 @@ TEST(AbnormalEndReport, HasTheAddressKindMessageChainAndEmptyLine) {
       "(  \\$[0-9A-F]{16}\n)+"
       "\n");
   EXPECT_TRUE(std::regex_match(report, shape)) << report;
-  ASSERT_GE(error.CallChain().size(), 2u);
 }
 
 }  // namespace

@@ -233,6 +233,18 @@ TEST(ProgramRun, FailuresEndWithTheReportAndKeepTheLog) {
   }
 }
 
+// Started with standard error closed, the log took its number and the
+// report of a failure went into the log.
+TEST(ProgramRun, AClosedStandardDescriptorIsNoFileOfTheRun) {
+  Installation installed;
+  installed.WriteSettings("[colors]\nlightsquare=red\n");
+  const Outcome outcome =
+      testing::RunThroughShell("", installed.Program(), {}, "2>&-", installed.Dir());
+  EXPECT_EQ(outcome.status, 217);
+  EXPECT_EQ(installed.LogLines().size(), 1u) << ReadFile(installed.Companion(".log"));
+  EXPECT_EQ(ReadFile(installed.Companion(".ini")), "[colors]\nlightsquare=red\n");
+}
+
 // First runs started together in a fresh directory all find the settings
 // file missing and save it. Whichever fail on a lock another run holds, the
 // file is missing or whole whenever it is read, and whole in the end.

@@ -82,6 +82,29 @@ TEST(SettingsTest, MissingFileGivesTheDefaultsAndSavingThemWritesTheNineLines) {
   ExpectSettings(LoadSettings(path), Settings{});
 }
 
+// A file that appears after the run found it missing is the user's or
+// another run's, and stays as they wrote it.
+TEST(SettingsTest, CreatingTheFileWritesOnlyWhereNothingIs) {
+  const TempDir dir;
+  const std::string path = dir / "velmora2.ini";
+  EXPECT_TRUE(CreateSettingsFile(path, Settings{}));
+  EXPECT_EQ(ReadFile(path), DefaultFile);
+  WriteFile(path, "[main]\nsize=20\n");
+  EXPECT_FALSE(CreateSettingsFile(path, Settings{}));
+  EXPECT_EQ(ReadFile(path), "[main]\nsize=20\n");
+  // Through a dangling link the file it names is made, as a save does.
+  std::filesystem::create_symlink("target.ini", dir / "link.ini");
+  EXPECT_TRUE(CreateSettingsFile(dir / "link.ini", Settings{}));
+  EXPECT_EQ(ReadFile(dir / "target.ini"), DefaultFile);
+  EXPECT_TRUE(CreateSettingsFile(dir / "x/y/s.ini", Settings{}));
+  EXPECT_EQ(ReadFile(dir / "x/y/s.ini"), DefaultFile);
+  ASSERT_EQ(::mkdir((dir / "d.ini").c_str(), 0755), 0);
+  EXPECT_VELMORA_ERROR(CreateSettingsFile(dir / "d.ini", Settings{}), ErrorKind::FileCreation,
+                       "Unable to create file \"" + (dir / "d.ini") + "\": Is a directory");
+  EXPECT_EQ(testing::Names(dir.Path()),
+            (std::vector<std::string>{"d.ini", "link.ini", "target.ini", "velmora2.ini", "x"}));
+}
+
 TEST(SettingsTest, SavesOtherValuesInTheirTextForms) {
   const TempDir dir;
   const std::string path = dir / "s.ini";

@@ -123,6 +123,24 @@ pid_t StartProgram(const std::string& program, const std::vector<std::string>& a
   return child;
 }
 
+Outcome RunThroughShell(const std::string& before, const std::string& program,
+                        const std::vector<std::string>& arguments, const std::string& after,
+                        const std::string& cwd) {
+  std::vector<std::string> shell = {"-c", before + " exec \"$0\" \"$@\" " + after, program};
+  shell.insert(shell.end(), arguments.begin(), arguments.end());
+  return RunProgram("/bin/sh", shell, cwd);
+}
+
+std::string MemoryLimit(int megabytes) {
+  const std::string limit = std::to_string(megabytes);
+#if defined(__SANITIZE_ADDRESS__)
+  return "ASAN_OPTIONS=\"$ASAN_OPTIONS:allocator_may_return_null=1:hard_rss_limit_mb=" + limit +
+         ":max_allocation_size_mb=" + limit + "\"";
+#else
+  return "ulimit -v " + std::to_string(megabytes * 1024) + ";";
+#endif
+}
+
 // Runs program with arguments in directory cwd, stdin from /dev/null; a run
 // still going after the limit is killed, with status -1 and "timed out".
 Outcome RunProgram(const std::string& program, const std::vector<std::string>& arguments,

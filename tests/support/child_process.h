@@ -59,6 +59,19 @@ Outcome RunProgram(const std::string& program, const std::vector<std::string>& a
                    const std::string& cwd, bool unprivileged = false,
                    std::chrono::milliseconds limit = RunLimit);
 
+// Runs program with arguments through /bin/sh as "<before> exec program
+// arguments <after>", stdin from /dev/null: shell commands before it (a
+// limit) and redirections after it (a descriptor closed).
+Outcome RunThroughShell(const std::string& before, const std::string& program,
+                        const std::vector<std::string>& arguments, const std::string& after,
+                        const std::string& cwd);
+
+// A shell command for RunThroughShell's before that keeps what it runs
+// within about megabytes of memory: AddressSanitizer's limits on the
+// resident size and on one allocation (allocations beyond it failing) under
+// the sanitizer, else the address-space limit (ulimit -v).
+std::string MemoryLimit(int megabytes);
+
 // A forked child holding a flock of the given kind on path until destroyed.
 class HeldLock {
  public:

@@ -19,12 +19,14 @@ TEST(ParseBatchLine, TakesNamePositionAndEpdIdAndSkipsBlankAndCommentLines) {
       {std::string(" spaced name \t ") + Start + " ", "spaced name", Start},
       {"8/8/8/8/8/8/8/K6k", "000007", "8/8/8/8/8/8/8/K6k"},
       {"2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - bm Qg6; id \"WAC.001\";",
-       "WAC.001", "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1"},
+       "WAC.001", "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - -"},
       {"8/8/8/8/8/8/8/K6k b - - c0 \"a;b\"; id \"x/../y\";", "x_.._y",
-       "8/8/8/8/8/8/8/K6k b - - 0 1"},
-      {"8/8/8/8/8/8/8/K6k w - - bm Kb2;", "000007", "8/8/8/8/8/8/8/K6k w - - 0 1"},
+       "8/8/8/8/8/8/8/K6k b - -"},
+      {"8/8/8/8/8/8/8/K6k w - - bm Kb2;", "000007", "8/8/8/8/8/8/8/K6k w - -"},
       {std::string("named\t8/8/8/8/8/8/8/K6k w - - id \"other\";"), "named",
-       "8/8/8/8/8/8/8/K6k w - - 0 1"},
+       "8/8/8/8/8/8/8/K6k w - -"},
+      {"4k3/8/8/8/8/8/8/4K3 w - - -1 1", "000007", "4k3/8/8/8/8/8/8/4K3 w - - -1 1"},
+      {"4k3/8/8/8/8/8/8/4K3 w - - 0 1 2", "000007", "4k3/8/8/8/8/8/8/4K3 w - - 0 1 2"},
   };
   for (const Case& c : cases) {
     const auto entry = ParseBatchLine(c.Line, 7);
@@ -44,14 +46,6 @@ TEST(SafeFileName, KeepsThePictureInsideTheDirectoryAndVisible) {
   EXPECT_EQ(SafeFileName(".hidden"), "_hidden");
   EXPECT_EQ(SafeFileName("a\nb\x7F" "c\x01"), "a_b_c_");
   EXPECT_EQ(SafeFileName("caf\xC3\xA9 1"), "caf\xC3\xA9 1");
-}
-
-TEST(EpdId, IsTheFirstIdOperandUnquoted) {
-  EXPECT_EQ(EpdId(" bm Nf3; id \"WAC.001\";"), "WAC.001");
-  EXPECT_EQ(EpdId("id plain; id \"second\""), "plain");
-  EXPECT_EQ(EpdId("c0 \"id \\\"x\\\"; not\"; id \"y\";"), "y");
-  EXPECT_EQ(EpdId("bm Nf3; idx \"no\";"), std::nullopt);
-  EXPECT_EQ(EpdId(""), std::nullopt);
 }
 
 TEST(Shard, SplitsTheIndicesSoEveryOneIsInExactlyOneShard) {

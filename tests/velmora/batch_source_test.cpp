@@ -40,6 +40,24 @@ TEST(BatchSource, GivesEveryEntryOnceAndRefusesALaterDuplicateName) {
   EXPECT_EQ(items[4].Failure, "the name \"000002\" is taken by an earlier line");
 }
 
+TEST(BatchSource, SkipsTheByteOrderMarkOfTheFirstLineOnlyAndStopsWhenAsked) {
+  constexpr char Mark[] = "\xEF\xBB\xBF";
+  const std::string fen = "8/8/8/8/8/8/8/K6k w - - 0 1";
+  const std::string marked = Mark + fen + "\n" + Mark + "b\t" + fen + "\nc\t" + fen + "\n";
+  std::istringstream input(marked);
+  BatchSource source(input, Shard{});
+  const auto first = source.Next();
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->Entry.Position, fen);
+  const auto second = source.Next();
+  ASSERT_TRUE(second.has_value());
+  EXPECT_EQ(second->Entry.Name, Mark + std::string("b"));
+  source.Stop();
+  EXPECT_FALSE(source.Next().has_value());
+  std::istringstream again(marked);
+  EXPECT_EQ(CountShardEntries(again, Shard{}), 3u);
+}
+
 TEST(BatchSource, ShardsTogetherGiveEveryEntryExactlyOnceWithTheSameVerdicts) {
   std::istringstream whole(Input);
   BatchSource unsharded(whole, Shard{});

@@ -1,11 +1,14 @@
 // The velmora command run as a program, from a copy with the shipped fonts
 // beside it in a directory of its own, side by side with velmora2.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <set>
 
 #include "support/child_process.h"
@@ -137,7 +140,10 @@ TEST(VelmoraRender, WritesAGreyPictureInGreyscale) {
   EXPECT_EQ(programs.Picture("g.png").ColourType, 0);
   const Outcome coloured = programs.Render({"-s", "16", "--theme", "brown", "--grey", "-o", "c.png", Start});
   ASSERT_EQ(coloured.status, 0) << coloured.err;
-  EXPECT_EQ(programs.Picture("c.png").ColourType, 6);
+  const Outcome plain = programs.Render({"-s", "16", "--theme", "brown", "-o", "p.png", Start});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(ReadFile(programs.Work().Path() + "/c.png"), ReadFile(programs.Work().Path() + "/p.png"))
+      << "a coloured picture is written as without --grey";
 }
 
 TEST(VelmoraRender, WritesToStandardOutputWithADash) {
@@ -163,28 +169,29 @@ TEST(VelmoraRender, WritesDiagramPngByDefaultAndNothingBesideTheProgram) {
   EXPECT_EQ(after, before);
 }
 
-struct CompactCase {
+struct IndexedCase {
   std::vector<std::string> options;
   bool transparent;
 };
 
-TEST(VelmoraRender, CompactDecodesToTheDefaultPixels) {
+TEST(VelmoraRender, IndexedByDefaultDecodesToTheRgbaFilesPixels) {
   const Programs programs;
-  const CompactCase cases[] = {
+  const IndexedCase cases[] = {
       {{}, false},
       {{"--background", "none"}, true},
       {{"--flip", "--mark", "e4,d5"}, false},
       {{"--arrow", "g1f3,b8c6", "--mark", "e4"}, false},
   };
   bool fellBack = false;
-  for (const CompactCase& c : cases) {
+  for (const IndexedCase& c : cases) {
     std::vector<std::string> options = c.options;
-    options.insert(options.end(), {"-s", "24", "-o", "plain.png", Italian});
+    options.insert(options.end(), {"-s", "24", "-o", "compact.png", Italian});
     ASSERT_EQ(programs.Render(options).status, 0);
-    options.push_back("--compact");
-    options[options.size() - 3] = "compact.png";
+    options.push_back("--rgba");
+    options[options.size() - 3] = "plain.png";
     ASSERT_EQ(programs.Render(options).status, 0);
     const DecodedPng plain = programs.Picture("plain.png");
+    EXPECT_EQ(plain.ColourType, 6);
     const DecodedPng compact = programs.Picture("compact.png");
     ASSERT_EQ(compact.Problem, "");
     EXPECT_EQ(compact.Rgba, plain.Rgba);
@@ -287,6 +294,9 @@ struct BadRun {
 TEST(VelmoraRender, EachBadInputGivesItsMessageAndStatusAndNoPicture) {
   const Programs programs;
   testing::WriteFile(programs.Work() / "notes.ttf", "not a font");
+  ASSERT_EQ(::mkfifo((programs.Work() / "f.fifo").c_str(), 0666), 0);
+  const std::string font = ReadFile(programs.Home() + "/fonts/tolvendi/tolvfont.ttf");
+  testing::WriteFile(programs.Work() / "cut.ttf", font.substr(0, 10000));
   testing::WriteFile(programs.Work() / "red.ini", "[colors]\ntext=red\n");
   testing::WriteFile(programs.Work() / "big.ini", "[main]\nsize=4000\n");
   const std::string usage = "velmora: see velmora --help\n";
@@ -349,9 +359,21 @@ TEST(VelmoraRender, EachBadInputGivesItsMessageAndStatusAndNoPicture) {
       {{"-f", "missing.ttf", Start}, 1,
        "velmora: Unable to load font \"missing.ttf\": No such file or directory\n"},
       {{"-f", "notes.ttf", Start}, 1, "velmora: Unable to load font \"notes.ttf\": unknown file format\n"},
+      {{"-f", "f.fifo", Start}, 1, "velmora: Unable to load font \"f.fifo\": Not a regular file\n"},
+      {{"-f", "cut.ttf", Start}, 1,
+       "velmora: glyph 0x31 cannot be loaded: the file ends before its outline\n"},
       {{"-o", "no/such/dir.png", Start}, 1,
        "velmora: Unable to create file \"no/such/dir.png\": No such file or directory\n"},
-      {{"-o", ".", Start}, 1, "velmora: Unable to create file \".\": Is a directory\n"},
+      {{"--format", "png", "-o", ".", Start}, 1,
+       "velmora: Unable to create file \".\": Is a directory\n"},
+      {{"-o", "foo.jpg", Start}, 2,
+       "velmora: -o foo.jpg: only .png, .svg and .pdf are written; use -o foo.png, or --format png\n"},
+      {{"-o", "diagram", Start}, 2,
+       "velmora: -o diagram: only .png, .svg and .pdf are written; use -o diagram.png, or --format "
+       "png\n"},
+      {{Start, "out.png"}, 2,
+       "velmora: unexpected arguments: out.png\nvelmora: use -o out.png to name the picture\n" +
+           usage},
       {{"--config", "missing.ini", Start}, 1,
        "velmora: Unable to open file \"missing.ini\": No such file or directory\n"},
       {{"--config", "red.ini", Start}, 2, "velmora: --config: \"red\" is an invalid integer\n"},
@@ -375,9 +397,9 @@ TEST(VelmoraRender, EachBadInputGivesItsMessageAndStatusAndNoPicture) {
 TEST(VelmoraRender, AFullDiskOrAFileItMayNotWriteIsAFailureNamingThePath) {
   const Programs programs;
   const std::string full = testing::FullDevice(programs.Work());
-  Outcome outcome = programs.Render({"-s", "4", "-o", full, Start});
+  Outcome outcome = programs.Render({"-s", "4", "--format", "png", "-o", full, Start});
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.err, "velmora: Unable to write file \"" + full + "\": Stream write error\n");
+  EXPECT_EQ(outcome.err, "velmora: Unable to write file \"" + full + "\": No space left on device\n");
   const std::string err = programs.Work() / "err";
   const pid_t child = testing::StartProgram(programs.Velmora(), {"render", "-s", "4", "-o", "-", Start},
                                             programs.Work().Path(), full, err);
@@ -399,6 +421,60 @@ TEST(VelmoraRender, AFullDiskOrAFileItMayNotWriteIsAFailureNamingThePath) {
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err,
             "velmora: --config: Unable to open file \"secret.ini\": Permission denied\n");
+}
+
+// A fixture font with an em of 16 units instead of 1024: every glyph 64 ems
+// wide, so that a full square at 300 px a square is 19200 pixels each way.
+std::string HugeGlyphFont() {
+  std::string font = ReadFile(std::string(VELMORA_SOURCE_DIR) + "/tests/fixtures/geometry.ttf");
+  const auto word = [&font](std::size_t at) {
+    return static_cast<std::uint8_t>(font[at]) << 8 | static_cast<std::uint8_t>(font[at + 1]);
+  };
+  const int tables = word(4);
+  for (int i = 0; i < tables; ++i) {
+    const std::size_t entry = 12 + 16 * static_cast<std::size_t>(i);
+    if (font.compare(entry, 4, "head") != 0) continue;
+    const std::size_t head = static_cast<std::size_t>(word(entry + 8)) << 16 | word(entry + 10);
+    font[head + 18] = 0;
+    font[head + 19] = 16;  // unitsPerEm
+  }
+  return font;
+}
+
+// The coverage of each glyph was rasterised whole: some 3 GB here.
+TEST(VelmoraRender, AFontOfHugeGlyphsTakesAboutThePicturesMemory) {
+  const Programs programs;
+  WriteFile(programs.Work() / "huge.ttf", HugeGlyphFont());
+  const Outcome outcome = testing::RunThroughShell(
+      testing::MemoryLimit(600), programs.Velmora(),
+      {"render", "-f", "huge.ttf", "-s", "300", "-o", "huge.png", Start}, "", programs.Work().Path());
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  const DecodedPng picture = programs.Picture("huge.png");
+  EXPECT_EQ(picture.Problem, "");
+  EXPECT_EQ(picture.Width, 3000u);
+}
+
+// A closed standard output was taken by the first file opened (the font);
+// a terminal gets no PNG.
+TEST(Velmora, AClosedStandardOutputOrATerminalIsNoPlaceForThePicture) {
+  const Programs programs;
+  const Outcome closed = testing::RunThroughShell(
+      "", programs.Velmora(), {"render", "-s", "4", "-o", "-", Start}, ">&-", programs.Work().Path());
+  EXPECT_EQ(closed.status, 1);
+  EXPECT_EQ(closed.err, "velmora: Unable to write to standard output: Bad file descriptor\n");
+
+  const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(::grantpt(terminal), 0);
+  ASSERT_EQ(::unlockpt(terminal), 0);
+  const std::string err = programs.Work() / "err";
+  const pid_t child = testing::StartProgram(programs.Velmora(), {"render", "-s", "4", "-o", "-", Start},
+                                            programs.Work().Path(), ::ptsname(terminal), err);
+  const std::optional<int> status = testing::WaitWithin(child, testing::RunLimit);
+  ::close(terminal);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(WEXITSTATUS(*status), 2);
+  EXPECT_EQ(ReadFile(err), "velmora: -o -: a picture is not written to a terminal; use -o FILE, or a pipe\n");
 }
 
 TEST(VelmoraRender, WritesSvgOrPdfByTheExtensionOrTheFormatSizedInPoints) {
@@ -452,43 +528,70 @@ TEST(VelmoraCheckFont, ListsEveryCodeAndPassesTheShippedFonts) {
   for (const char* font : {"tolvendi", "tolvendi-serif", "tolvendi-sans", "tolvendi-small"}) {
     const Outcome outcome = RunProgram(programs.Velmora(), {"check-font", font}, programs.Work().Path());
     EXPECT_EQ(outcome.status, 0) << font << outcome.err;
-    EXPECT_NE(outcome.out.find("0x2A  yes     yes      yes           empty light square\n"),
-              std::string::npos)
+    EXPECT_TRUE(std::regex_search(
+        outcome.out, std::regex("\n0x2B  \\+     yes     yes    yes  yes      yes           0 0 ([0-9]+) "
+                                "\\1 +\\1 +empty dark square\n")))
         << outcome.out;
     EXPECT_NE(outcome.out.find("\n48 of 48 codes velmora2 draws are mapped, 2 of 2 plain edges; 50 of "
-                               "50 glyphs fit the em square, 50 have an advance of one em\n"),
+                               "50 glyphs fit the em square, 50 have an advance of one em\n"
+                               "verdict: a diagram font: every code velmora2 draws is mapped, and "
+                               "every glyph fits the em square with an advance of one em\n"),
               std::string::npos)
         << outcome.out;
-    EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 53) << outcome.out;
+    EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 55) << outcome.out;
   }
 }
 
-TEST(VelmoraCheckFont, FailsAFontThatLacksCodesAndSaysWhichAndWhy) {
+TEST(VelmoraCheckFont, FailsAFontThatIsNoDiagramFontAndCountsTheReasons) {
   const Programs programs;
   const std::string fixtures = std::string(VELMORA_SOURCE_DIR) + "/tests/fixtures/";
-  Outcome outcome =
-      RunProgram(programs.Velmora(), {"check-font", fixtures + "partial.ttf"}, programs.Work().Path());
-  EXPECT_EQ(outcome.status, 1);
-  EXPECT_NE(outcome.out.find("0x2A  yes     yes      yes           empty light square\n"),
-            std::string::npos);
-  EXPECT_NE(outcome.out.find("0x2B  no      yes      yes           empty dark square\n"),
-            std::string::npos);
-  EXPECT_NE(outcome.out.find("\n1 of 48 codes velmora2 draws are mapped, 0 of 2 plain edges;"),
-            std::string::npos)
-      << outcome.out;
+  // A text font, of the test packages, and a diagram font cut inside its glyphs.
+  const std::string text = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  const std::string font = ReadFile(std::string(VELMORA_SOURCE_DIR) + "/fonts/tolvendi/tolvfont.ttf");
+  // Half the file ends inside its table of outlines.
+  WriteFile(programs.Work() / "cut.ttf", font.substr(0, font.size() / 2));
+  struct Case {
+    std::string Font;
+    std::vector<std::string> Lines;  // found in the report, the verdict last
+  };
+  const Case cases[] = {
+      {fixtures + "partial.ttf",
+       {"0x2A  *     yes     yes    yes  yes      yes           0 0 1024 1024         1024     empty light square",
+        "0x2B  +     no      -      -    -        -             -                     -        empty dark square",
+        "1 of 48 codes velmora2 draws are mapped, 0 of 2 plain edges; 1 of 50 glyphs fit the em "
+        "square, 1 have an advance of one em",
+        "verdict: not a diagram font: 47 codes velmora2 draws are unmapped"}},
+      {fixtures + "geometry.ttf",
+       {"0x6F  o     yes     yes    yes  no       yes           -512 -512 1536 1536   1024     black pawn on a light square",
+        "verdict: not a diagram font: 1 glyph leaves the em square"}},
+      {"cut.ttf",
+       {"0x2B  +     yes     no     -    -        -             -                     -        empty dark "
+        "square (the file ends before its outline)",
+        "verdict: not a diagram font: 47 glyphs velmora2 draws do not load"}},
+      {text,
+       {"0x70  p     yes     yes    yes  no       no            186 -426 1188 1147    1300     white pawn",
+        "31 of 50 glyphs fit the em square, 1 have an advance of one em",
+        "verdict: not a diagram font: 19 glyphs leave the em square, 49 advances are not one em"}},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = RunProgram(programs.Velmora(), {"check-font", c.Font}, programs.Work().Path());
+    EXPECT_EQ(outcome.status, 1) << c.Font << outcome.err;
+    for (const std::string& line : c.Lines) EXPECT_NE(outcome.out.find(line), std::string::npos) << line;
+    EXPECT_TRUE(outcome.out.ends_with(c.Lines.back() + "\n")) << outcome.out;
+  }
 
-  outcome = RunProgram(programs.Velmora(), {"check-font", fixtures + "geometry.ttf"}, programs.Work().Path());
-  EXPECT_EQ(outcome.status, 0);
-  EXPECT_NE(outcome.out.find("0x6F  yes     no       yes           black pawn on a light square\n"),
-            std::string::npos);
-
-  outcome = RunProgram(programs.Velmora(), {"check-font", fixtures + "unicode_only.ttf"},
-                       programs.Work().Path());
+  Outcome outcome = RunProgram(programs.Velmora(), {"check-font", fixtures + "unicode_only.ttf"},
+                               programs.Work().Path());
   EXPECT_NE(outcome.out.find("no Apple Roman character map"), std::string::npos) << outcome.out;
 
   outcome = RunProgram(programs.Velmora(), {"check-font", "missing.ttf"}, programs.Work().Path());
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, "velmora: Unable to load font \"missing.ttf\": No such file or directory\n");
+
+  outcome = testing::RunThroughShell("", programs.Velmora(), {"check-font", "tolvendi"}, ">/dev/full",
+                                     programs.Work().Path());
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "velmora: Unable to write to standard output: No space left on device\n");
 }
 
 TEST(VelmoraCheckFont, DrawsASpecimenSheet) {
@@ -510,6 +613,12 @@ TEST(VelmoraCheckFont, DrawsASpecimenSheet) {
   for (const std::uint32_t colour : {0x000000u, 0xFFFFFFu, 0xDC3C3Cu}) {
     EXPECT_EQ(colours.count(colour), 1u) << std::hex << colour;
   }
+  // On standard output, with the report on standard error.
+  const Outcome piped = RunProgram(programs.Velmora(), {"check-font", "tolvendi", "--sheet", "-", "--size", "32"},
+                                   programs.Work().Path());
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_TRUE(piped.out == ReadFile(programs.Work() / "sheet.png")) << "the same sheet";
+  EXPECT_TRUE(piped.err.starts_with("font ")) << piped.err;
   const Outcome tooSmall = RunProgram(programs.Velmora(), {"check-font", "tolvendi", "--size", "4"},
                                       programs.Work().Path());
   EXPECT_EQ(tooSmall.status, 2);

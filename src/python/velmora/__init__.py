@@ -47,7 +47,9 @@ _KEYWORDS_HELP = """
             or objects with a .uci() method).
         side_to_move: a mark in the frame beside the side to move's first
             rank (False).
-        compact: an indexed-colour PNG when the picture allows it (False).
+        compact: an indexed-colour PNG when the picture allows it (True).
+        rgba: an 8-bit RGBA PNG instead of the indexed-colour one, as
+            compact=False gives (False).
         lenient: draw the placement unchecked, as far as it goes (False).
         theme, light, dark, piece_fill, last_move, check, caption, dpi, grey:
             board colours and annotations, where this build has them; one it
@@ -130,7 +132,8 @@ def render_many(positions, jobs=None, **options) -> list:
     """The PNG files of the positions, in their order, drawn by jobs worker
     threads (the processors this process may use, by default) with the GIL
     released. Every position is checked before any is drawn."""
-    return Renderer(**options).render_many(positions, jobs)
+    keywords = _options.native("render_many", options)
+    return _native_renderer(keywords).render_many(_fens(positions), _jobs(jobs), False)
 
 
 render_many.__doc__ += _KEYWORDS_HELP
@@ -167,8 +170,11 @@ class Renderer:
         """The PNG bytes of every position, in their order, drawn on jobs
         worker threads (the processors this process may use, by default)
         with the GIL released. Every position is checked before any is
-        drawn; the first bad one raises FenError."""
-        return self._native.render_many(_fens(positions), _jobs(jobs))
+        drawn; the first bad one raises FenError. The workers' renderers are
+        kept for the next call, their glyph caches warm, unless the squares
+        are large."""
+        keep = self._keywords.get("size", 0) <= _KEPT_MAX_SIZE
+        return self._native.render_many(_fens(positions), _jobs(jobs), keep)
 
     def save(self, position, path, **overrides) -> None:
         """Draws the position into the PNG file at path, which is replaced

@@ -49,6 +49,7 @@ class Options(TypedDict, total=False):
     side_to_move: bool | None
     caption: str | None
     compact: bool | None
+    rgba: bool | None
     grey: bool | None
     dpi: int | None
     lenient: bool | None

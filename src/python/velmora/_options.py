@@ -122,6 +122,7 @@ KEYWORDS = {
     "side_to_move": _flag,
     "caption": _text,
     "compact": _flag,
+    "rgba": _flag,
     "grey": _flag,
     "dpi": _integer,
     "lenient": _flag,

@@ -1,0 +1,42 @@
+// The interrupt and termination signals (SIGINT, SIGTERM) turned from an
+// end of the process into a request to stop: while a StopSignals lives, they
+// are blocked in the thread that made it and in every thread it starts
+// afterwards, and a thread of its own waits for them and calls the handler
+// once, on the first that arrives. The handler runs on that thread. On
+// destruction the signal mask is restored; a signal arriving after the wait
+// ended then takes its usual course.
+#pragma once
+
+#include <signal.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+namespace velmora {
+
+class StopSignals {
+ public:
+  explicit StopSignals(std::function<void(int)> handler);
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+  ~StopSignals();
+
+  // The signal that arrived, or 0.
+  int Received() const { return received_; }
+
+ private:
+  void Wait();
+
+  std::function<void(int)> handler_;
+  sigset_t signals_{};
+  sigset_t previous_{};
+  std::atomic<int> received_{0};
+  std::atomic<bool> ending_{false};
+  std::thread waiter_;
+};
+
+// The exit status of a process ended by the signal: 128 + its number.
+constexpr int SignalStatus(int signal) { return 128 + signal; }
+
+}  // namespace velmora

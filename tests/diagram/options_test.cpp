@@ -1,0 +1,75 @@
+#include "velmora/options.h"
+
+#include <gtest/gtest.h>
+
+#include "support/error_assertions.h"
+
+namespace velmora {
+namespace {
+
+TEST(ParseSquareSize, TakesAPlainNumberWithinTheLimit) {
+  EXPECT_EQ(ParseSquareSize("48"), 48);
+  EXPECT_EQ(ParseSquareSize("3276"), 3276);
+  EXPECT_EQ(ParseSquareSize("100", Limits{100, 0, 0}), 100);
+  const std::pair<std::string, std::string> conversions[] = {
+      {"48px", "'48px' is a size in pixels: give it without the unit, as 48"},
+      {"48PX", "'48PX' is a size in pixels: give it without the unit, as 48"},
+      {"big", "'big' is not a number of pixels"},
+      {"", "'' is not a number of pixels"},
+      {"4 8", "'4 8' is not a number of pixels"},
+      {"48pt", "'48pt' is not a number of pixels"},
+      {" 48", "' 48' is not a number of pixels"},
+  };
+  for (const auto& [text, message] : conversions) {
+    EXPECT_VELMORA_ERROR(ParseSquareSize(text), ErrorKind::Conversion, message);
+  }
+  const std::pair<std::string, std::string> ranges[] = {
+      {"0", "Square size 0 is out of range 1 to 3276"},
+      {"-3", "Square size -3 is out of range 1 to 3276"},
+      {"3277", "Square size 3277 is out of range 1 to 3276"},
+      {"99999999999", "Square size 99999999999 is out of range 1 to 3276"},
+  };
+  for (const auto& [text, message] : ranges) {
+    EXPECT_VELMORA_ERROR(ParseSquareSize(text), ErrorKind::Range, message);
+  }
+  EXPECT_VELMORA_ERROR(ParseSquareSize("101", Limits{100, 0, 0}), ErrorKind::Range,
+                       "Square size 101 is out of range 1 to 100");
+}
+
+struct OptionsCase {
+  const char* what;
+  DiagramOptions options;
+  ErrorKind kind;
+  std::string message;
+};
+
+TEST(CheckOptions, HoldsARequestAgainstTheCallersLimits) {
+  const Limits limits{64, 2, 1};
+  DiagramOptions big;
+  big.SquareSize = 65;
+  DiagramOptions marks;
+  marks.Marks = {{0, 0}, {1, 1}, {0, 0}};
+  DiagramOptions arrows;
+  arrows.Arrows = {{{0, 0}, {1, 1}}, {{1, 1}, {0, 0}}};
+  DiagramOptions side;
+  side.SideToMove = true;
+  side.Frame = false;
+  const OptionsCase cases[] = {
+      {"size", big, ErrorKind::Range, "Square size 65 is out of range 1 to 64"},
+      {"marks", marks, ErrorKind::Range, "3 marks are more than the 2 allowed"},
+      {"arrows", arrows, ErrorKind::Range, "2 arrows are more than the 1 allowed"},
+      {"side", side, ErrorKind::Conversion, "the side-to-move mark needs the frame"},
+  };
+  for (const OptionsCase& c : cases) {
+    EXPECT_VELMORA_ERROR(CheckOptions(c.options, limits), c.kind, c.message) << c.what;
+  }
+  EXPECT_EQ(testing::RaisedErrorText([&] { CheckOptions(DiagramOptions{}, limits); }), "no error");
+  // A limit beyond what the library draws is the library's own.
+  DiagramOptions huge;
+  huge.SquareSize = 3277;
+  EXPECT_VELMORA_ERROR(CheckOptions(huge, Limits{5000, 0, 0}), ErrorKind::Range,
+                       "Square size 3277 is out of range 1 to 3276");
+}
+
+}  // namespace
+}  // namespace velmora
