@@ -12,4 +12,4 @@ cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-bench --parallel "$(nproc)" --target velmora _velmora velmora_fonts \
   -- --quiet >/dev/null
 PYTHONPATH="$PWD/build-bench/python:$PWD/bench" PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 \
-  bench/python_bench.py "$PWD/build-bench/velmora" fonts/tolvendi/tolvfont.ttf "${POSITIONS:-800}"
+  bench/python_bench.py "$PWD/build-bench/velmora" fonts/tolvendi/tolvfont.ttf "${POSITIONS:-2000}"

@@ -4,7 +4,7 @@ load: velmora.render, Renderer.render and Renderer.render_many(jobs=8)
 in-process; a child process per diagram (velmora render, PNG to a pipe); and
 the usual vector route, a chess-board SVG of the same position and size
 (squares as rectangles, the pieces as the paths of the same font's glyphs,
-coordinates as text) rendered to PNG by cairosvg. Three rounds; the table
+coordinates as text) rendered to PNG by cairosvg. Five rounds; the table
 shows each route's median. Prints Markdown and exits with status 1 when a
 target is missed.
 
@@ -25,10 +25,10 @@ import velmora
 from report import print_targets
 
 SIZE = 48
-ROUNDS = 3
+ROUNDS = 5
 JOBS = 8
 # The slow routes draw fewer diagrams a round.
-SLOW_SHARE = 8
+SLOW_SHARE = 20
 LIGHT, DARK, BACKGROUND, INK = "#C6BCB6", "#96897F", "#E0E2E4", "#625750"
 # The font's piece codes on light squares, by FEN letter.
 PIECE_CODES = dict(zip("PNBRQKpnbrqk", "pnbrqkomvtwl"))

@@ -1,9 +1,10 @@
 # Debian packages the project needs, shared by the set-up scripts.
 # shellcheck shell=bash
 # velmora2 needs AGG, FreeType and zlib; the companion command velmora adds CLI11
-# and libdeflate, and cairo for its SVG and PDF output.
+# and libdeflate, cairo for its SVG and PDF output, and for its HTTP service
+# libmicrohttpd, nlohmann-json and xxHash.
 BUILD_PACKAGES=(cmake ninja-build make g++ pkg-config libagg-dev libfreetype-dev zlib1g-dev
-  libcli11-dev libdeflate-dev libcairo2-dev)
+  libcli11-dev libdeflate-dev libcairo2-dev libmicrohttpd-dev nlohmann-json3-dev libxxhash-dev)
 # help2man writes velmora's manual page from its help.
 BUILD_PACKAGES+=(help2man)
 # The Python module (src/python) is built with pybind11 against Debian's Python.
@@ -17,6 +18,9 @@ TEST_PACKAGES=(libgtest-dev libbenchmark-dev librsvg2-bin poppler-utils pngcheck
   "${FONT_PACKAGES[@]}")
 # The Python module's tests.
 TEST_PACKAGES+=(python3-pytest)
+# The service's tests talk HTTP from Python, decode its pictures with Pillow and
+# load them in a headless browser.
+TEST_PACKAGES+=(python3-pil chromium)
 # clang and its libFuzzer runtime for the fuzz targets (scripts/fuzz.sh).
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # The layout check of the C++ sources (scripts/format.sh).
@@ -30,6 +34,8 @@ BENCH_PACKAGES=(libbenchmark-dev hyperfine time python3)
 # rendered by cairosvg, the usual route in Python, its pieces from the font by
 # fontTools.
 BENCH_PACKAGES+=(python3-cairosvg python3-fonttools)
+# The service's benchmarks (bench/serve.sh, bench/serve-scale.sh).
+SERVE_BENCH_PACKAGES=(wrk nginx-light)
 
 # Installs the missing ones of the given packages with apt-get as root, or
 # prints the apt-get line to run and fails otherwise. Quiet when all are there.

@@ -40,8 +40,7 @@ std::string DirectoryPart(const std::string& path) {
 // a name in a directory reached through a link is in that directory.
 std::string FollowLinks(std::string name) {
   for (int hop = 0; hop < MaxLinkHops; ++hop) {
-    struct stat status {};
-    if (::lstat(name.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return name;
+    // Nothing for a name that is no link.
     const std::optional<std::string> content = ReadLink(name);
     if (!content || content->empty()) return name;
     name = content->front() == '/' ? *content : DirectoryPart(name) + *content;

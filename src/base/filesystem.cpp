@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <streambuf>
 
 #include "base/error.h"
@@ -23,16 +24,19 @@ namespace {
 
 constexpr std::size_t ReadChunk = 64 * 1024;
 
-// A directory keeps the system's own text; any other kind that is no
-// regular file has no end to read or may block the reader.
-void RequireRegularFile(const std::string& path, const struct stat& status) {
-  if (S_ISDIR(status.st_mode)) RaiseOpenError(path, EISDIR);
-  if (!S_ISREG(status.st_mode)) RaiseOpenError(path, messages::NotARegularFile);
+[[noreturn]] void Raise(const char* what, const std::string& path, const char* reason) {
+  throw VelmoraError(ErrorKind::FileOpen, messages::FileMessage(what, path, reason));
 }
 
-void MakeBlocking(const std::string& path, int fd) {
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) RaiseOpenError(path, errno);
+[[noreturn]] void Raise(const char* what, const std::string& path, int error) {
+  Raise(what, path, std::strerror(error));
+}
+
+// A directory keeps the system's own text; any other kind that is no
+// regular file has no end to read or may block the reader.
+void RequireRegularFile(const char* what, const std::string& path, const struct stat& status) {
+  if (S_ISDIR(status.st_mode)) Raise(what, path, EISDIR);
+  if (!S_ISREG(status.st_mode)) Raise(what, path, messages::NotARegularFile);
 }
 
 int MakeDirectory(const std::string& level) {
@@ -73,18 +77,21 @@ FileKind KindOfEntry(int directoryFd, const std::string& name) {
              : FileKind::Missing;
 }
 
-FileDescriptor OpenRegularFile(const std::string& path) {
+FileDescriptor OpenRegularFile(const std::string& path, const char* what) {
   // Checked before the open, which would fail on a socket and could block
   // on a FIFO, and again on the file opened, which the path may no longer
   // name.
   struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) RaiseOpenError(path, errno);
-  RequireRegularFile(path, status);
+  if (::stat(path.c_str(), &status) != 0) Raise(what, path, errno);
+  RequireRegularFile(what, path, status);
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (!fd.IsOpen()) RaiseOpenError(path, errno);
-  if (::fstat(fd.Get(), &status) != 0) RaiseOpenError(path, errno);
-  RequireRegularFile(path, status);
-  MakeBlocking(path, fd.Get());
+  if (!fd.IsOpen()) Raise(what, path, errno);
+  if (::fstat(fd.Get(), &status) != 0) Raise(what, path, errno);
+  RequireRegularFile(what, path, status);
+  const int flags = ::fcntl(fd.Get(), F_GETFL);
+  if (flags == -1 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) == -1) {
+    Raise(what, path, errno);
+  }
   return fd;
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "base/file_descriptor.h"
+#include "base/messages.h"
 
 namespace velmora {
 
@@ -30,10 +31,11 @@ FileKind KindOf(const std::string& path);
 FileKind KindOfEntry(int directoryFd, const std::string& name);
 
 // The regular file at path opened for reading, without blocking on the
-// open, blocking on reads. Raises the file-open error "Unable to open file
-// "<path>": <reason>", the reason being the system's text ("Is a directory"
-// among them) or "Not a regular file".
-FileDescriptor OpenRegularFile(const std::string& path);
+// open, blocking on reads. Raises the file-open error "<what> "<path>":
+// <reason>", the reason being the system's text ("Is a directory" among
+// them) or "Not a regular file".
+FileDescriptor OpenRegularFile(const std::string& path,
+                               const char* what = messages::UnableToOpenFile);
 
 enum class ReadLock { None, Shared };
 

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "base/file_descriptor.h"
+#include "base/filesystem.h"
 #include "base/messages.h"
 #include "diagram/freetype_error.h"
 #include "diagram/out_of_memory.h"
@@ -36,14 +37,11 @@ constexpr off_t MaxFontBytes = off_t{256} << 20;
 }
 
 // Opened without blocking, so that a FIFO cannot hold the caller: only a
-// regular file is read.
+// regular file is read (base/filesystem.h).
 std::vector<std::uint8_t> ReadFontFile(const std::string& path) {
-  const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (!fd.IsOpen()) RaiseLoadError(path, std::strerror(errno));
+  const FileDescriptor fd = OpenRegularFile(path, messages::UnableToLoadFont);
   struct stat status {};
   if (::fstat(fd.Get(), &status) != 0) RaiseLoadError(path, std::strerror(errno));
-  if (S_ISDIR(status.st_mode)) RaiseLoadError(path, std::strerror(EISDIR));
-  if (!S_ISREG(status.st_mode)) RaiseLoadError(path, messages::NotARegularFile);
   if (status.st_size > MaxFontBytes) RaiseLoadError(path, std::strerror(EFBIG));
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(status.st_size));
   std::size_t done = 0;

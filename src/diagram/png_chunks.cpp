@@ -50,6 +50,13 @@ void AppendChunk(std::vector<std::uint8_t>& out, const ChunkType& type,
 
 namespace {
 
+// A chunk's length field holds at most 2^31 - 1.
+void CheckChunkSize(std::size_t size) {
+  if (size > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+    throw VelmoraError(ErrorKind::Write, TooLarge);
+  }
+}
+
 // Written in place, so that a file of many allocates nothing.
 void AppendHeaderChunk(std::vector<std::uint8_t>& out, const PngHeader& header) {
   constexpr std::uint32_t HeaderSize = 13;
@@ -65,7 +72,8 @@ void AppendHeaderChunk(std::vector<std::uint8_t>& out, const PngHeader& header) 
 
 void AppendPngFile(std::vector<std::uint8_t>& file, const PngHeader& header,
                    const std::vector<PngChunk>& chunks,
-                   const std::function<void(std::vector<std::uint8_t>&)>& appendStream) {
+                   const std::function<void(std::vector<std::uint8_t>&)>& appendStream,
+                   const std::vector<PngChunk>& after) {
   file.insert(file.end(), PngSignature.begin(), PngSignature.end());
   AppendHeaderChunk(file, header);
   for (const PngChunk& chunk : chunks) AppendChunk(file, chunk.Type, chunk.Data);
@@ -75,12 +83,13 @@ void AppendPngFile(std::vector<std::uint8_t>& file, const PngHeader& header,
   const std::size_t streamStart = file.size();
   appendStream(file);
   const std::size_t streamSize = file.size() - streamStart;
-  // A chunk's length field holds at most 2^31 - 1.
-  if (streamSize > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-    throw VelmoraError(ErrorKind::Write, TooLarge);
-  }
+  CheckChunkSize(streamSize);
   PatchBigEndian32(file, lengthAt, static_cast<std::uint32_t>(streamSize));
   AppendChunkCrc(file, DataChunk, file.data() + streamStart, streamSize);
+  for (const PngChunk& chunk : after) {
+    CheckChunkSize(chunk.Data.size());
+    AppendChunk(file, chunk.Type, chunk.Data);
+  }
   AppendChunk(file, EndChunk, {});
 }
 

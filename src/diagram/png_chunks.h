@@ -56,12 +56,14 @@ struct PngChunk {
 
 // Appends a whole file to file (which may hold its own bytes before it):
 // signature, IHDR, the chunks given (such as PLTE and tRNS), one IDAT chunk
-// holding the zlib stream that appendStream appends, IEND. The stream goes
-// straight behind its chunk head. Raises the write error "the compressed
-// picture is larger than one PNG chunk holds" when the stream is longer
-// than a chunk's length field can say.
+// holding the zlib stream that appendStream appends, the chunks after it
+// (such as an animation's later frames), IEND. The stream goes straight
+// behind its chunk head. Raises the write error "the compressed picture is
+// larger than one PNG chunk holds" when the stream or a chunk after it is
+// longer than a chunk's length field can say.
 void AppendPngFile(std::vector<std::uint8_t>& file, const PngHeader& header,
                    const std::vector<PngChunk>& chunks,
-                   const std::function<void(std::vector<std::uint8_t>&)>& appendStream);
+                   const std::function<void(std::vector<std::uint8_t>&)>& appendStream,
+                   const std::vector<PngChunk>& after = {});
 
 }  // namespace velmora

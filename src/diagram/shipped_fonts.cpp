@@ -1,6 +1,6 @@
 #include "velmora/shipped_fonts.h"
 
-#include <sys/stat.h>
+#include "base/filesystem.h"
 
 namespace velmora {
 
@@ -8,8 +8,8 @@ namespace {
 
 // Something other than a directory is there (velmora2's rule for its font).
 bool Exists(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+  const FileKind kind = KindOf(path);
+  return kind != FileKind::Missing && kind != FileKind::Directory;
 }
 
 }  // namespace

@@ -82,8 +82,8 @@ py::bytes Bytes(const PngFile& file) {
 // would be a data race, rather than waiting.
 class NativeRenderer {
  public:
-  NativeRenderer(std::shared_ptr<const Font> font, ModuleRequest request)
-      : renderer_(std::move(font), std::move(request)) {}
+  NativeRenderer(const std::shared_ptr<const Font>& font, const ModuleRequest& request)
+      : renderer_(font, request), workers_(font, request) {}
 
   static std::unique_ptr<NativeRenderer> Create(const Keywords& keywords,
                                                 const std::string& fontDirectory) {
@@ -95,11 +95,7 @@ class NativeRenderer {
   }
 
   py::bytes Render(const std::string& fen) {
-    const std::unique_lock lock(busy_, std::try_to_lock);
-    if (!lock.owns_lock()) {
-      Raise(PyExc_RuntimeError,
-            "this Renderer is drawing on another thread; use one Renderer a thread");
-    }
+    const std::unique_lock lock = Claim();
     return Translated([&] {
       const PngFile* file = nullptr;
       {
@@ -110,12 +106,14 @@ class NativeRenderer {
     });
   }
 
-  std::vector<py::bytes> RenderMany(const std::vector<std::string>& fens, unsigned jobs) const {
+  std::vector<py::bytes> RenderMany(const std::vector<std::string>& fens, unsigned jobs,
+                                    bool keep) {
+    const std::unique_lock lock = Claim();
     return Translated([&] {
       std::vector<PngFile> files;
       {
         const py::gil_scoped_release release;
-        files = DrawMany(renderer_.FontUsed(), renderer_.Request(), fens, jobs);
+        files = workers_.DrawMany(fens, jobs, keep);
       }
       std::vector<py::bytes> list;
       list.reserve(files.size());
@@ -125,7 +123,17 @@ class NativeRenderer {
   }
 
  private:
+  std::unique_lock<std::mutex> Claim() {
+    std::unique_lock lock(busy_, std::try_to_lock);
+    if (!lock.owns_lock()) {
+      Raise(PyExc_RuntimeError,
+            "this Renderer is drawing on another thread; use one Renderer a thread");
+    }
+    return lock;
+  }
+
   ModuleRenderer renderer_;
+  WorkerRenderers workers_;
   std::mutex busy_;
 };
 
@@ -148,6 +156,7 @@ PYBIND11_MODULE(_velmora, module) {
   py::class_<NativeRenderer>(module, "NativeRenderer")
       .def(py::init(&NativeRenderer::Create), py::arg("keywords"), py::arg("font_directory"))
       .def("render", &NativeRenderer::Render, py::arg("fen"))
-      .def("render_many", &NativeRenderer::RenderMany, py::arg("fens"), py::arg("jobs"));
+      .def("render_many", &NativeRenderer::RenderMany, py::arg("fens"), py::arg("jobs"),
+           py::arg("keep"));
   module.def("save_bytes", &velmora::SaveBytes, py::arg("path"), py::arg("data"));
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <functional>
 #include <thread>
 #include <variant>
 
@@ -75,21 +76,25 @@ void SaveFile(const std::string& path, std::string_view bytes) {
   }
 }
 
-std::vector<PngFile> DrawMany(const std::shared_ptr<const Font>& font,
-                              const ModuleRequest& request, const std::vector<std::string>& fens,
-                              unsigned jobs) {
+WorkerRenderers::WorkerRenderers(std::shared_ptr<const Font> font, ModuleRequest request)
+    : font_(std::move(font)), request_(std::move(request)) {}
+
+WorkerRenderers::~WorkerRenderers() = default;
+
+std::vector<PngFile> WorkerRenderers::DrawMany(const std::vector<std::string>& fens,
+                                               unsigned jobs, bool keep) {
   std::vector<velmora::Fen> positions;
   positions.reserve(fens.size());
-  for (const std::string& fen : fens) positions.push_back(PositionOf(request, fen));
+  for (const std::string& fen : fens) positions.push_back(PositionOf(request_, fen));
   std::vector<PngFile> files(positions.size());
   std::atomic<std::size_t> next = 0;
   std::atomic<bool> failed = false;
   std::exception_ptr failure;  // set by the one worker that fails first
-  const auto work = [&] {
+  const auto work = [&](std::unique_ptr<ModuleRenderer>& renderer) {
     try {
-      ModuleRenderer renderer(font, request);
+      if (!renderer) renderer = std::make_unique<ModuleRenderer>(font_, request_);
       for (std::size_t index = next++; index < positions.size() && !failed; index = next++) {
-        files[index] = renderer.Draw(positions[index]);
+        files[index] = renderer->Draw(positions[index]);
       }
     } catch (...) {
       if (!failed.exchange(true)) failure = std::current_exception();
@@ -97,10 +102,14 @@ std::vector<PngFile> DrawMany(const std::shared_ptr<const Font>& font,
   };
   const std::size_t count =
       std::clamp<std::size_t>(jobs, 1, std::max<std::size_t>(positions.size(), 1));
+  if (kept_.size() < count) kept_.resize(count);
   {
     std::vector<std::jthread> workers;
-    for (std::size_t worker = 0; worker < count; worker++) workers.emplace_back(work);
+    for (std::size_t worker = 0; worker < count; worker++) {
+      workers.emplace_back(work, std::ref(kept_[worker]));
+    }
   }
+  if (!keep) kept_.clear();
   if (failure) std::rethrow_exception(failure);
   return files;
 }

@@ -69,12 +69,27 @@ class ModuleRenderer {
 // and "Unable to write file "<path>": Stream write error" (write error).
 void SaveFile(const std::string& path, std::string_view bytes);
 
-// The PNG files of the FENs, in their order, drawn by jobs threads (1 or
-// more; no more are started than there are FENs) with the font. Every FEN is
-// read before any is drawn. Raises what PositionOf raises for the first FEN
-// at fault, and the first failure of a worker.
-std::vector<PngFile> DrawMany(const std::shared_ptr<const Font>& font,
-                              const ModuleRequest& request, const std::vector<std::string>& fens,
-                              unsigned jobs);
+// Renderers of one request and font for worker threads, which may be kept
+// from one DrawMany to the next with their glyph caches warm. One thread at a
+// time; its workers share only the font.
+class WorkerRenderers {
+ public:
+  WorkerRenderers(std::shared_ptr<const Font> font, ModuleRequest request);
+  ~WorkerRenderers();
+  WorkerRenderers(const WorkerRenderers&) = delete;
+  WorkerRenderers& operator=(const WorkerRenderers&) = delete;
+
+  // The PNG files of the FENs, in their order, drawn by jobs threads (1 or
+  // more; no more are started than there are FENs). Every FEN is read before
+  // any is drawn. keep: the workers' renderers stay for the next call (each
+  // keeps its picture). Raises what PositionOf raises for the first FEN at
+  // fault, and the first failure of a worker.
+  std::vector<PngFile> DrawMany(const std::vector<std::string>& fens, unsigned jobs, bool keep);
+
+ private:
+  std::shared_ptr<const Font> font_;
+  ModuleRequest request_;
+  std::vector<std::unique_ptr<ModuleRenderer>> kept_;
+};
 
 }  // namespace velmora

@@ -359,6 +359,7 @@ int RunVelmoraCommand(const std::vector<std::string>& arguments,
   CLI::App app("Chess diagrams from FEN, typeset with a TrueType chess font.", "velmora");
   app.set_version_flag("--version", Version);
   app.require_subcommand(1);
+  app.footer("velmora serve [OPTIONS]: diagrams over HTTP; see velmora serve --help");
   RenderOptions renderOptions;
   BatchOptions batchOptions;
   CheckFontOptions checkOptions;

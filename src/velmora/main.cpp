@@ -5,6 +5,7 @@
 #include "base/standard_descriptors.h"
 #include "settings/path_rules.h"
 #include "settings/program_location.h"
+#include "serve/serve_command.h"
 #include "velmora/command_line.h"
 
 int main(int argc, char** argv) {
@@ -13,5 +14,9 @@ int main(int argc, char** argv) {
   // Through a link in bin/ this is still the installed program's directory,
   // where its fonts are.
   const std::string directory = velmora::DirectoryOf(velmora::ExecutablePath());
+  if (!arguments.empty() && arguments.front() == "serve") {
+    return velmora::RunServeCommand({arguments.begin() + 1, arguments.end()}, directory, std::cout,
+                                    std::cerr);
+  }
   return velmora::RunVelmoraCommand(arguments, directory, std::cout, std::cerr);
 }

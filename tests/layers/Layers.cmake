@@ -8,7 +8,8 @@ foreach(probe "diagram_includes_driver;velmora_diagram;driver/run_log.h"
               "settings_includes_driver;velmora_settings;driver/run_log.h"
               "companion_includes_driver;velmora_companion;driver/run.h"
               "diagram_includes_python;velmora_diagram;python/module_renderer.h"
-              "python_includes_companion;velmora_python;velmora/render_command.h")
+              "python_includes_companion;velmora_python;velmora/render_command.h"
+              "companion_includes_serve;velmora_companion;serve/http_service.h")
   list(GET probe 0 name)
   list(GET probe 1 library)
   list(GET probe 2 header)

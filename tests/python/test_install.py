@@ -5,7 +5,7 @@ import os
 import subprocess
 import sys
 
-import velmora
+from conftest import command_png
 
 PROGRAM = """
 import sys
@@ -16,7 +16,7 @@ sys.stdout.buffer.write(velmora.render(sys.argv[2], size=48, flip=True, font="to
 """
 
 
-def test_the_installed_module_draws_as_the_build_tree_does(build_dir, tmp_path):
+def test_the_installed_module_draws_as_the_command_does(build_dir, tmp_path):
     prefix = tmp_path / "prefix"
     subprocess.run(["cmake", "--install", build_dir, "--prefix", str(prefix)], check=True,
                    capture_output=True, timeout=120)
@@ -29,4 +29,4 @@ def test_the_installed_module_draws_as_the_build_tree_does(build_dir, tmp_path):
                             env={key: value for key, value in os.environ.items()
                                  if key != "PYTHONPATH"})
     assert result.returncode == 0, result.stderr.decode()
-    assert result.stdout == velmora.render(fen, size=48, flip=True, font="tolvendi-sans")
+    assert result.stdout == command_png(["-s", "48", "--flip", "-f", "tolvendi-sans"], fen)

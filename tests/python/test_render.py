@@ -27,6 +27,8 @@ OPTION_SETS = [
     ({"side_to_move": True, "font": "tolvendi-serif", "flip": True},
      ["--side-to-move", "-f", "tolvendi-serif", "--flip"]),
     ({"compact": True, "marks": "a1,h8"}, ["--compact", "--mark", "a1,h8"]),
+    ({"rgba": True, "size": 24}, ["--rgba", "-s", "24"]),
+    ({"compact": False, "background": None}, ["--rgba", "--background", "none"]),
     ({"font": FIXTURE_FONT, "size": 20, "background": "#000000", "ink": "FFFFFF"},
      ["-f", FIXTURE_FONT, "-s", "20", "--background", "#000000", "--ink", "FFFFFF"]),
 ]
@@ -71,14 +73,16 @@ def test_overrides_change_one_call_only():
     assert renderer.render(OPENING) == velmora.render(OPENING, size=20, flip=True)
 
 
-@pytest.mark.parametrize("jobs", [None, 1, 3, 8, 64])
-def test_render_many_keeps_the_input_order(jobs):
+def test_render_many_keeps_the_input_order():
     positions = [OPENING, Board(ENDGAME), "8/8/8/8/8/8/8/8 w - - 0 1", OPENING, ENDGAME]
     renderer = velmora.Renderer(size=16, arrows="e2e4")
-    assert renderer.render_many(positions, jobs=jobs) == [renderer.render(position)
-                                                           for position in positions]
-    assert velmora.render_many(iter(positions), jobs, size=16, arrows="e2e4") == \
-        renderer.render_many(positions, jobs)
+    expected = [renderer.render(position) for position in positions]
+    # One renderer, its workers kept from call to call, more or fewer.
+    for jobs in (None, 1, 3, 8, 2, 64):
+        assert renderer.render_many(positions, jobs=jobs) == expected
+    assert velmora.render_many(iter(positions), 3, size=16, arrows="e2e4") == expected
+    large = velmora.Renderer(size=200, frame=False)
+    assert large.render_many(positions[:2], 2) == [large.render(p) for p in positions[:2]]
 
 
 def test_render_many_of_nothing_is_empty():

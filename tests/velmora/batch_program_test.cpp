@@ -117,20 +117,27 @@ TEST(VelmoraBatch, ShardsTogetherWriteEveryPictureOnceWithTheBytesOfOneBatch) {
   EXPECT_EQ(FilesIn(programs.Work() / "sharded"), whole);
 }
 
-TEST(VelmoraBatch, AKilledBatchLeavesWholePicturesAndSkipExistingFinishesIt) {
-  const Programs programs;
-  constexpr int Lines = 300;
-  WriteFile(programs.Work() / "list.txt", ListOf(Lines));
-  const std::string out = programs.Work() / "out";
-  const pid_t child = testing::StartProgram(programs.Velmora(),
-                                            {"batch", "list.txt", "-d", "out", "-j", "2", "-s", "16", "-q"},
-                                            programs.Work().Path(), programs.Work() / "stdout",
-                                            programs.Work() / "stderr");
+// A batch started with its standard error in the working directory's
+// "stderr", once it has 20 files in out (or a minute has gone by).
+pid_t StartBatchOf20Pictures(const Programs& programs, std::vector<std::string> arguments,
+                             const std::string& out) {
+  arguments.insert(arguments.begin(), "batch");
+  const pid_t child = testing::StartProgram(programs.Velmora(), arguments, programs.Work().Path(),
+                                            programs.Work() / "stdout", programs.Work() / "stderr");
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (std::chrono::steady_clock::now() < deadline &&
          (!fs::exists(out) || std::distance(fs::directory_iterator(out), fs::directory_iterator()) < 20)) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  return child;
+}
+
+TEST(VelmoraBatch, AKilledBatchLeavesWholePicturesAndSkipExistingFinishesIt) {
+  const Programs programs;
+  constexpr int Lines = 300;
+  WriteFile(programs.Work() / "list.txt", ListOf(Lines));
+  const std::string out = programs.Work() / "out";
+  const pid_t child = StartBatchOf20Pictures(programs, {"list.txt", "-d", "out", "-j", "2", "-s", "16", "-q"}, out);
   ::kill(child, SIGKILL);
   ::waitpid(child, nullptr, 0);
   std::size_t before = 0;
@@ -297,15 +304,7 @@ TEST(VelmoraBatch, ASignalStopsItWithWholePicturesNoTemporaryFileAndTheSignalsSt
   WriteFile(programs.Work() / "list.txt", ListOf(Lines));
   for (const int signal : {SIGINT, SIGTERM}) {
     const std::string out = programs.Work() / ("out" + std::to_string(signal));
-    const pid_t child = testing::StartProgram(programs.Velmora(),
-                                              {"batch", "list.txt", "-d", out, "-j", "3", "-s", "16"},
-                                              programs.Work().Path(), programs.Work() / "stdout",
-                                              programs.Work() / "stderr");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < deadline &&
-           (!fs::exists(out) || std::distance(fs::directory_iterator(out), fs::directory_iterator()) < 20)) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    const pid_t child = StartBatchOf20Pictures(programs, {"list.txt", "-d", out, "-j", "3", "-s", "16"}, out);
     ::kill(child, signal);
     const std::optional<int> status = testing::WaitWithin(child, testing::RunLimit);
     ASSERT_TRUE(status.has_value());

@@ -132,7 +132,8 @@ def render_many(positions, jobs=None, **options) -> list:
     """The PNG files of the positions, in their order, drawn by jobs worker
     threads (the processors this process may use, by default) with the GIL
     released. Every position is checked before any is drawn."""
-    return Renderer(**options).render_many(positions, jobs)
+    keywords = _options.native("render_many", options)
+    return _native_renderer(keywords).render_many(_fens(positions), _jobs(jobs), False)
 
 
 render_many.__doc__ += _KEYWORDS_HELP
@@ -169,8 +170,11 @@ class Renderer:
         """The PNG bytes of every position, in their order, drawn on jobs
         worker threads (the processors this process may use, by default)
         with the GIL released. Every position is checked before any is
-        drawn; the first bad one raises FenError."""
-        return self._native.render_many(_fens(positions), _jobs(jobs))
+        drawn; the first bad one raises FenError. The workers' renderers are
+        kept for the next call, their glyph caches warm, unless the squares
+        are large."""
+        keep = self._keywords.get("size", 0) <= _KEPT_MAX_SIZE
+        return self._native.render_many(_fens(positions), _jobs(jobs), keep)
 
     def save(self, position, path, **overrides) -> None:
         """Draws the position into the PNG file at path, which is replaced

@@ -1,0 +1,64 @@
+// An animated PNG (APNG) of same-sized 8-bit RGBA frames, put together by
+// the library's PNG file assembler: IHDR, acTL (the frame count, played
+// without end), then for each frame an fcTL with its area and delay, the
+// first frame's image data as IDAT (so a viewer without animation support
+// shows the first picture whole) and every later frame's as fdAT holding
+// only the rectangle that changed since the frame before, drawn over it
+// (dispose none, blend source); IEND. Frames are given as top-down RGBA rows
+// without gaps. One thread at a time; the writer keeps the previous frame to
+// compare with.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "diagram/png_chunks.h"
+#include "diagram/png_image_data.h"
+
+namespace velmora {
+
+struct FrameArea {
+  std::int32_t X = 0;
+  std::int32_t Y = 0;
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;
+
+  friend bool operator==(const FrameArea&, const FrameArea&) = default;
+};
+
+// The smallest rectangle holding every pixel in which the two pictures
+// differ; the top left pixel alone when none does (a frame has at least one).
+// Pure.
+FrameArea ChangedArea(const std::uint8_t* before, const std::uint8_t* after, std::int32_t width,
+                      std::int32_t height);
+
+class AnimatedPngWriter {
+ public:
+  // Raises std::bad_alloc without memory.
+  AnimatedPngWriter(std::int32_t width, std::int32_t height, std::uint32_t frameCount,
+                    Libdeflater& compressor);
+
+  // The next frame, width x height RGBA pixels, shown for delay milliseconds.
+  void AddFrame(const std::uint8_t* rgba, std::uint16_t delay);
+
+  // The file, once every frame is added. Raises the write error of the
+  // assembler when a frame compresses beyond what one chunk holds.
+  std::vector<std::uint8_t> Finish();
+
+ private:
+  PngChunk FrameControl(const FrameArea& area, std::uint16_t delay);
+  // The area's scanlines (filter None) in rows_.
+  void CollectRows(const std::uint8_t* rgba, const FrameArea& area);
+
+  std::int32_t width_;
+  std::int32_t height_;
+  Libdeflater& compressor_;
+  std::uint32_t sequence_ = 0;
+  std::vector<PngChunk> before_;  // acTL and the first frame's fcTL
+  std::vector<std::uint8_t> firstRows_;
+  std::vector<PngChunk> after_;  // the later frames' fcTL and fdAT
+  std::vector<std::uint8_t> previous_;
+  std::vector<std::uint8_t> rows_;
+};
+
+}  // namespace velmora

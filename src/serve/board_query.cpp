@@ -1,0 +1,273 @@
+#include "serve/board_query.h"
+
+#include <algorithm>
+#include <set>
+#include <string_view>
+#include <variant>
+
+#include "velmora/color.h"
+#include "velmora/error.h"
+#include "velmora/shipped_fonts.h"
+#include "velmora/square.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr char NoBackground[] = "none";
+
+[[noreturn]] void Reject(const std::string& name, const std::string& why) {
+  throw VelmoraError(ErrorKind::Conversion, name + ": " + why);
+}
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+// What the library's parser makes of the text, its error named after the
+// parameter.
+template <typename Parse>
+auto Parsed(const std::string& name, std::string_view text, const Parse& parse) {
+  try {
+    return parse(text);
+  } catch (const VelmoraError& error) {
+    throw VelmoraError(error.Kind(), name + ": " + error.Message());
+  }
+}
+
+bool Switch(const std::string& name, std::string_view text) {
+  if (text == "1") return true;
+  if (text == "0") return false;
+  Reject(name, Quoted(text) + " is neither 0 nor 1");
+}
+
+std::string SwitchText(bool on) { return on ? "1" : "0"; }
+
+struct LookContext {
+  const ServiceLimits& Limits;
+  const std::string& ProgramDirectory;
+};
+
+// Applies a parameter's text to the options and returns its normalised text.
+using ApplyParameter = std::string (*)(const std::string& name, std::string_view text,
+                                       DiagramOptions& options, const LookContext& context);
+
+struct LookParameter {
+  const char* Name;
+  ApplyParameter Apply;
+};
+
+std::string ApplySize(const std::string& name, std::string_view text, DiagramOptions& options,
+                      const LookContext& context) {
+  options.SquareSize = Parsed(name, text, [&context](std::string_view size) {
+    return ParseSquareSize(size, context.Limits.Picture);
+  });
+  return std::to_string(options.SquareSize);
+}
+
+std::string ApplyOrientation(const std::string& name, std::string_view text,
+                             DiagramOptions& options, const LookContext&) {
+  if (text != "white" && text != "black")
+    Reject(name, Quoted(text) + " is neither white nor black");
+  options.Flip = text == "black";
+  return std::string(text);
+}
+
+std::string ApplyCoordinates(const std::string& name, std::string_view text,
+                             DiagramOptions& options, const LookContext&) {
+  options.Coordinates = Switch(name, text);
+  return SwitchText(options.Coordinates);
+}
+
+std::string ApplyFrame(const std::string& name, std::string_view text, DiagramOptions& options,
+                       const LookContext&) {
+  options.Frame = Switch(name, text);
+  return SwitchText(options.Frame);
+}
+
+std::string ApplyInk(const std::string& name, std::string_view text, DiagramOptions& options,
+                     const LookContext&) {
+  options.Ink = Parsed(name, text, ParseColor);
+  return ColorText(options.Ink);
+}
+
+std::string ApplyBackground(const std::string& name, std::string_view text, DiagramOptions& options,
+                            const LookContext&) {
+  options.Background = Parsed(name, text, ParseBackground);
+  return options.Background ? ColorText(*options.Background) : NoBackground;
+}
+
+std::string ApplyFont(const std::string& name, std::string_view text, DiagramOptions& options,
+                      const LookContext& context) {
+  std::string names;
+  for (const ShippedFont& font : ShippedFonts) {
+    if (text == font.Name) {
+      options.Font = FindFont(font.Name, context.ProgramDirectory);
+      return font.Name;
+    }
+    names += std::string(names.empty() ? "" : ", ") + font.Name;
+  }
+  Reject(name, Quoted(text) + " is not one of the fonts of this service: " + names);
+}
+
+std::string ApplySquares(const std::string& name, std::string_view text, DiagramOptions& options,
+                         const LookContext&) {
+  options.Marks = text.empty() ? std::vector<Square>() : Parsed(name, text, ParseSquares);
+  std::string normal;
+  for (const Square& square : options.Marks)
+    normal += (normal.empty() ? "" : ",") + SquareName(square);
+  return normal;
+}
+
+std::string ApplyArrows(const std::string& name, std::string_view text, DiagramOptions& options,
+                        const LookContext&) {
+  options.Arrows = text.empty() ? std::vector<Arrow>() : Parsed(name, text, ParseArrows);
+  std::string normal;
+  for (const Arrow& arrow : options.Arrows) {
+    normal += (normal.empty() ? "" : ",") + SquareName(arrow.From) + SquareName(arrow.To);
+  }
+  return normal;
+}
+
+std::string ApplySideToMove(const std::string& name, std::string_view text, DiagramOptions& options,
+                            const LookContext&) {
+  options.SideToMove = Switch(name, text);
+  return SwitchText(options.SideToMove);
+}
+
+std::string ApplyCompact(const std::string& name, std::string_view text, DiagramOptions& options,
+                         const LookContext&) {
+  options.Format = Switch(name, text) ? PngFormat::Indexed : PngFormat::Rgba;
+  return SwitchText(options.Format == PngFormat::Indexed);
+}
+
+constexpr LookParameter LookParameters[] = {
+    {"arrows", ApplyArrows},
+    {"background", ApplyBackground},
+    {"compact", ApplyCompact},
+    {"coordinates", ApplyCoordinates},
+    {"font", ApplyFont},
+    {"frame", ApplyFrame},
+    {"ink", ApplyInk},
+    {"orientation", ApplyOrientation},
+    {"sideToMove", ApplySideToMove},
+    {"size", ApplySize},
+    {"squares", ApplySquares},
+};
+
+const LookParameter* LookParameterNamed(const std::string& name) {
+  for (const LookParameter& parameter : LookParameters) {
+    if (name == parameter.Name) return &parameter;
+  }
+  return nullptr;
+}
+
+std::string KnownNames() {
+  std::string names = "fen";
+  for (const LookParameter& parameter : LookParameters) names += std::string(", ") + parameter.Name;
+  return names;
+}
+
+// The command's defaults (the library's, with indexed colour), as the
+// parameters write them; a service that allows only smaller squares draws
+// its largest.
+DiagramOptions DefaultOptions(const LookContext& context) {
+  DiagramOptions options;
+  options.Font = FindFont(DefaultFontName, context.ProgramDirectory);
+  options.SquareSize = std::min(DefaultSquareSize, context.Limits.Picture.MaxSquareSize);
+  options.Format = PngFormat::Indexed;
+  return options;
+}
+
+std::map<std::string, std::string> DefaultTexts(const DiagramOptions& options) {
+  std::string sizeText = std::to_string(options.SquareSize);
+  return {{"arrows", ""},
+          {"background", ColorText(*options.Background)},
+          {"compact", "1"},
+          {"coordinates", "1"},
+          {"font", DefaultFontName},
+          {"frame", "1"},
+          {"ink", ColorText(options.Ink)},
+          {"orientation", "white"},
+          {"sideToMove", "0"},
+          {"size", sizeText},
+          {"squares", ""}};
+}
+
+}  // namespace
+
+BoardLook ParseLook(const std::vector<QueryParameter>& parameters, const ServiceLimits& limits,
+                    const std::string& programDirectory,
+                    std::map<std::string, std::string>& canonical) {
+  const LookContext context{limits, programDirectory};
+  BoardLook look;
+  look.Options = DefaultOptions(context);
+  const std::map<std::string, std::string> defaults = DefaultTexts(look.Options);
+  canonical.insert(defaults.begin(), defaults.end());
+  std::set<std::string> given;
+  for (const QueryParameter& parameter : parameters) {
+    const LookParameter* known = LookParameterNamed(parameter.Name);
+    if (known == nullptr)
+      Reject(parameter.Name, "unknown parameter; the known ones are " + KnownNames());
+    if (!given.insert(parameter.Name).second) Reject(parameter.Name, "given more than once");
+    if (!parameter.Value) Reject(parameter.Name, "a value is required");
+    canonical[parameter.Name] =
+        known->Apply(parameter.Name, *parameter.Value, look.Options, context);
+  }
+  CheckOptions(look.Options, limits.Picture);
+  look.Key = CanonicalText(canonical);
+  return look;
+}
+
+Fen CheckedPosition(const std::string& fen, const BoardLook& look) {
+  const std::size_t first = fen.find_first_not_of(' ');
+  const std::string trimmed = first == std::string::npos
+                                  ? std::string()
+                                  : fen.substr(first, fen.find_last_not_of(' ') + 1 - first);
+  auto parsed = ParseFen(trimmed);
+  if (const auto* problem = std::get_if<FenProblem>(&parsed)) {
+    throw VelmoraError(ErrorKind::Conversion, FenProblemReport(trimmed, *problem));
+  }
+  Fen position = std::get<Fen>(std::move(parsed));
+  if (look.Options.SideToMove) {
+    if (const auto problem = SideToMoveProblem(position)) Reject("sideToMove", *problem);
+  }
+  return position;
+}
+
+std::string FenText(const Fen& position) {
+  std::string text;
+  for (const FenField& field : position.Fields) text += (text.empty() ? "" : " ") + field.Text;
+  return text;
+}
+
+BoardRequest ParseBoardQuery(const std::vector<QueryParameter>& parameters,
+                             const ServiceLimits& limits, const std::string& programDirectory) {
+  std::vector<QueryParameter> look;
+  std::optional<std::string> fen;
+  for (const QueryParameter& parameter : parameters) {
+    if (parameter.Name != "fen") {
+      look.push_back(parameter);
+    } else if (fen) {
+      Reject("fen", "given more than once");
+    } else {
+      fen = parameter.Value.value_or("");
+    }
+  }
+  if (!fen) Reject("fen", "required: a whole FEN or its placement");
+  BoardRequest request;
+  std::map<std::string, std::string> canonical;
+  request.Look = ParseLook(look, limits, programDirectory, canonical);
+  request.Position = CheckedPosition(*fen, request.Look);
+  canonical["fen"] = FenText(request.Position);
+  request.Canonical = "board.png?" + CanonicalText(canonical);
+  return request;
+}
+
+std::string CanonicalText(const std::map<std::string, std::string>& canonical) {
+  std::string text;
+  for (const auto& [name, value] : canonical) {
+    text += (text.empty() ? "" : "&") + name + "=" + value;
+  }
+  return text;
+}
+
+}  // namespace velmora

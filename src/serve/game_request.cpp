@@ -1,0 +1,92 @@
+#include "serve/game_request.h"
+
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "velmora/error.h"
+
+namespace velmora {
+
+namespace {
+
+using Json = nlohmann::json;
+
+[[noreturn]] void Reject(const std::string& why) { throw VelmoraError(ErrorKind::Conversion, why); }
+
+// A look option's value as the query would write it.
+std::string OptionText(const std::string& name, const Json& value) {
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_boolean()) return value.get<bool>() ? "1" : "0";
+  if (value.is_number_integer()) return value.dump();
+  Reject(name + ": must be a string, a whole number, true or false");
+}
+
+GameFrame FrameOf(const Json& frame, std::size_t index, const BoardLook& look) {
+  const std::string where = "frames[" + std::to_string(index) + "]";
+  if (!frame.is_object()) Reject(where + ": must be an object with fen and delay");
+  GameFrame result;
+  const Json* fen = nullptr;
+  for (const auto& [key, value] : frame.items()) {
+    if (key == "fen") {
+      if (!value.is_string()) Reject(where + ".fen: must be a string");
+      fen = &value;
+    } else if (key == "delay") {
+      if (!value.is_number_integer() || value.get<std::int64_t>() < 0 ||
+          value.get<std::int64_t>() > UINT16_MAX) {
+        Reject(where + ".delay: must be a whole number of milliseconds from 0 to 65535");
+      }
+      result.Delay = static_cast<std::uint16_t>(value.get<std::int64_t>());
+    } else {
+      Reject(where + "." + key + ": unknown; a frame has fen and delay");
+    }
+  }
+  if (fen == nullptr) Reject(where + ".fen: required");
+  try {
+    result.Position = CheckedPosition(fen->get<std::string>(), look);
+  } catch (const VelmoraError& error) {
+    throw VelmoraError(error.Kind(), where + ": " + error.Message());
+  }
+  return result;
+}
+
+}  // namespace
+
+GameRequest ParseGameRequest(std::string_view body, const ServiceLimits& limits,
+                             const std::string& programDirectory) {
+  const Json document = Json::parse(body, nullptr, false);
+  if (document.is_discarded()) Reject("the body is not JSON");
+  if (!document.is_object()) Reject("the body must be a JSON object with frames");
+  std::vector<QueryParameter> options;
+  const Json* frames = nullptr;
+  for (const auto& [key, value] : document.items()) {
+    if (key == "frames") {
+      frames = &value;
+    } else if (key == "fen" || key == "compact") {
+      Reject(key + ": not an option of a game");
+    } else {
+      options.push_back({key, OptionText(key, value)});
+    }
+  }
+  if (frames == nullptr || !frames->is_array() || frames->empty()) {
+    Reject("frames: required, a list of at least one {\"fen\": ..., \"delay\": ms}");
+  }
+  if (frames->size() > limits.MaxFrames) {
+    throw VelmoraError(ErrorKind::Range, "frames: " + std::to_string(frames->size()) +
+                                             " given, at most " + std::to_string(limits.MaxFrames) +
+                                             " a game");
+  }
+  GameRequest request;
+  std::map<std::string, std::string> canonical;
+  request.Look = ParseLook(options, limits, programDirectory, canonical);
+  std::string frameText;
+  for (std::size_t i = 0; i < frames->size(); ++i) {
+    request.Frames.push_back(FrameOf((*frames)[i], i, request.Look));
+    frameText += (i == 0 ? "" : "|") + FenText(request.Frames.back().Position) + ";" +
+                 std::to_string(request.Frames.back().Delay);
+  }
+  canonical["frames"] = frameText;
+  request.Canonical = "game.png?" + CanonicalText(canonical);
+  return request;
+}
+
+}  // namespace velmora

@@ -1,0 +1,523 @@
+#include "serve/http_service.h"
+
+#include <arpa/inet.h>
+#include <microhttpd.h>
+#include <netinet/in.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <string_view>
+#include <thread>
+#include <unordered_set>
+#include <vector>
+
+#include "base/file_descriptor.h"
+#include "serve/entity_tag.h"
+#include "serve/game_request.h"
+#include "serve/picture_studio.h"
+#include "serve/response_cache.h"
+#include "serve/service_metrics.h"
+#include "velmora/error.h"
+
+namespace velmora {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr char BoardPath[] = "/board.png";
+constexpr char GamePath[] = "/game.png";
+constexpr char HealthPath[] = "/health";
+constexpr char MetricsPath[] = "/metrics";
+constexpr char ReadMethods[] = "GET, HEAD";
+constexpr char PostMethod[] = "POST";
+constexpr char TextType[] = "text/plain; charset=utf-8";
+constexpr char MetricsType[] = "text/plain; version=0.0.4; charset=utf-8";
+constexpr char PngType[] = "image/png";
+constexpr char ForEver[] = "public, max-age=31536000, immutable";
+constexpr char Never[] = "no-store";
+constexpr int ListenBacklog = 1024;
+constexpr std::size_t SmallestConnectionMemory = 64u << 10;
+constexpr auto WatchInterval = std::chrono::milliseconds(100);
+
+std::int64_t NanosecondsFromNow(unsigned seconds) {
+  return (Clock::now() + std::chrono::seconds(seconds)).time_since_epoch().count();
+}
+
+// What the watcher knows of a connection.
+struct ConnectionState {
+  int Fd = -1;
+  std::atomic<std::int64_t> Deadline{0};  // steady clock nanoseconds
+  std::atomic<bool> Busy{false};          // drawing: the server's time, not the client's
+};
+
+// One request, from its request line to its completion.
+struct RequestState {
+  Clock::time_point Start = Clock::now();
+  std::chrono::system_clock::time_point When = std::chrono::system_clock::now();
+  std::string Uri;
+  std::string Client;
+  std::string Method;
+  std::string Version;
+  std::string Path;
+  bool Started = false;
+  bool Answered = false;
+  std::string Body;
+  unsigned Status = 0;
+  std::uint64_t Bytes = 0;
+  double RenderSeconds = 0;
+};
+
+struct Answer {
+  unsigned Status = 200;
+  std::string Text;  // the body of a text answer
+  const char* Type = TextType;
+  std::shared_ptr<const EncodedPicture> Picture;  // the body of a picture
+  const char* Allow = nullptr;
+  bool NotModified = false;
+};
+
+std::string ClientOf(MHD_Connection* connection) {
+  const MHD_ConnectionInfo* info =
+      MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+  if (info == nullptr || info->client_addr == nullptr) return "-";
+  char text[INET6_ADDRSTRLEN] = "-";
+  const sockaddr* address = info->client_addr;
+  if (address->sa_family == AF_INET) {
+    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text, sizeof text);
+  } else if (address->sa_family == AF_INET6) {
+    inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr, text,
+              sizeof text);
+  }
+  return text;
+}
+
+ConnectionState* ConnectionOf(MHD_Connection* connection) {
+  const MHD_ConnectionInfo* info =
+      MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+  return info == nullptr ? nullptr : static_cast<ConnectionState*>(info->socket_context);
+}
+
+MHD_Result CollectArgument(void* parameters, MHD_ValueKind, const char* key, const char* value) {
+  auto& list = *static_cast<std::vector<QueryParameter>*>(parameters);
+  list.push_back({key, value == nullptr ? std::nullopt : std::optional<std::string>(value)});
+  return MHD_YES;
+}
+
+std::vector<QueryParameter> QueryOf(MHD_Connection* connection) {
+  std::vector<QueryParameter> parameters;
+  MHD_get_connection_values(connection, MHD_GET_ARGUMENT_KIND, CollectArgument, &parameters);
+  return parameters;
+}
+
+Answer TextAnswer(unsigned status, std::string text, const char* type = TextType) {
+  if (text.empty() || text.back() != '\n') text += '\n';
+  Answer answer;
+  answer.Status = status;
+  answer.Text = std::move(text);
+  answer.Type = type;
+  return answer;
+}
+
+void ReleasePicture(void* picture) {
+  delete static_cast<std::shared_ptr<const EncodedPicture>*>(picture);
+}
+
+FileDescriptor ListenOn(const ServiceSettings& settings) {
+  const ListenAddress& listen = settings.Listen;
+  const int family = listen.Ipv6 ? AF_INET6 : AF_INET;
+  FileDescriptor socket(::socket(family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  const int on = 1;
+  const socklen_t length = listen.Ipv6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
+  if (!socket.IsOpen() ||
+      ::setsockopt(socket.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
+      ::bind(socket.Get(), reinterpret_cast<const sockaddr*>(&listen.Socket), length) != 0 ||
+      ::listen(socket.Get(), ListenBacklog) != 0) {
+    const std::uint16_t port =
+        ntohs(listen.Ipv6 ? reinterpret_cast<const sockaddr_in6*>(&listen.Socket)->sin6_port
+                          : reinterpret_cast<const sockaddr_in*>(&listen.Socket)->sin_port);
+    throw VelmoraError(ErrorKind::InputOutput, "Unable to listen on " +
+                                                   AddressUrl(listen, port).substr(7) + ": " +
+                                                   std::strerror(errno));
+  }
+  return socket;
+}
+
+std::uint16_t BoundPort(int fd) {
+  sockaddr_storage address{};
+  socklen_t length = sizeof address;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  return ntohs(address.ss_family == AF_INET6
+                   ? reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port
+                   : reinterpret_cast<const sockaddr_in*>(&address)->sin_port);
+}
+
+}  // namespace
+
+class HttpService::Implementation {
+ public:
+  Implementation(ServiceSettings settings, const AccessLog* log)
+      : settings_(std::move(settings)),
+        log_(log),
+        studios_(settings_.Studios, settings_.Queue, settings_.Fonts),
+        cache_(settings_.CacheBytes) {
+    FileDescriptor listening = ListenOn(settings_);
+    port_ = BoundPort(listening.Get());
+    const unsigned threads = settings_.Studios + settings_.Queue + 1;
+    const std::size_t memory =
+        std::max(SmallestConnectionMemory, 2 * settings_.MaxUriBytes + 16384);
+    unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC;
+    if (settings_.Listen.Ipv6) flags |= MHD_USE_IPv6;
+    daemon_ = MHD_start_daemon(flags, 0, nullptr, nullptr, &Implementation::Handle, this,  //
+                               MHD_OPTION_LISTEN_SOCKET, listening.Get(),                  //
+                               MHD_OPTION_THREAD_POOL_SIZE, threads,                       //
+                               MHD_OPTION_CONNECTION_LIMIT, settings_.MaxConnections,      //
+                               MHD_OPTION_PER_IP_CONNECTION_LIMIT,
+                               settings_.MaxConnectionsPerAddress, MHD_OPTION_CONNECTION_TIMEOUT,
+                               settings_.TimeoutSeconds,                    //
+                               MHD_OPTION_CONNECTION_MEMORY_LIMIT, memory,  //
+                               MHD_OPTION_LISTEN_BACKLOG_SIZE, static_cast<unsigned>(ListenBacklog),
+                               MHD_OPTION_URI_LOG_CALLBACK, &Implementation::Begin, this,     //
+                               MHD_OPTION_NOTIFY_COMPLETED, &Implementation::Complete, this,  //
+                               MHD_OPTION_NOTIFY_CONNECTION, &Implementation::Notify, this,   //
+                               MHD_OPTION_END);
+    if (daemon_ == nullptr) {
+      throw VelmoraError(ErrorKind::InputOutput,
+                         "Unable to start the HTTP server on port " + std::to_string(port_));
+    }
+    listening.Release();  // the daemon's now
+    watcher_ = std::jthread([this](std::stop_token stop) { Watch(stop); });
+  }
+
+  ~Implementation() { Stop(); }
+
+  std::uint16_t Port() const { return port_; }
+
+  void Drain(std::chrono::milliseconds grace) {
+    draining_ = true;
+    const MHD_socket listening = MHD_quiesce_daemon(daemon_);
+    if (listening != MHD_INVALID_SOCKET) ::close(listening);
+    const auto end = Clock::now() + grace;
+    while ((active_.load() > 0 || InputWaiting()) && Clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    Stop();
+  }
+
+ private:
+  void Stop() {
+    if (watcher_.joinable()) {
+      watcher_.request_stop();
+      watcher_.join();
+    }
+    if (daemon_ != nullptr) MHD_stop_daemon(daemon_);
+    daemon_ = nullptr;
+  }
+
+  // Whether a connection holds bytes not read yet: a request that has
+  // arrived, behind another on a thread busy drawing.
+  static bool Unread(const ConnectionState& connection) {
+    int bytes = 0;
+    return ::ioctl(connection.Fd, FIONREAD, &bytes) == 0 && bytes > 0;
+  }
+
+  bool InputWaiting() {
+    const std::lock_guard lock(connectionsMutex_);
+    return std::any_of(connections_.begin(), connections_.end(),
+                       [](const ConnectionState* connection) { return Unread(*connection); });
+  }
+
+  // Cuts the connections past their deadline that are not being drawn for,
+  // nor waiting for their thread to read what they sent.
+  void Watch(const std::stop_token& stop) {
+    std::mutex sleeping;
+    std::condition_variable_any wake;
+    while (!stop.stop_requested()) {
+      {
+        std::unique_lock lock(sleeping);
+        wake.wait_for(lock, stop, WatchInterval, [] { return false; });
+      }
+      const std::int64_t now = Clock::now().time_since_epoch().count();
+      const std::lock_guard lock(connectionsMutex_);
+      for (ConnectionState* connection : connections_) {
+        if (!connection->Busy.load() && connection->Deadline.load() < now && !Unread(*connection)) {
+          ::shutdown(connection->Fd, SHUT_RDWR);
+          connection->Deadline.store(INT64_MAX);
+        }
+      }
+    }
+  }
+
+  static void Notify(void* self, MHD_Connection* connection, void** context,
+                     MHD_ConnectionNotificationCode code) {
+    auto& service = *static_cast<Implementation*>(self);
+    if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+      auto state = std::make_unique<ConnectionState>();
+      const MHD_ConnectionInfo* info =
+          MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+      state->Fd = info == nullptr ? -1 : info->connect_fd;
+      state->Deadline = NanosecondsFromNow(service.settings_.TimeoutSeconds);
+      const std::lock_guard lock(service.connectionsMutex_);
+      service.connections_.insert(state.get());
+      *context = state.release();
+      service.metrics_.ConnectionOpened();
+    } else if (code == MHD_CONNECTION_NOTIFY_CLOSED && *context != nullptr) {
+      auto* state = static_cast<ConnectionState*>(*context);
+      {
+        const std::lock_guard lock(service.connectionsMutex_);
+        service.connections_.erase(state);
+      }
+      delete state;
+      *context = nullptr;
+      service.metrics_.ConnectionClosed();
+    }
+  }
+
+  static void* Begin(void* self, const char* uri, MHD_Connection* connection) {
+    auto& service = *static_cast<Implementation*>(self);
+    ++service.active_;
+    auto* request = new RequestState;
+    request->Uri = uri;
+    request->Client = ClientOf(connection);
+    return request;
+  }
+
+  static void Complete(void* self, MHD_Connection* connection, void** context,
+                       MHD_RequestTerminationCode) {
+    auto& service = *static_cast<Implementation*>(self);
+    std::unique_ptr<RequestState> request(static_cast<RequestState*>(*context));
+    *context = nullptr;
+    if (ConnectionState* state = ConnectionOf(connection)) {
+      state->Deadline = NanosecondsFromNow(service.settings_.TimeoutSeconds);
+      state->Busy = false;
+    }
+    if (request) {
+      service.metrics_.CountRequest(request->Path, request->Status, request->Bytes);
+      if (service.log_ != nullptr) {
+        service.log_->Write({request->Client, request->When, request->Method, request->Uri,
+                             request->Version, request->Status, request->Bytes,
+                             request->RenderSeconds});
+      }
+    }
+    --service.active_;
+  }
+
+  static MHD_Result Handle(void* self, MHD_Connection* connection, const char* url,
+                           const char* method, const char* version, const char* data,
+                           std::size_t* dataSize, void** context) {
+    auto& service = *static_cast<Implementation*>(self);
+    auto& request = *static_cast<RequestState*>(*context);
+    try {
+      return service.Serve(connection, request, url, method, version, data, dataSize);
+    } catch (const std::bad_alloc&) {
+      return service.Send(connection, request, TextAnswer(503, "Out of memory"));
+    }
+  }
+
+  MHD_Result Serve(MHD_Connection* connection, RequestState& request, const char* url,
+                   const char* method, const char* version, const char* data,
+                   std::size_t* dataSize) {
+    if (request.Answered) {
+      *dataSize = 0;  // the rest of a body already refused
+      return MHD_YES;
+    }
+    if (!request.Started) {
+      request.Started = true;
+      request.Method = method;
+      request.Version = version;
+      request.Path = url;
+      if (const auto refusal = Refusal(connection, request)) {
+        return Send(connection, request, *refusal);
+      }
+      // An answer queued in this first call would close the connection.
+      return MHD_YES;
+    }
+    if (*dataSize > 0) {
+      if (request.Body.size() + *dataSize > settings_.MaxBodyBytes) {
+        *dataSize = 0;
+        return Send(connection, request, BodyTooLarge());
+      }
+      request.Body.append(data, *dataSize);
+      *dataSize = 0;
+      return MHD_YES;
+    }
+    return Send(connection, request,
+                request.Method == MHD_HTTP_METHOD_POST ? Game(connection, request)
+                                                       : Read(connection, request));
+  }
+
+  Answer BodyTooLarge() const {
+    return TextAnswer(413, "the body is over " + std::to_string(settings_.MaxBodyBytes) +
+                               " bytes, the most this service takes");
+  }
+
+  // The answer a request gets before anything is read or drawn, if any.
+  std::optional<Answer> Refusal(MHD_Connection* connection, const RequestState& request) const {
+    if (request.Uri.size() > settings_.MaxUriBytes) {
+      return TextAnswer(414, "the URI is over " + std::to_string(settings_.MaxUriBytes) +
+                                 " bytes, the most this service takes");
+    }
+    const std::string& path = request.Path;
+    const bool reading = path == BoardPath || path == HealthPath || path == MetricsPath;
+    if (!reading && path != GamePath) return TextAnswer(404, "no such path: " + path);
+    const std::string& method = request.Method;
+    const bool allowed = reading ? method == MHD_HTTP_METHOD_GET || method == MHD_HTTP_METHOD_HEAD
+                                 : method == MHD_HTTP_METHOD_POST;
+    if (!allowed) {
+      Answer answer = TextAnswer(405, method + " is not allowed on " + path);
+      answer.Allow = reading ? ReadMethods : PostMethod;
+      return answer;
+    }
+    if (!reading) {
+      const char* length =
+          MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+      if (length != nullptr && std::strtoull(length, nullptr, 10) > settings_.MaxBodyBytes) {
+        return BodyTooLarge();
+      }
+    }
+    return std::nullopt;
+  }
+
+  Answer Read(MHD_Connection* connection, RequestState& request) {
+    if (request.Path == HealthPath) return TextAnswer(200, "ok");
+    if (request.Path == MetricsPath) {
+      return TextAnswer(
+          200,
+          metrics_.Text({studios_.Drawing(), studios_.Waiting(), cache_.Bytes(), cache_.Count()}),
+          MetricsType);
+    }
+    try {
+      const BoardRequest board =
+          ParseBoardQuery(QueryOf(connection), settings_.Limits, settings_.ProgramDirectory);
+      return Picture(connection, request, board.Canonical,
+                     [&board](PictureStudio& studio) { return studio.Board(board); });
+    } catch (const VelmoraError& error) {
+      return ErrorAnswer(error);
+    }
+  }
+
+  Answer Game(MHD_Connection* connection, RequestState& request) {
+    try {
+      const GameRequest game =
+          ParseGameRequest(request.Body, settings_.Limits, settings_.ProgramDirectory);
+      return Picture(connection, request, game.Canonical,
+                     [&game](PictureStudio& studio) { return studio.Game(game); });
+    } catch (const VelmoraError& error) {
+      return ErrorAnswer(error);
+    }
+  }
+
+  static Answer ErrorAnswer(const VelmoraError& error) {
+    switch (error.Kind()) {
+      case ErrorKind::Conversion:
+      case ErrorKind::Range: return TextAnswer(400, error.Message());
+      case ErrorKind::OutOfMemory: return TextAnswer(503, error.Message());
+      default: return TextAnswer(500, error.Message());
+    }
+  }
+
+  template <typename Draw>
+  Answer Picture(MHD_Connection* connection, RequestState& request, const std::string& canonical,
+                 const Draw& draw) {
+    Answer answer;
+    answer.Type = PngType;
+    const std::string tag = EntityTag(settings_.Build, canonical);
+    const char* ifNoneMatch =
+        MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_IF_NONE_MATCH);
+    if (ifNoneMatch != nullptr && MatchesEntityTag(ifNoneMatch, tag)) {
+      answer.Status = 304;
+      answer.NotModified = true;
+      answer.Picture = std::make_shared<EncodedPicture>(EncodedPicture{{}, tag});
+      return answer;
+    }
+    answer.Picture = cache_.Find(canonical);
+    metrics_.CountCache(answer.Picture != nullptr);
+    if (answer.Picture) return answer;
+    ConnectionState* state = ConnectionOf(connection);
+    if (state != nullptr) state->Busy = true;
+    std::optional<StudioPool::Lease> studio = studios_.Acquire();
+    if (!studio) {
+      return TextAnswer(503, "every renderer is busy and " + std::to_string(settings_.Queue) +
+                                 " requests are waiting; try again");
+    }
+    const auto start = Clock::now();
+    auto picture = std::make_shared<EncodedPicture>(EncodedPicture{draw(**studio), tag});
+    studio.reset();
+    request.RenderSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    metrics_.CountRender(request.RenderSeconds);
+    cache_.Keep(canonical, picture);
+    answer.Picture = std::move(picture);
+    return answer;
+  }
+
+  MHD_Result Send(MHD_Connection* connection, RequestState& request, const Answer& answer) {
+    request.Answered = true;
+    MHD_Response* response = nullptr;
+    if (answer.Picture && !answer.NotModified) {
+      const auto& bytes = answer.Picture->Bytes;
+      response = MHD_create_response_from_buffer_with_free_callback_cls(
+          bytes.size(), const_cast<std::uint8_t*>(bytes.data()), ReleasePicture,
+          new std::shared_ptr<const EncodedPicture>(answer.Picture));
+      request.Bytes = bytes.size();
+    } else {
+      const std::string& text = answer.NotModified ? std::string() : answer.Text;
+      response = MHD_create_response_from_buffer(text.size(), const_cast<char*>(text.data()),
+                                                 MHD_RESPMEM_MUST_COPY);
+      request.Bytes = text.size();
+    }
+    if (response == nullptr) return MHD_NO;
+    if (request.Method == MHD_HTTP_METHOD_HEAD) request.Bytes = 0;
+    if (!answer.NotModified)
+      MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, answer.Type);
+    const bool picture = answer.Picture != nullptr;
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CACHE_CONTROL, picture ? ForEver : Never);
+    if (picture)
+      MHD_add_response_header(response, MHD_HTTP_HEADER_ETAG, answer.Picture->EntityTag.c_str());
+    MHD_add_response_header(response, "Access-Control-Allow-Origin", "*");
+    MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
+    if (answer.Allow != nullptr)
+      MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, answer.Allow);
+    if (answer.Status == 503) MHD_add_response_header(response, MHD_HTTP_HEADER_RETRY_AFTER, "1");
+    if (draining_) MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
+    request.Status = answer.Status;
+    if (ConnectionState* state = ConnectionOf(connection)) {
+      state->Deadline = NanosecondsFromNow(settings_.TimeoutSeconds);
+      state->Busy = false;
+    }
+    const MHD_Result queued = MHD_queue_response(connection, answer.Status, response);
+    MHD_destroy_response(response);
+    return queued;
+  }
+
+  const ServiceSettings settings_;
+  const AccessLog* const log_;
+  StudioPool studios_;
+  ResponseCache cache_;
+  ServiceMetrics metrics_;
+  std::uint16_t port_ = 0;
+  MHD_Daemon* daemon_ = nullptr;
+  std::atomic<int> active_{0};
+  std::atomic<bool> draining_{false};
+  std::mutex connectionsMutex_;
+  std::unordered_set<ConnectionState*> connections_;
+  std::jthread watcher_;
+};
+
+HttpService::HttpService(ServiceSettings settings, const AccessLog* log)
+    : implementation_(std::make_unique<Implementation>(std::move(settings), log)) {}
+
+HttpService::~HttpService() = default;
+
+std::uint16_t HttpService::Port() const { return implementation_->Port(); }
+
+void HttpService::Drain(std::chrono::milliseconds grace) { implementation_->Drain(grace); }
+
+}  // namespace velmora

@@ -1,0 +1,72 @@
+// The HTTP service on libmicrohttpd: GET and HEAD /board.png, POST
+// /game.png, GET /health and /metrics, with the errors, entity tags,
+// cache and limits of a service that can face the public. It listens on one
+// address, runs its handlers on a pool of epoll threads of the library's, and
+// draws on at most `Studios` of them at once (StudioPool); a request that
+// finds `Queue` others already waiting to draw is answered 503.
+//
+// libmicrohttpd's own connection timeout counts only idleness, so a client
+// that sends one byte a second would hold its connection for ever: a watcher
+// thread of ours cuts (shutdown) any connection that has not sent its whole
+// request, or not read its answer, within the timeout of its start or of the
+// end of its previous request.
+//
+// Owns the daemon, its threads and the watcher; the constructor starts
+// them, the destructor stops them at once. Drain stops accepting and waits
+// for the requests in flight. Raises on start only.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "serve/access_log.h"
+#include "serve/board_query.h"
+#include "serve/listen_address.h"
+#include "serve/picture_studio.h"
+
+namespace velmora {
+
+struct ServiceSettings {
+  ListenAddress Listen;
+  unsigned Studios = 1;  // requests drawing at once
+  unsigned Queue = 64;   // requests waiting to draw at most
+  std::size_t CacheBytes = 64u << 20;
+  ServiceLimits Limits;
+  std::size_t MaxUriBytes = 8192;
+  std::size_t MaxBodyBytes = 1u << 20;
+  unsigned MaxConnections = 1024;
+  unsigned MaxConnectionsPerAddress = 128;
+  unsigned TimeoutSeconds = 10;
+  std::string ProgramDirectory;  // ends in "/": where the shipped fonts are
+  std::string Build;             // BuildIdentity of the program and its fonts
+  FontShelf Fonts;               // every font a request may name
+};
+
+class HttpService {
+ public:
+  // Listens and starts serving. Raises "Unable to listen on <address>: <the
+  // system's text>" (input/output error) when the address cannot be had.
+  // log may be null (no access log); it must outlive the service.
+  HttpService(ServiceSettings settings, const AccessLog* log);
+  HttpService(const HttpService&) = delete;
+  HttpService& operator=(const HttpService&) = delete;
+  ~HttpService();
+
+  // The port listened on, the one the system picked for port 0.
+  std::uint16_t Port() const;
+
+  // Stops accepting connections, answers the requests in flight (with
+  // "Connection: close"), those whose bytes have arrived included, waiting
+  // at most grace for them, then stops.
+  void Drain(std::chrono::milliseconds grace);
+
+  class Implementation;
+
+ private:
+  std::unique_ptr<Implementation> implementation_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,94 @@
+#include "serve/picture_studio.h"
+
+#include "diagram/pixel_buffer.h"
+#include "serve/animated_png.h"
+
+namespace velmora {
+
+FontShelf LoadFonts(const std::vector<std::string>& files) {
+  FontShelf fonts;
+  for (const std::string& file : files) fonts.emplace(file, Font::Load(file));
+  return fonts;
+}
+
+Renderer& PictureStudio::RendererFor(const BoardLook& look) {
+  for (auto kept = renderers_.begin(); kept != renderers_.end(); ++kept) {
+    if (kept->first == look.Key) {
+      renderers_.splice(renderers_.begin(), renderers_, kept);
+      return *renderers_.front().second;
+    }
+  }
+  if (renderers_.size() >= KeptRenderers) renderers_.pop_back();
+  // The query names only shipped fonts, all on the shelf.
+  renderers_.emplace_front(look.Key,
+                           std::make_unique<Renderer>(fonts_.at(look.Options.Font), look.Options));
+  return *renderers_.front().second;
+}
+
+std::vector<std::uint8_t> PictureStudio::Board(const BoardRequest& request) {
+  PngWriter& writer = request.Look.Options.Format == PngFormat::Indexed ? indexed_ : rgba_;
+  return RendererFor(request.Look).RenderPng(request.Position, writer);
+}
+
+std::vector<std::uint8_t> PictureStudio::Game(const GameRequest& request) {
+  Renderer& renderer = RendererFor(request.Look);
+  const std::int32_t side = renderer.Side();
+  frame_.resize(BytesPerPixel * static_cast<std::size_t>(side) * side);
+  const PixelView target{frame_.data(), side, side,
+                         static_cast<std::ptrdiff_t>(BytesPerPixel) * side, PixelOrder::Rgba};
+  AnimatedPngWriter writer(side, side, static_cast<std::uint32_t>(request.Frames.size()),
+                           deflater_);
+  for (const GameFrame& frame : request.Frames) {
+    renderer.Render(frame.Position, target);
+    writer.AddFrame(frame_.data(), frame.Delay);
+  }
+  return writer.Finish();
+}
+
+StudioPool::StudioPool(unsigned studios, unsigned queue, const FontShelf& fonts)
+    : queue_(queue), fonts_(fonts), unmade_(studios) {}
+
+StudioPool::Lease::~Lease() {
+  if (studio_) pool_->Return(std::move(studio_));
+}
+
+std::optional<StudioPool::Lease> StudioPool::Acquire() {
+  std::unique_lock lock(mutex_);
+  if (free_.empty() && unmade_ == 0) {
+    if (waiting_ >= queue_) return std::nullopt;
+    ++waiting_;
+    returned_.wait(lock, [this] { return !free_.empty(); });
+    --waiting_;
+  }
+  std::unique_ptr<PictureStudio> studio;
+  if (free_.empty()) {
+    studio = std::make_unique<PictureStudio>(fonts_);
+    --unmade_;
+  } else {
+    studio = std::move(free_.back());
+    free_.pop_back();
+  }
+  ++drawing_;
+  return Lease(*this, std::move(studio));
+}
+
+void StudioPool::Return(std::unique_ptr<PictureStudio> studio) {
+  {
+    const std::lock_guard lock(mutex_);
+    free_.push_back(std::move(studio));
+    --drawing_;
+  }
+  returned_.notify_one();
+}
+
+unsigned StudioPool::Drawing() const {
+  const std::lock_guard lock(mutex_);
+  return drawing_;
+}
+
+unsigned StudioPool::Waiting() const {
+  const std::lock_guard lock(mutex_);
+  return waiting_;
+}
+
+}  // namespace velmora

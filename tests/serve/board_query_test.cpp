@@ -1,0 +1,99 @@
+#include "serve/board_query.h"
+
+#include <gtest/gtest.h>
+
+#include "serve/game_request.h"
+#include "support/error_assertions.h"
+
+namespace velmora {
+namespace {
+
+constexpr char Start[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+std::string CanonicalOf(const std::vector<QueryParameter>& parameters) {
+  return ParseBoardQuery(parameters, ServiceLimits(), "/fonts/").Canonical;
+}
+
+TEST(ParseBoardQuery, SpellingsOfOneRequestShareTheirCanonicalText) {
+  const std::string plain = CanonicalOf({{"fen", Start}});
+  const std::vector<std::vector<QueryParameter>> same = {
+      {{"fen", std::string("  ") + Start + " "}},
+      {{"size", "48"}, {"fen", Start}},
+      {{"fen", Start}, {"ink", "#625750"}, {"background", "e0e2e4"}},
+      {{"fen", Start}, {"orientation", "white"}, {"coordinates", "1"}, {"frame", "1"}},
+      {{"fen", Start}, {"font", "tolvendi"}, {"squares", ""}, {"arrows", ""}, {"compact", "1"}},
+  };
+  for (const auto& parameters : same) EXPECT_EQ(CanonicalOf(parameters), plain);
+  const std::vector<std::vector<QueryParameter>> different = {
+      {{"fen", Start}, {"size", "47"}},
+      {{"fen", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1"}},
+      {{"fen", Start}, {"background", "none"}},
+      {{"fen", Start}, {"orientation", "black"}},
+      {{"fen", Start}, {"squares", "e4"}},
+      {{"fen", Start}, {"arrows", "e2e4"}},
+      {{"fen", Start}, {"font", "tolvendi-sans"}},
+      {{"fen", Start}, {"compact", "0"}},
+  };
+  for (const auto& parameters : different) EXPECT_NE(CanonicalOf(parameters), plain);
+}
+
+TEST(ParseBoardQuery, MapsParametersOntoTheOptions) {
+  const BoardRequest request = ParseBoardQuery({{"fen", Start},
+                                                {"size", "20"},
+                                                {"orientation", "black"},
+                                                {"coordinates", "0"},
+                                                {"ink", "0A0B0C"},
+                                                {"background", "none"},
+                                                {"font", "tolvendi-small"},
+                                                {"squares", "a1,h8"},
+                                                {"arrows", "e2e4"},
+                                                {"sideToMove", "1"},
+                                                {"compact", "0"}},
+                                               ServiceLimits(), "/fonts/");
+  DiagramOptions expected;
+  expected.Font = "/fonts/fonts/tolvendi-small/tolvfont-small.ttf";
+  expected.SquareSize = 20;
+  expected.Ink = {10, 11, 12, 255};
+  expected.Background.reset();
+  expected.Flip = true;
+  expected.Coordinates = false;
+  expected.Marks = {{0, 0}, {7, 7}};
+  expected.Arrows = {{{4, 1}, {4, 3}}};
+  expected.SideToMove = true;
+  expected.Format = PngFormat::Rgba;
+  EXPECT_EQ(request.Look.Options, expected);
+  EXPECT_EQ(request.Position.Placement, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR");
+}
+
+TEST(ParseBoardQuery, LimitsAreTheCallers) {
+  ServiceLimits limits;
+  limits.Picture = {30, 2, 1};
+  EXPECT_VELMORA_ERROR(ParseBoardQuery({{"fen", Start}, {"size", "31"}}, limits, "/"),
+                       ErrorKind::Range, "size: Square size 31 is out of range 1 to 30");
+  EXPECT_VELMORA_ERROR(ParseBoardQuery({{"fen", Start}, {"squares", "a1,a2,a3"}}, limits, "/"),
+                       ErrorKind::Range, "3 marks are more than the 2 allowed");
+  EXPECT_VELMORA_ERROR(ParseBoardQuery({{"fen", Start}, {"arrows", "a1a2,a2a3"}}, limits, "/"),
+                       ErrorKind::Range, "2 arrows are more than the 1 allowed");
+  // The default size, 48, is beyond this service's largest.
+  EXPECT_EQ(ParseBoardQuery({{"fen", Start}}, limits, "/").Look.Options.SquareSize, 30);
+}
+
+TEST(ParseGameRequest, FramesShareTheLookAndNameTheirDelays) {
+  const GameRequest game = ParseGameRequest(
+      R"({"size": 24, "coordinates": false, "frames": [{"fen": "8/8/8/8/8/8/8/8"},
+          {"fen": "8/8/8/8/8/8/8/K7", "delay": 250}]})",
+      ServiceLimits(), "/");
+  ASSERT_EQ(game.Frames.size(), 2u);
+  EXPECT_EQ(game.Frames[0].Delay, DefaultFrameDelay);
+  EXPECT_EQ(game.Frames[1].Delay, 250);
+  EXPECT_EQ(game.Look.Options.SquareSize, 24);
+  EXPECT_FALSE(game.Look.Options.Coordinates);
+  const GameRequest reordered = ParseGameRequest(
+      R"({"frames": [{"fen": "8/8/8/8/8/8/8/8", "delay": 1000},
+          {"delay": 250, "fen": "8/8/8/8/8/8/8/K7"}], "coordinates": "0", "size": "24"})",
+      ServiceLimits(), "/");
+  EXPECT_EQ(reordered.Canonical, game.Canonical);
+}
+
+}  // namespace
+}  // namespace velmora
