@@ -52,6 +52,12 @@ VELMORA_API std::optional<Color> LetterColor(char letter);
 // "e4": "a1".
 VELMORA_API std::string SquareName(Square square);
 
+// The text ParseMark and ParseArrow read back as the same mark or arrow:
+// "Re4", "e4"; "Ge2e4", "h7" for a circle. A tint of no colour letter (at
+// the parsers' alpha) is written as ColorText gives it, before the squares.
+VELMORA_API std::string MarkText(const Mark& mark);
+VELMORA_API std::string ArrowText(const Arrow& arrow);
+
 // A file letter a to h and a rank digit 1 to 8, the letter in either case.
 // Raises "'<text>' is not a square such as e4".
 VELMORA_API Square ParseSquare(std::string_view text);

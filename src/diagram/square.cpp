@@ -62,6 +62,30 @@ std::optional<Arrow> MoveOf(std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+// The colour letter of a tint at the alpha a parser gives it, else its text.
+std::string TintText(const std::optional<Color>& tint, std::uint8_t alpha) {
+  if (!tint) return std::string();
+  for (const LetterAndColor& entry : LetterColors) {
+    Color color = entry.Rgb;
+    color.A = alpha;
+    if (color == *tint) return std::string(1, entry.Letter);
+  }
+  return ColorText(*tint);
+}
+
+}  // namespace
+
+std::string MarkText(const Mark& mark) {
+  return TintText(mark.Tint, DefaultMarkColor.A) + SquareName(mark.At);
+}
+
+std::string ArrowText(const Arrow& arrow) {
+  const std::string to = arrow.From == arrow.To ? std::string() : SquareName(arrow.To);
+  return TintText(arrow.Tint, DefaultArrowColor.A) + SquareName(arrow.From) + to;
+}
+
 std::optional<Color> LetterColor(char letter) {
   for (const LetterAndColor& entry : LetterColors) {
     if (entry.Letter == letter) return entry.Rgb;

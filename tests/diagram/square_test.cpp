@@ -58,7 +58,13 @@ TEST(ParseArrow, ReadsArrowsAndCirclesWithTheirColourLetters) {
       {"G1F3", {{6, 0}, {5, 2}, std::nullopt}},  // upper-case files, no colour
       {"GG1F3", {{6, 0}, {5, 2}, Letter('G', alpha)}},
   };
-  for (const auto& [text, arrow] : cases) EXPECT_EQ(ParseArrow(text), arrow) << text;
+  for (const auto& [text, arrow] : cases) {
+    EXPECT_EQ(ParseArrow(text), arrow) << text;
+    EXPECT_EQ(ParseArrow(ArrowText(arrow)), arrow) << "read back: " << text;
+  }
+  EXPECT_EQ(ArrowText({E2, E4, Letter('G', alpha)}), "Ge2e4");
+  EXPECT_EQ(ArrowText({H7, H7, std::nullopt}), "h7");
+  EXPECT_EQ(ArrowText({E2, E4, Color{1, 2, 3, 4}}), "#01020304e2e4");
   for (const char* text : {"e4e4", "Xe2e4", "ge2e4", "GG", "G", "", "e2e4q", "i1", "Re9", "GRe4",
                            "e2e4e6", "e2-e4", "z2e4"}) {
     EXPECT_VELMORA_ERROR(ParseArrow(text), ErrorKind::Conversion,
@@ -74,6 +80,8 @@ TEST(ParseMark, ReadsSquaresWithTheirColourLetters) {
   const std::uint8_t alpha = DefaultMarkColor.A;
   EXPECT_EQ(ParseMark("e4"), (Mark{E4, std::nullopt}));
   EXPECT_EQ(ParseMark("Re4"), (Mark{E4, Letter('R', alpha)}));
+  EXPECT_EQ(MarkText(Mark{E4, Letter('R', alpha)}), "Re4");
+  EXPECT_EQ(MarkText(Mark{E4, std::nullopt}), "e4");
   EXPECT_EQ(ParseMarks("Ye4,h7"), (std::vector<Mark>{{E4, Letter('Y', alpha)}, {H7, std::nullopt}}));
   for (const char* text : {"e2e4", "Ze4", "R", "", "Rz9"}) {
     EXPECT_VELMORA_ERROR(ParseMark(text), ErrorKind::Conversion,
