@@ -348,11 +348,11 @@ TEST(VelmoraBatch, FewerWorkersRunWhenTheirMemoryWouldExceedTheLimit) {
   const Programs programs;
   WriteFile(programs.Work() / "list.txt", ListOf(4));
   const std::string each = std::to_string((WorkerMemory(480) + (1 << 20) - 1) >> 20);
-  Outcome outcome = Batch(programs, {"list.txt", "-d", "out", "-j", "4", "--max-memory", "30M"});
+  Outcome outcome = Batch(programs, {"list.txt", "-d", "out", "-j", "4", "--max-memory", "40M"});
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(outcome.err.substr(0, outcome.err.find('\n') + 1),
-            "velmora: " + std::to_string(30 / std::stoul(each)) + " workers at once instead of 4: a worker needs about " + each +
-                " MiB at 48 px a square, and --max-memory allows 30 MiB\n");
+            "velmora: " + std::to_string(40 / std::stoul(each)) + " of 4 workers run at once: a worker needs about " +
+                each + " MiB at 48 px a square, and --max-memory allows 40 MiB\n");
   EXPECT_EQ(testing::Names(programs.Work() / "out").size(), 4u);
   outcome = Batch(programs, {"list.txt", "-d", "out2", "--max-memory", "1M"});
   EXPECT_EQ(outcome.status, 2);
