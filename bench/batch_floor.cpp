@@ -66,8 +66,10 @@ int main(int argc, char** argv) {
     }
     char name[32];
     std::snprintf(name, sizeof name, "/%06d.png", number);
-    const int fd = ::open((directory + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0 || ::write(fd, image.data(), std::min(fileBytes, image.size())) < 0 || ::close(fd) != 0) {
+    const int fd =
+        ::open((directory + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0 || ::write(fd, image.data(), std::min(fileBytes, image.size())) < 0 ||
+        ::close(fd) != 0) {
       std::perror(name);
       return 1;
     }

@@ -32,8 +32,8 @@
 #include "diagram/drawing_object.h"
 #include "diagram/glyph_grid.h"
 #include "diagram/png_chunks.h"
-#include "velmora/color.h"
 #include "diagram/tile_deflate.h"
+#include "velmora/color.h"
 #include "velmora/pixels.h"
 
 namespace velmora {

@@ -17,14 +17,21 @@ constexpr int WindowBits = 15;
 constexpr int MemoryLevel = 8;
 // A diagram compresses well; the stream starts small and doubles as needed.
 constexpr std::size_t InitialStreamSize = 64 * 1024;
+// The zlib header deflate writes at level 6: a 32 KB window, the default
+// compression level, no dictionary.
+constexpr std::uint8_t ZlibHeader[] = {0x78, 0x9C};
 
-// Owns the deflate state for one stream.
+// Owns the deflate state for one stream: a raw deflate stream, which the
+// caller frames with the zlib header and the Adler-32 of what went in, as
+// deflate's own zlib stream is framed, byte for byte; libdeflate's Adler-32
+// takes about an eighth of zlib's time.
 struct Deflater {
   z_stream Stream{};
+  std::uint32_t Adler = 1;
 
   Deflater() {
     // With these fixed settings the only possible failure is memory.
-    if (deflateInit2(&Stream, CompressionLevel, Z_DEFLATED, WindowBits, MemoryLevel,
+    if (deflateInit2(&Stream, CompressionLevel, Z_DEFLATED, -WindowBits, MemoryLevel,
                      Z_DEFAULT_STRATEGY) != Z_OK) {
       throw std::bad_alloc();
     }
@@ -59,6 +66,7 @@ void Deflate(Deflater& deflater, std::vector<std::uint8_t>& out, std::size_t sta
 void DeflateBytes(Deflater& deflater, std::vector<std::uint8_t>& out, std::size_t start,
                   const std::uint8_t* data, std::size_t size) {
   constexpr std::size_t piece = std::numeric_limits<uInt>::max();
+  deflater.Adler = libdeflate_adler32(deflater.Adler, data, size);
   for (std::size_t done = 0; done < size; done += piece) {
     // zlib's interface takes no const input; it never writes there.
     deflater.Stream.next_in = const_cast<std::uint8_t*>(data + done);
@@ -71,11 +79,15 @@ void DeflateBytes(Deflater& deflater, std::vector<std::uint8_t>& out, std::size_
 // deflater, start being where the stream begins in out.
 template <class Feed>
 void AppendZlibDeflated(std::vector<std::uint8_t>& out, Feed feed) {
+  out.insert(out.end(), std::begin(ZlibHeader), std::end(ZlibHeader));
   const std::size_t start = out.size();
   Deflater deflater;
   feed(deflater, start);
   Deflate(deflater, out, start, Z_FINISH);
   out.resize(start + deflater.Stream.total_out);
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    out.push_back(static_cast<std::uint8_t>(deflater.Adler >> shift));
+  }
 }
 
 }  // namespace

@@ -165,19 +165,60 @@ struct TokenCounter {
   }
 };
 
-void PutToken(BitWriter& bits, const HuffmanCode& literals, const HuffmanCode& distances,
-              DeflateToken token) {
-  if (token.Length == 0) {
-    PutSymbol(bits, literals, token.Value);
-    return;
+}  // namespace
+
+// A match's length symbol with its extra bits, and its distance symbol
+// with its own, are one lookup and one write each.
+struct TileDeflater::TokenBits {
+  struct Bits {
+    std::uint32_t Value = 0;
+    std::uint8_t Count = 0;
+  };
+
+  TokenBits(const HuffmanCode& literals, const HuffmanCode& distances) {
+    for (std::size_t byte = 0; byte < Literal.size(); ++byte) {
+      Literal[byte] = {literals.Codes[byte], literals.Lengths[byte]};
+    }
+    for (std::size_t length = MinMatch; length <= MaxMatch; ++length) {
+      const std::size_t slot = LengthSlot(length);
+      const std::uint8_t codeLength = literals.Lengths[257 + slot];
+      Length[length] = {literals.Codes[257 + slot] |
+                            static_cast<std::uint32_t>(length - LengthBase[slot]) << codeLength,
+                        static_cast<std::uint8_t>(codeLength + LengthExtra[slot])};
+    }
+    for (std::size_t slot = 0; slot < DistanceSymbols; ++slot) {
+      Distance[slot] = {distances.Codes[slot], distances.Lengths[slot]};
+    }
+    for (std::size_t distance = 1; distance <= Window; ++distance) {
+      SlotOf[SlotIndex(distance)] = static_cast<std::uint8_t>(DistanceSlot(distance));
+    }
   }
-  const std::size_t lengthSlot = LengthSlot(token.Length);
-  PutSymbol(bits, literals, 257 + lengthSlot);
-  bits.Put(token.Length - LengthBase[lengthSlot], LengthExtra[lengthSlot]);
-  const std::size_t distanceSlot = DistanceSlot(token.Value);
-  PutSymbol(bits, distances, distanceSlot);
-  bits.Put(token.Value - DistanceBase[distanceSlot], DistanceExtra[distanceSlot]);
-}
+
+  // zlib's table: distances to 256 one by one, longer ones by 128 at a time,
+  // which no slot boundary above 256 splits.
+  static std::size_t SlotIndex(std::size_t distance) {
+    return distance <= 256 ? distance - 1 : 256 + ((distance - 1) >> 7);
+  }
+
+  void Put(BitWriter& bits, DeflateToken token) const {
+    if (token.Length == 0) {
+      bits.Put(Literal[token.Value].Value, Literal[token.Value].Count);
+      return;
+    }
+    bits.Put(Length[token.Length].Value, Length[token.Length].Count);
+    const std::size_t slot = SlotOf[SlotIndex(token.Value)];
+    bits.Put(Distance[slot].Value | static_cast<std::uint32_t>(token.Value - DistanceBase[slot])
+                                        << Distance[slot].Count,
+             Distance[slot].Count + DistanceExtra[slot]);
+  }
+
+  std::array<Bits, 256> Literal;
+  std::array<Bits, MaxMatch + 1> Length;
+  std::array<Bits, DistanceSymbols> Distance;
+  std::array<std::uint8_t, 512> SlotOf{};
+};
+
+namespace {
 
 // Lengths as the block head writes them: runs of a repeated length (16),
 // of zeros (17, 18), each symbol with its extra bits.
@@ -245,13 +286,12 @@ void PutBlockHead(BitWriter& bits, const HuffmanCode& literals, const HuffmanCod
 template <class RowBitsList>
 struct TokenWriter {
   BitWriter& Bits;
-  const HuffmanCode& Literals;
-  const HuffmanCode& Distances;
+  const TileDeflater::TokenBits& Coder;
   const std::vector<std::uint32_t>& RowWords;
   const RowBitsList& RowBits;
 
   void Reserve(std::size_t bytes) { Bits.Reserve(2 * bytes + 16); }
-  void Token(DeflateToken token) { PutToken(Bits, Literals, Distances, token); }
+  void Token(DeflateToken token) { Coder.Put(Bits, token); }
   void TileRow(std::size_t index) {
     Bits.PutWords(RowWords.data() + RowBits[index].FirstWord, RowBits[index].BitCount);
   }
@@ -375,6 +415,7 @@ TileDeflater::TileDeflater(TileImages tiles, TileGrid grid, const std::uint8_t* 
   for (std::uint64_t& f : counter.Distances) ++f;
   literals_ = CanonicalCode(LimitedHuffmanLengths(counter.Literals, MaxCodeLength));
   distances_ = CanonicalCode(LimitedHuffmanLengths(counter.Distances, MaxCodeLength));
+  tokenBits_ = std::make_unique<const TokenBits>(literals_, distances_);
 
   std::vector<std::uint8_t> bytes;
   BitWriter head(bytes, 0);
@@ -388,7 +429,7 @@ TileDeflater::TileDeflater(TileImages tiles, TileGrid grid, const std::uint8_t* 
     std::vector<std::uint8_t> rowBytes;
     BitWriter bits(rowBytes, 0);
     bits.Reserve(8 * tokens.size() + 8);
-    for (const DeflateToken token : tokens) PutToken(bits, literals_, distances_, token);
+    for (const DeflateToken token : tokens) tokenBits_->Put(bits, token);
     const std::size_t bitCount = bits.BitPosition();
     rowBytes.resize(bits.Flush());
     rowBits_.push_back({rowWords_.size(), bitCount});
@@ -401,6 +442,8 @@ TileDeflater::TileDeflater(TileImages tiles, TileGrid grid, const std::uint8_t* 
     }
   }
 }
+
+TileDeflater::~TileDeflater() = default;
 
 // For each cell, how far back the same row of the same tile lies in the
 // nearest earlier cell of that tile: 0 when none lies within the window.
@@ -424,7 +467,8 @@ void TileDeflater::FindRepeatedTiles(const std::int32_t* cells) {
 // Each scanline is its filter byte and one piece a cell. A piece that
 // repeats the bytes one scanline back, in the nearest cell of the same
 // tile, one cell back or one band of cells back joins or starts a match;
-// any other is its tile's row, or its own tokens.
+// any other is its tile's row,
+// or its own tokens.
 template <class Sink>
 void TileDeflater::Scan(const std::uint8_t* image, const std::int32_t* cells, Sink& sink) {
   FindRepeatedTiles(cells);
@@ -442,7 +486,9 @@ void TileDeflater::Scan(const std::uint8_t* image, const std::int32_t* cells, Si
       }
       if (match.Length > 0) FlushMatch(match, image, sink);
       const std::size_t cell = y / size * columns + piece - 1;
-      const std::size_t distances[] = {scanline_, piece == 0 ? 0 : tileRepeats_[cell], size,
+      // The nearest cell of the same tile first: a run of empty squares
+      // repeats the cell two back across the whole rank.
+      const std::size_t distances[] = {piece == 0 ? 0 : tileRepeats_[cell], scanline_, size,
                                        scanline_ * size};
       for (const std::size_t distance : distances) {
         if (distance > 0 && distance <= Window && Repeats(image, at, length, distance)) {
@@ -480,7 +526,7 @@ void TileDeflater::Encode(const std::uint8_t* image, const std::int32_t* cells,
   if (blockHeadBits_ % 8 != 0) {
     bits.Put(blockHead_[blockHeadBits_ / 8], static_cast<unsigned>(blockHeadBits_ % 8));
   }
-  TokenWriter<decltype(rowBits_)> writer{bits, literals_, distances_, rowWords_, rowBits_};
+  TokenWriter<decltype(rowBits_)> writer{bits, *tokenBits_, rowWords_, rowBits_};
   Scan(image, cells, writer);
   bits.Reserve(16);
   PutSymbol(bits, literals_, EndOfBlock);

@@ -26,6 +26,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace velmora {
@@ -78,6 +79,10 @@ class TileDeflater {
                const std::int32_t* sampleCells);
   TileDeflater(const TileDeflater&) = delete;
   TileDeflater& operator=(const TileDeflater&) = delete;
+  ~TileDeflater();
+
+  // Every token's bits under the encoder's codes, looked up when writing.
+  struct TokenBits;
 
   // Appends the zlib stream of the image data to out. cells holds
   // columns x rows tile numbers or NoTile.
@@ -100,6 +105,7 @@ class TileDeflater {
   std::vector<std::vector<DeflateToken>> rowTokens_;  // by tile x TileSize + row
   HuffmanCode literals_;
   HuffmanCode distances_;
+  std::unique_ptr<const TokenBits> tokenBits_;
   std::vector<std::uint8_t> blockHead_;  // the block's first bits, packed
   std::size_t blockHeadBits_ = 0;
   std::vector<std::uint32_t> rowWords_;  // every tile row's bits

@@ -177,6 +177,20 @@ TEST_P(PngPicture, ImageDataIsTheBufferTopRowFirstInRgbaOrder) {
   EXPECT_EQ(mismatches, 0u);
 }
 
+// velmora2's bytes: the stream is the one zlib's own compress2 makes of the
+// image data at level 6, header and Adler-32 included.
+TEST_P(PngPicture, ImageDataIsZlibsOwnStream) {
+  const PngFile png = ReadPng(WriteAndRead());
+  ASSERT_EQ(png.Chunks.size(), 3u);
+  const Inflated image = Inflate(png.Chunks[1].Data);
+  ASSERT_TRUE(image.Complete);
+  Bytes expected(compressBound(image.Data.size()));
+  uLongf length = expected.size();
+  ASSERT_EQ(compress2(expected.data(), &length, image.Data.data(), image.Data.size(), 6), Z_OK);
+  expected.resize(length);
+  EXPECT_EQ(png.Chunks[1].Data, expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, PngPicture,
                          ::testing::Values(PictureCase{1, 410}, PictureCase{3, 3630},
                                            PictureCase{48, 922080}),
