@@ -300,7 +300,8 @@ TEST(VelmoraBatch, ALineThatRunsOutOfMemoryIsReportedAndTheOthersGoOn) {
 
 TEST(VelmoraBatch, ASignalStopsItWithWholePicturesNoTemporaryFileAndTheSignalsStatus) {
   const Programs programs;
-  constexpr int Lines = 400;
+  // Far more than a loaded machine draws while the signal is on its way.
+  constexpr int Lines = 20000;
   WriteFile(programs.Work() / "list.txt", ListOf(Lines));
   for (const int signal : {SIGINT, SIGTERM}) {
     const std::string out = programs.Work() / ("out" + std::to_string(signal));
