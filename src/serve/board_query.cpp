@@ -265,7 +265,15 @@ BoardRequest ParseBoardQuery(const std::vector<QueryParameter>& parameters,
 std::string CanonicalText(const std::map<std::string, std::string>& canonical) {
   std::string text;
   for (const auto& [name, value] : canonical) {
-    text += (text.empty() ? "" : "&") + name + "=" + value;
+    text += (text.empty() ? "" : "&") + name + "=";
+    // Escaped, so that no value can pass for more parameters.
+    for (const char c : value) {
+      if (c == '%' || c == '&' || c == '=') {
+        text += c == '%' ? "%25" : c == '&' ? "%26" : "%3D";
+      } else {
+        text += c;
+      }
+    }
   }
   return text;
 }

@@ -1,12 +1,13 @@
 """What the module raises: the command's messages, under Python's exception
 types, and never a crash."""
 
+import os
 import random
 
 import pytest
 
 import velmora
-from conftest import Board, Move
+from conftest import SOURCE_DIR, Board, Move
 
 # A FEN, the offset of the character at fault, and the reason; the report
 # begins "invalid FEN: <reason>" and shows a caret under that character.
@@ -50,6 +51,18 @@ def test_a_font_that_cannot_be_loaded_raises_font_error(font, reason):
         velmora.Renderer(font=font)
     assert isinstance(caught.value, OSError)
     assert str(caught.value) == f'Unable to load font "{font}": {reason}'
+
+
+def test_a_glyph_that_cannot_be_loaded_fails_every_call(tmp_path):
+    font = tmp_path / "cut.ttf"
+    with open(os.path.join(SOURCE_DIR, "fonts", "tolvendi", "tolvfont.ttf"), "rb") as whole:
+        font.write_bytes(whole.read(10000))
+    renderer = velmora.Renderer(font=font, size=8)
+    message = "glyph 0x31 cannot be loaded: the file ends before its outline"
+    with pytest.raises(velmora.FontError, match=message):
+        renderer.render("8/8/8/8/8/8/8/8")
+    with pytest.raises(velmora.FontError, match=message):
+        renderer.render_many(["8/8/8/8/8/8/8/8"] * 20, jobs=4)
 
 
 # A keyword, a value, the exception and the message it carries.
