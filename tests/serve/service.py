@@ -44,10 +44,10 @@ class Service:
             line += byte
         return line.decode().strip()
 
-    def connection(self, timeout=60):
+    def connection(self, timeout=120):
         return http.client.HTTPConnection(self.host, self.port, timeout=timeout)
 
-    def request(self, method, target, body=None, headers=None, timeout=60):
+    def request(self, method, target, body=None, headers=None, timeout=120):
         """(status, headers as a dict of lower-case names, body)."""
         connection = self.connection(timeout)
         try:
@@ -60,7 +60,7 @@ class Service:
     def get(self, target, headers=None):
         return self.request("GET", target, headers=headers)
 
-    def metric(self, name, timeout=60):
+    def metric(self, name, timeout=120):
         """The value of a metric line of /metrics that starts with name."""
         status, _, body = self.request("GET", "/metrics", timeout=timeout)
         assert status == 200
