@@ -276,7 +276,8 @@ TEST(VelmoraBatch, ALineThatRunsOutOfMemoryIsReportedAndTheOthersGoOn) {
 
 TEST(VelmoraBatch, ASignalStopsItWithWholePicturesNoTemporaryFileAndTheSignalsStatus) {
   const Programs programs;
-  constexpr int Lines = 400;
+  // Far more than a loaded machine draws while the signal is on its way.
+  constexpr int Lines = 20000;
   WriteFile(programs.Work() / "list.txt", ListOf(Lines));
   for (const int signal : {SIGINT, SIGTERM}) {
     const std::string out = programs.Work() / ("out" + std::to_string(signal));
@@ -324,11 +325,11 @@ TEST(VelmoraBatch, FewerWorkersRunWhenTheirMemoryWouldExceedTheLimit) {
   const Programs programs;
   WriteFile(programs.Work() / "list.txt", ListOf(4));
   const std::string each = std::to_string((WorkerMemory(480) + (1 << 20) - 1) >> 20);
-  Outcome outcome = Batch(programs, {"list.txt", "-d", "out", "-j", "4", "--max-memory", "30M"});
+  Outcome outcome = Batch(programs, {"list.txt", "-d", "out", "-j", "4", "--max-memory", "40M"});
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(outcome.err.substr(0, outcome.err.find('\n') + 1),
-            "velmora: " + std::to_string(30 / std::stoul(each)) + " workers at once instead of 4: a worker needs about " + each +
-                " MiB at 48 px a square, and --max-memory allows 30 MiB\n");
+            "velmora: " + std::to_string(40 / std::stoul(each)) + " of 4 workers run at once: a worker needs about " +
+                each + " MiB at 48 px a square, and --max-memory allows 40 MiB\n");
   EXPECT_EQ(testing::Names(programs.Work() / "out").size(), 4u);
   outcome = Batch(programs, {"list.txt", "-d", "out2", "--max-memory", "1M"});
   EXPECT_EQ(outcome.status, 2);
