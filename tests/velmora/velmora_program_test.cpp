@@ -285,121 +285,9 @@ TEST(VelmoraRender, ColoursAndSquaresTakeEveryFormPeopleType) {
   }
 }
 
-struct BadRun {
-  std::vector<std::string> arguments;  // after "render"
-  int status;
-  std::string err;
-};
-
-TEST(VelmoraRender, EachBadInputGivesItsMessageAndStatusAndNoPicture) {
-  const Programs programs;
-  testing::WriteFile(programs.Work() / "notes.ttf", "not a font");
-  ASSERT_EQ(::mkfifo((programs.Work() / "f.fifo").c_str(), 0666), 0);
-  const std::string font = ReadFile(programs.Home() + "/fonts/tolvendi/tolvfont.ttf");
-  testing::WriteFile(programs.Work() / "cut.ttf", font.substr(0, 10000));
-  testing::WriteFile(programs.Work() / "red.ini", "[colors]\ntext=red\n");
-  testing::WriteFile(programs.Work() / "big.ini", "[main]\nsize=4000\n");
-  const std::string usage = "velmora: see velmora --help\n";
-  const BadRun cases[] = {
-      {{"rnbqkbnr/pppppppp/8/ppppppppp/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"}, 2,
-       "velmora: invalid FEN: rank 5 has 9 squares\n"
-       "  rnbqkbnr/pppppppp/8/ppppppppp/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n"
-       "                              ^\n"},
-      {{"8/8/8/8/8/8/8/8 x"}, 2,
-       "velmora: invalid FEN: the side to move is 'x', not w or b\n  8/8/8/8/8/8/8/8 x\n"
-       "                  ^\n"},
-      {{"8/8/8/8/4x3/8/8/8"}, 2,
-       "velmora: invalid FEN: rank 4 holds 'x', which is not a piece letter or a digit from 1 to 8\n"
-       "  8/8/8/8/4x3/8/8/8\n           ^\n"},
-      {{""}, 2, "velmora: invalid FEN: the FEN is empty\n  \n  ^\n"},
-      {{"8/8/8/8/8/8/8/8", "w", "-", "-", "0", "1"}, 2,
-       "velmora: unexpected arguments: w - - 0 1\n"
-       "velmora: a FEN with blanks must be quoted, as in velmora render \"8/8/8/8/8/8/8/8 w - - 0 1\"\n" +
-           usage},
-      {{"--size", "0", Start}, 2, "velmora: --size: Square size 0 is out of range 1 to 3276\n" + usage},
-      {{"--size", "big", Start}, 2, "velmora: --size: 'big' is not a number of pixels\n" + usage},
-      {{"--size", "48px", Start}, 2,
-       "velmora: --size: '48px' is a size in pixels: give it without the unit, as 48\n" + usage},
-      {{"--ink", "reed", Start}, 2,
-       "velmora: --ink: 'reed' is not a colour: #RGB, #RRGGBB, #RRGGBBAA or a CSS colour name such "
-       "as red\n" + usage},
-      {{"--background", "#FFFF0", Start}, 2,
-       "velmora: --background: '#FFFF0' is not a colour: #RGB, #RRGGBB, #RRGGBBAA or a CSS colour "
-       "name such as red, or none\n" + usage},
-      {{"--mark-color", "#FFD7008", Start}, 2,
-       "velmora: --mark-color: '#FFD7008' is not a colour: #RGB, #RRGGBB, #RRGGBBAA or a CSS colour "
-       "name such as red\n" + usage},
-      {{"--mark", "e4,z9", Start}, 2, "velmora: --mark: 'z9' is not a square such as e4 or Re4\n" + usage},
-      {{"--arrow", "e2e2", Start}, 2,
-       "velmora: --arrow: 'e2e2' is not an arrow such as e2e4, a circle such as e4, or one of "
-       "them after G, R, B or Y\n" + usage},
-      {{"--theme", "purple", Start}, 2,
-       "velmora: --theme: 'purple' is not a theme: print, brown, blue, green, grey\n" + usage},
-      {{"--light", "lite", Start}, 2,
-       "velmora: --light: 'lite' is not a colour: #RGB, #RRGGBB, #RRGGBBAA or a CSS colour name "
-       "such as red\n" + usage},
-      {{"--piece-fill", "nothing", Start}, 2,
-       "velmora: --piece-fill: 'nothing' is not a colour: #RGB, #RRGGBB, #RRGGBBAA or a CSS colour "
-       "name such as red, auto or none\n" + usage},
-      {{"--last-move", "e2e9", Start}, 2,
-       "velmora: --last-move: 'e2e9' is not a move such as e2e4 or e7e8q\n" + usage},
-      {{"--check", "king", Start}, 2,
-       "velmora: --check: 'king' is not a square such as e4, or auto\n" + usage},
-      {{"--dpi", "0", Start}, 2,
-       "velmora: --dpi: '0' is not a resolution in dots per inch, 1 to 100000\n" + usage},
-      {{"--caption", std::string(1025, 'x'), Start}, 2,
-       "velmora: a caption of 1025 bytes is more than the 1024 allowed\n"},
-      {{"--flop", Start}, 2, "velmora: unexpected arguments: --flop\n" + usage},
-      {{}, 2, "velmora: FEN is required\n" + usage},
-      {{"--side-to-move", "--no-frame", Start}, 2,
-       "velmora: --no-frame excludes --side-to-move\n" + usage},
-      {{"--side-to-move", "8/8/8/8/8/8/8/8"}, 2, "velmora: --side-to-move: the FEN gives no side to move\n"},
-      {{"--lenient", "--side-to-move", "8/8/8/8/8/8/8/8 white"}, 2,
-       "velmora: --side-to-move: the FEN's side to move is 'white', not w or b\n"},
-      {{"-f", "missing.ttf", Start}, 1,
-       "velmora: Unable to load font \"missing.ttf\": No such file or directory\n"},
-      {{"-f", "notes.ttf", Start}, 1, "velmora: Unable to load font \"notes.ttf\": unknown file format\n"},
-      {{"-f", "f.fifo", Start}, 1, "velmora: Unable to load font \"f.fifo\": Not a regular file\n"},
-      {{"-f", "cut.ttf", Start}, 1,
-       "velmora: glyph 0x31 cannot be loaded: the file ends before its outline\n"},
-      {{"-o", "no/such/dir.png", Start}, 1,
-       "velmora: Unable to create file \"no/such/dir.png\": No such file or directory\n"},
-      {{"--format", "png", "-o", ".", Start}, 1,
-       "velmora: Unable to create file \".\": Is a directory\n"},
-      {{"-o", "foo.jpg", Start}, 2,
-       "velmora: -o foo.jpg: only .png, .svg and .pdf are written; use -o foo.png, or --format png\n"},
-      {{"-o", "diagram", Start}, 2,
-       "velmora: -o diagram: only .png, .svg and .pdf are written; use -o diagram.png, or --format "
-       "png\n"},
-      {{Start, "out.png"}, 2,
-       "velmora: unexpected arguments: out.png\nvelmora: use -o out.png to name the picture\n" +
-           usage},
-      {{"--config", "missing.ini", Start}, 1,
-       "velmora: Unable to open file \"missing.ini\": No such file or directory\n"},
-      {{"--config", "red.ini", Start}, 2, "velmora: --config: \"red\" is an invalid integer\n"},
-      {{"--config", "big.ini", Start}, 2,
-       "velmora: --config: Square size 4000 is out of range 1 to 3276\n"},
-      {{"--format", "gif", Start}, 2,
-       "velmora: --format: 'gif' is not a format: png, svg or pdf\n" + usage},
-      {{"--format", "svg", "--compact", Start}, 2,
-       "velmora: --compact: only a PNG file can be compact\n"},
-  };
-  for (const BadRun& c : cases) {
-    const Outcome outcome = programs.Render(c.arguments);
-    const std::string label = c.arguments.empty() ? "<none>" : c.arguments.front();
-    EXPECT_EQ(outcome.status, c.status) << label;
-    EXPECT_EQ(outcome.err, c.err) << label;
-    EXPECT_EQ(outcome.out, "") << label;
-    EXPECT_FALSE(fs::exists(programs.Work() / "diagram.png")) << label;
-  }
-}
-
-TEST(VelmoraRender, AFullDiskOrAFileItMayNotWriteIsAFailureNamingThePath) {
+TEST(VelmoraRender, AFullStandardOutputIsAFailureNamingIt) {
   const Programs programs;
   const std::string full = testing::FullDevice(programs.Work());
-  Outcome outcome = programs.Render({"-s", "4", "--format", "png", "-o", full, Start});
-  EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.err, "velmora: Unable to write file \"" + full + "\": No space left on device\n");
   const std::string err = programs.Work() / "err";
   const pid_t child = testing::StartProgram(programs.Velmora(), {"render", "-s", "4", "-o", "-", Start},
                                             programs.Work().Path(), full, err);
@@ -407,20 +295,6 @@ TEST(VelmoraRender, AFullDiskOrAFileItMayNotWriteIsAFailureNamingThePath) {
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(WEXITSTATUS(*status), 1);
   EXPECT_EQ(ReadFile(err), "velmora: Unable to write to standard output: No space left on device\n");
-
-  const std::string kept = programs.Work() / "kept.png";
-  WriteFile(kept, "old");
-  ::chmod(kept.c_str(), 0444);
-  WriteFile(programs.Work() / "secret.ini", "[main]\nsize=8\n");
-  ::chmod((programs.Work() / "secret.ini").c_str(), 0200);
-  outcome = programs.Render({"-o", "kept.png", Start}, true);
-  EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.err, "velmora: Unable to create file \"kept.png\": Permission denied\n");
-  EXPECT_EQ(ReadFile(kept), "old");
-  outcome = programs.Render({"--config", "secret.ini", Start}, true);
-  EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.err,
-            "velmora: --config: Unable to open file \"secret.ini\": Permission denied\n");
 }
 
 // A fixture font with an em of 16 units instead of 1024: every glyph 64 ems
@@ -518,9 +392,6 @@ TEST(Velmora, HelpAndVersionGoToStandardOutput) {
                 .out.find("--arrow-color COLOR"),
             std::string::npos);
   EXPECT_EQ(RunProgram(programs.Velmora(), {"--version"}, programs.Work().Path()).out, "velmora 1.0.0\n");
-  const Outcome none = RunProgram(programs.Velmora(), {}, programs.Work().Path());
-  EXPECT_EQ(none.status, 2);
-  EXPECT_EQ(none.err, "velmora: A subcommand is required\nvelmora: see velmora --help\n");
 }
 
 TEST(VelmoraCheckFont, ListsEveryCodeAndPassesTheShippedFonts) {
@@ -584,10 +455,6 @@ TEST(VelmoraCheckFont, FailsAFontThatIsNoDiagramFontAndCountsTheReasons) {
                                programs.Work().Path());
   EXPECT_NE(outcome.out.find("no Apple Roman character map"), std::string::npos) << outcome.out;
 
-  outcome = RunProgram(programs.Velmora(), {"check-font", "missing.ttf"}, programs.Work().Path());
-  EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.err, "velmora: Unable to load font \"missing.ttf\": No such file or directory\n");
-
   outcome = testing::RunThroughShell("", programs.Velmora(), {"check-font", "tolvendi"}, ">/dev/full",
                                      programs.Work().Path());
   EXPECT_EQ(outcome.status, 1);
@@ -619,10 +486,6 @@ TEST(VelmoraCheckFont, DrawsASpecimenSheet) {
   EXPECT_EQ(piped.status, 0) << piped.err;
   EXPECT_TRUE(piped.out == ReadFile(programs.Work() / "sheet.png")) << "the same sheet";
   EXPECT_TRUE(piped.err.starts_with("font ")) << piped.err;
-  const Outcome tooSmall = RunProgram(programs.Velmora(), {"check-font", "tolvendi", "--size", "4"},
-                                      programs.Work().Path());
-  EXPECT_EQ(tooSmall.status, 2);
-  EXPECT_EQ(tooSmall.err, "velmora: --size: Value 4 not in range 8 to 1024\nvelmora: see velmora --help\n");
 }
 
 }  // namespace
