@@ -106,18 +106,15 @@ class NativeRenderer {
     });
   }
 
-  std::vector<py::bytes> RenderMany(const std::vector<std::string>& fens, unsigned jobs,
-                                    bool keep) {
+  py::list RenderMany(const std::vector<std::string>& fens, unsigned jobs, bool keep) {
     const std::unique_lock lock = Claim();
     return Translated([&] {
-      std::vector<PngFile> files;
-      {
-        const py::gil_scoped_release release;
-        files = workers_.DrawMany(fens, jobs, keep);
-      }
-      std::vector<py::bytes> list;
-      list.reserve(files.size());
-      for (const PngFile& file : files) list.push_back(Bytes(file));
+      py::list list;
+      const py::gil_scoped_release release;
+      workers_.DrawMany(fens, jobs, keep, [&list](PngFile&& file) {
+        const py::gil_scoped_acquire acquire;
+        list.append(Bytes(file));
+      });
       return list;
     });
   }

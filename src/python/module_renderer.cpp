@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <variant>
 
@@ -81,37 +83,63 @@ WorkerRenderers::WorkerRenderers(std::shared_ptr<const Font> font, ModuleRequest
 
 WorkerRenderers::~WorkerRenderers() = default;
 
-std::vector<PngFile> WorkerRenderers::DrawMany(const std::vector<std::string>& fens,
-                                               unsigned jobs, bool keep) {
+void WorkerRenderers::DrawMany(const std::vector<std::string>& fens, unsigned jobs, bool keep,
+                               const std::function<void(PngFile&&)>& deliver) {
   std::vector<velmora::Fen> positions;
   positions.reserve(fens.size());
   for (const std::string& fen : fens) positions.push_back(PositionOf(request_, fen));
+  // Shared with the workers: files and whether each is drawn, under mutex.
   std::vector<PngFile> files(positions.size());
+  std::vector<bool> drawn(positions.size());
+  std::mutex mutex;
+  std::condition_variable progress;
+  std::exception_ptr failure;  // the first worker's that fails
+  std::atomic<bool> stop = false;
   std::atomic<std::size_t> next = 0;
-  std::atomic<bool> failed = false;
-  std::exception_ptr failure;  // set by the one worker that fails first
   const auto work = [&](std::unique_ptr<ModuleRenderer>& renderer) {
     try {
       if (!renderer) renderer = std::make_unique<ModuleRenderer>(font_, request_);
-      for (std::size_t index = next++; index < positions.size() && !failed; index = next++) {
-        files[index] = renderer->Draw(positions[index]);
+      for (std::size_t index = next++; index < positions.size() && !stop; index = next++) {
+        PngFile file = renderer->Draw(positions[index]);
+        const std::lock_guard lock(mutex);
+        files[index] = std::move(file);
+        drawn[index] = true;
+        progress.notify_one();
       }
     } catch (...) {
-      if (!failed.exchange(true)) failure = std::current_exception();
+      const std::lock_guard lock(mutex);
+      if (!stop.exchange(true)) failure = std::current_exception();
+      progress.notify_one();
     }
   };
   const std::size_t count =
       std::clamp<std::size_t>(jobs, 1, std::max<std::size_t>(positions.size(), 1));
   if (kept_.size() < count) kept_.resize(count);
   {
-    std::vector<std::jthread> workers;
+    std::vector<std::jthread> workers;  // joined before the state they share goes
     for (std::size_t worker = 0; worker < count; worker++) {
       workers.emplace_back(work, std::ref(kept_[worker]));
+    }
+    try {
+      for (std::size_t delivered = 0; delivered < positions.size();) {
+        std::vector<PngFile> ready;
+        {
+          std::unique_lock lock(mutex);
+          progress.wait(lock, [&] { return stop || drawn[delivered]; });
+          if (failure) break;
+          while (delivered < positions.size() && drawn[delivered]) {
+            ready.push_back(std::move(files[delivered++]));
+          }
+        }
+        for (PngFile& file : ready) deliver(std::move(file));
+      }
+    } catch (...) {
+      stop = true;
+      throw;
     }
   }
   if (!keep) kept_.clear();
   if (failure) std::rethrow_exception(failure);
-  return files;
 }
 
 }  // namespace velmora

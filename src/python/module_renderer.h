@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -79,12 +80,16 @@ class WorkerRenderers {
   WorkerRenderers(const WorkerRenderers&) = delete;
   WorkerRenderers& operator=(const WorkerRenderers&) = delete;
 
-  // The PNG files of the FENs, in their order, drawn by jobs threads (1 or
-  // more; no more are started than there are FENs). Every FEN is read before
-  // any is drawn. keep: the workers' renderers stay for the next call (each
-  // keeps its picture). Raises what PositionOf raises for the first FEN at
-  // fault, and the first failure of a worker.
-  std::vector<PngFile> DrawMany(const std::vector<std::string>& fens, unsigned jobs, bool keep);
+  // Draws the FENs on jobs threads (1 or more; no more are started than
+  // there are FENs) and hands each PNG file to deliver on the calling thread,
+  // in the FENs' order, as soon as it and those before it are drawn, so that
+  // what deliver does overlaps the drawing of the rest. Every FEN is read
+  // before any is drawn. keep: the workers' renderers stay for the next call
+  // (each keeps its picture). Raises what PositionOf raises for the first
+  // FEN at fault, the first failure of a worker, and what deliver raises;
+  // the workers are stopped and joined first.
+  void DrawMany(const std::vector<std::string>& fens, unsigned jobs, bool keep,
+                const std::function<void(PngFile&&)>& deliver);
 
  private:
   std::shared_ptr<const Font> font_;

@@ -110,10 +110,9 @@ std::string ApplyFont(const std::string& name, std::string_view text, DiagramOpt
 
 std::string ApplySquares(const std::string& name, std::string_view text, DiagramOptions& options,
                          const LookContext&) {
-  options.Marks = text.empty() ? std::vector<Square>() : Parsed(name, text, ParseSquares);
+  options.Marks = text.empty() ? std::vector<Mark>() : Parsed(name, text, ParseMarks);
   std::string normal;
-  for (const Square& square : options.Marks)
-    normal += (normal.empty() ? "" : ",") + SquareName(square);
+  for (const Mark& mark : options.Marks) normal += (normal.empty() ? "" : ",") + MarkText(mark);
   return normal;
 }
 
@@ -121,9 +120,7 @@ std::string ApplyArrows(const std::string& name, std::string_view text, DiagramO
                         const LookContext&) {
   options.Arrows = text.empty() ? std::vector<Arrow>() : Parsed(name, text, ParseArrows);
   std::string normal;
-  for (const Arrow& arrow : options.Arrows) {
-    normal += (normal.empty() ? "" : ",") + SquareName(arrow.From) + SquareName(arrow.To);
-  }
+  for (const Arrow& arrow : options.Arrows) normal += (normal.empty() ? "" : ",") + ArrowText(arrow);
   return normal;
 }
 
@@ -265,7 +262,15 @@ BoardRequest ParseBoardQuery(const std::vector<QueryParameter>& parameters,
 std::string CanonicalText(const std::map<std::string, std::string>& canonical) {
   std::string text;
   for (const auto& [name, value] : canonical) {
-    text += (text.empty() ? "" : "&") + name + "=" + value;
+    text += (text.empty() ? "" : "&") + name + "=";
+    // Escaped, so that no value can pass for more parameters.
+    for (const char c : value) {
+      if (c == '%' || c == '&' || c == '=') {
+        text += c == '%' ? "%25" : c == '&' ? "%26" : "%3D";
+      } else {
+        text += c;
+      }
+    }
   }
   return text;
 }

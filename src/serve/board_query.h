@@ -65,7 +65,8 @@ Fen CheckedPosition(const std::string& fen, const BoardLook& look);
 // The position's fields joined by single blanks.
 std::string FenText(const Fen& position);
 
-// "name=value&..." of the map, in its (sorted) order.
+// "name=value&..." of the map, in its (sorted) order, with '%', '&' and '='
+// in values percent-escaped.
 std::string CanonicalText(const std::map<std::string, std::string>& canonical);
 
 }  // namespace velmora

@@ -131,8 +131,8 @@ unsigned WorkersToRun(const BatchRequest& request, std::ostream& err) {
   }
   const unsigned workers = WorkersWithin(request.Jobs, request.MaxMemory, each);
   if (workers < request.Jobs && !request.Quiet) {
-    err << "velmora: " << workers << " workers at once instead of " << request.Jobs << ": "
-        << need << ", and --max-memory allows " << Mebibytes(request.MaxMemory) << '\n';
+    err << "velmora: " << workers << " of " << request.Jobs << " workers run at once: " << need
+        << ", and --max-memory allows " << Mebibytes(request.MaxMemory) << '\n';
   }
   return workers;
 }
@@ -141,10 +141,11 @@ unsigned WorkersToRun(const BatchRequest& request, std::ostream& err) {
 
 std::uint64_t WorkerMemory(std::int32_t pictureSide) {
   // Measured (README, "velmora batch"): the font, FreeType and the thread
-  // take a few MiB; every pixel of the picture about 9 bytes in the BGRA
-  // picture, the PNG rows and file, and the glyph coverage of its cells.
-  constexpr std::uint64_t Fixed = 8 * MiB;
-  constexpr std::uint64_t PerPixel = 9;
+  // take some MiB; every pixel of the picture at most 16 bytes in the
+  // picture, its marks and arrows, the PNG rows and file, and the glyph
+  // coverage of its cells (about 9 in large pictures).
+  constexpr std::uint64_t Fixed = 12 * MiB;
+  constexpr std::uint64_t PerPixel = 16;
   const auto side = static_cast<std::uint64_t>(std::max(pictureSide, 0));
   return Fixed + PerPixel * side * side;
 }

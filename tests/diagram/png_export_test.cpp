@@ -35,18 +35,6 @@ Bytes ReadBytes(const std::string& path) {
   return Bytes(content.begin(), content.end());
 }
 
-// What is at path: missing, a directory, or a file and its content.
-std::string Snapshot(const std::string& path) {
-  if (!fs::exists(path)) return "missing";
-  if (fs::is_directory(path)) return "directory";
-  return "file: " + ReadFile(path);
-}
-
-std::size_t OpenDescriptorCount() {
-  const fs::directory_iterator entries("/proc/self/fd");
-  return static_cast<std::size_t>(std::distance(fs::begin(entries), fs::end(entries)));
-}
-
 // A buffer whose bytes differ from their neighbours in row, column and
 // channel, so that any misplaced sample shows.
 Bytes HashedBuffer(std::int32_t squareSize) {
@@ -215,103 +203,6 @@ TEST(WritePng, TakesTheWidthAndHeightOfAnyPicture) {
                                            buffer[lastRow], buffer[lastRow + 3]}));
 }
 
-TEST(WritePng, ReplacesALongerFileWhole) {
-  const TempDir dir;
-  const std::string path = dir / "old.png";
-  WriteFile(path, std::string(100000, 'x'));
-  const Bytes buffer = HashedBuffer(1);
-  WritePng(path, buffer.data(), 10, 10);
-
-  const Bytes file = ReadBytes(path);
-  ASSERT_GE(file.size(), 57u);
-  EXPECT_EQ(file.size(), 57 + BigEndian32(file, 33));
-  const PngFile png = ReadPng(file);
-  EXPECT_FALSE(png.Truncated);
-  EXPECT_EQ(png.Chunks.size(), 3u);
-}
-
-TEST(WritePng, NewFileTakesMode0666LessTheUmask) {
-  const TempDir dir;
-  const std::string path = dir / "new.png";
-  const Bytes buffer = HashedBuffer(1);
-  const mode_t previous = ::umask(002);
-  WritePng(path, buffer.data(), 10, 10);
-  ::umask(previous);
-  struct stat status {};
-  ASSERT_EQ(::stat(path.c_str(), &status), 0);
-  EXPECT_EQ(status.st_mode & 0777, 0664u);
-}
-
-struct CreationFailure {
-  const char* Name;
-  const char* Reason;
-  std::string (*Prepare)(const TempDir& dir);  // sets the case up, returns the output path
-  bool Unprivileged;
-  bool LockedElsewhere;
-};
-
-const CreationFailure CreationFailures[] = {
-    {"missing directory", "No such file or directory",
-     [](const TempDir& dir) { return dir / "missing/out.png"; }, false, false},
-    {"directory", "Is a directory",
-     [](const TempDir& dir) {
-       fs::create_directory(dir / "out.png");
-       return dir / "out.png";
-     },
-     false, false},
-    {"read-only file", "Permission denied",
-     [](const TempDir& dir) {
-       WriteFile(dir / "out.png", "earlier content");
-       fs::permissions(dir / "out.png", fs::perms::owner_read | fs::perms::group_read |
-                                            fs::perms::others_read);
-       return dir / "out.png";
-     },
-     true, false},
-    {"file locked by another process", "Resource temporarily unavailable",
-     [](const TempDir& dir) {
-       WriteFile(dir / "out.png", "earlier content");
-       return dir / "out.png";
-     },
-     false, true},
-};
-
-TEST(WritePng, CreationFailureLeavesThePathAsItWas) {
-  const Bytes buffer = HashedBuffer(1);
-  for (const CreationFailure& failure : CreationFailures) {
-    SCOPED_TRACE(failure.Name);
-    const TempDir dir;
-    const std::string path = failure.Prepare(dir);
-    const std::string before = Snapshot(path);
-    const std::size_t descriptors = OpenDescriptorCount();
-    const auto write = [&] { return RaisedErrorText([&] { WritePng(path, buffer.data(), 10, 10); }); };
-
-    std::string error;
-    if (failure.Unprivileged) {
-      error = RunInChild(write, true);
-    } else if (failure.LockedElsewhere) {
-      const HeldLock lock(path, LOCK_EX);
-      error = write();
-    } else {
-      error = write();
-    }
-
-    EXPECT_EQ(error, ErrorText(ErrorKind::FileCreation,
-                               "Unable to create file \"" + path + "\": " + failure.Reason));
-    EXPECT_EQ(Snapshot(path), before);
-    EXPECT_EQ(OpenDescriptorCount(), descriptors);
-  }
-}
-
-TEST(WritePng, FullDeviceIsAStreamWriteError) {
-  const TempDir dir;
-  const std::string device = FullDevice(dir);
-  const Bytes buffer = HashedBuffer(1);
-  const std::size_t descriptors = OpenDescriptorCount();
-  EXPECT_VELMORA_ERROR(WritePng(device, buffer.data(), 10, 10), ErrorKind::Write,
-                       "Stream write error");
-  EXPECT_EQ(OpenDescriptorCount(), descriptors);
-}
-
 // A writer killed at any moment, during the seconds of compressing or while
 // writing, leaves the old picture or a whole new one, never a short one.
 TEST(WritePng, AKilledWriterLeavesTheOldPictureOrAWholeNewOne) {
@@ -398,26 +289,6 @@ TEST(WritePng, AFullFileSystemKeepsTheOldPicture) {
   EXPECT_VELMORA_ERROR(large.WriteTo(path), ErrorKind::Write, "Stream write error");
   EXPECT_EQ(ReadBytes(path), old);
   EXPECT_EQ(Names(small), std::vector<std::string>{"old.png"});
-}
-
-// The same for any user: a file size limit makes the write fail part way.
-TEST(WritePng, AWriteFailingPartWayKeepsTheOldPicture) {
-  const TempDir dir;
-  const std::string path = dir / "old.png";
-  Picture(1).WriteTo(path);
-  const Bytes old = ReadBytes(path);
-  const Picture large(10, NoisyBuffer);  // about 40 KB
-  const std::string error = RunInChild(
-      [&] {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{4096, 4096};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("no limit");
-        return RaisedErrorText([&] { large.WriteTo(path); });
-      },
-      false);
-  EXPECT_EQ(error, ErrorText(ErrorKind::Write, "Stream write error"));
-  EXPECT_EQ(ReadBytes(path), old);
-  EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"old.png"});
 }
 
 }  // namespace

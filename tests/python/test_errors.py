@@ -1,12 +1,13 @@
 """What the module raises: the command's messages, under Python's exception
 types, and never a crash."""
 
+import os
 import random
 
 import pytest
 
 import velmora
-from conftest import Board, Move
+from conftest import SOURCE_DIR, Board, Move
 
 # A FEN, the offset of the character at fault, and the reason; the report
 # begins "invalid FEN: <reason>" and shows a caret under that character.
@@ -52,6 +53,18 @@ def test_a_font_that_cannot_be_loaded_raises_font_error(font, reason):
     assert str(caught.value) == f'Unable to load font "{font}": {reason}'
 
 
+def test_a_glyph_that_cannot_be_loaded_fails_every_call(tmp_path):
+    font = tmp_path / "cut.ttf"
+    with open(os.path.join(SOURCE_DIR, "fonts", "tolvendi", "tolvfont.ttf"), "rb") as whole:
+        font.write_bytes(whole.read(10000))
+    renderer = velmora.Renderer(font=font, size=8)
+    message = "glyph 0x31 cannot be loaded: the file ends before its outline"
+    with pytest.raises(velmora.FontError, match=message):
+        renderer.render("8/8/8/8/8/8/8/8")
+    with pytest.raises(velmora.FontError, match=message):
+        renderer.render_many(["8/8/8/8/8/8/8/8"] * 20, jobs=4)
+
+
 # A keyword, a value, the exception and the message it carries.
 BAD_OPTIONS = [
     ("size", 0, ValueError, "size: Square size 0 is out of range 1 to 3276"),
@@ -74,7 +87,8 @@ BAD_OPTIONS = [
     ("marks", [4], TypeError, "marks: expected a str, not int"),
     ("marks", 4, TypeError, "marks: expected a str or a list of str, not int"),
     ("arrows", ["e2e2"], ValueError,
-     "arrows: 'e2e2' is not a move between two squares such as e2e4"),
+     "arrows: 'e2e2' is not an arrow such as e2e4, a circle such as e4, or one of them after G, "
+     "R, B or Y"),
     ("arrows", [Move(None)], TypeError, "arrows: expected a str, not NoneType"),
     ("font", 3, TypeError, "font: expected a str or a path, not int"),
     ("sise", 3, TypeError, "unexpected keyword argument 'sise'"),

@@ -44,12 +44,12 @@ class Service:
             line += byte
         return line.decode().strip()
 
-    def connection(self, timeout=60):
+    def connection(self, timeout=120):
         return http.client.HTTPConnection(self.host, self.port, timeout=timeout)
 
-    def request(self, method, target, body=None, headers=None):
+    def request(self, method, target, body=None, headers=None, timeout=120):
         """(status, headers as a dict of lower-case names, body)."""
-        connection = self.connection()
+        connection = self.connection(timeout)
         try:
             connection.request(method, target, body=body, headers=headers or {})
             response = connection.getresponse()
@@ -60,9 +60,9 @@ class Service:
     def get(self, target, headers=None):
         return self.request("GET", target, headers=headers)
 
-    def metric(self, name):
+    def metric(self, name, timeout=120):
         """The value of a metric line of /metrics that starts with name."""
-        status, _, body = self.get("/metrics")
+        status, _, body = self.request("GET", "/metrics", timeout=timeout)
         assert status == 200
         for line in body.decode().splitlines():
             if line.startswith(name + " "):
@@ -72,8 +72,13 @@ class Service:
     def wait_for_metric(self, name, at_least, limit=60):
         deadline = time.monotonic() + limit
         while time.monotonic() < deadline:
-            if self.metric(name) >= at_least:
-                return True
+            # A connection that a thread took just before it started drawing
+            # waits for that drawing: ask again on another.
+            try:
+                if self.metric(name, timeout=2) >= at_least:
+                    return True
+            except (socket.timeout, ConnectionError):
+                pass
             time.sleep(0.02)
         return False
 
@@ -97,8 +102,11 @@ class Service:
 
 
 def render(*arguments):
-    """The PNG bytes `velmora render ... -o -` writes."""
-    run = subprocess.run([PROGRAM, "render", "-o", "-", *arguments],
+    """The PNG bytes `velmora render ... -o -` writes, in the service's
+    default font when none is given (the command's is the small one below
+    24 px a square)."""
+    font = [] if "-f" in arguments or "--font" in arguments else ["-f", "tolvendi"]
+    run = subprocess.run([PROGRAM, "render", "-o", "-", *font, *arguments],
                          capture_output=True, timeout=60, check=False)
     assert run.returncode == 0, run.stderr
     return run.stdout

@@ -110,7 +110,7 @@ class ErrorsTest(unittest.TestCase):
             ("GET", board(fen=START, squares="e4,e9"), None, 400, "squares: 'e9' is not a square"),
             ("GET", board(fen=START, squares=",".join(["e4"] * 65)), None, 400,
              "65 marks are more than the 64 allowed"),
-            ("GET", board(fen=START, arrows="e2e2"), None, 400, "arrows: 'e2e2' is not a move"),
+            ("GET", board(fen=START, arrows="e2e2"), None, 400, "arrows: 'e2e2' is not an arrow"),
             ("GET", board(fen=PLACEMENT, sideToMove="1"), None, 400,
              "sideToMove: the FEN gives no side to move"),
             ("GET", board(fen=START, orientation="up"), None, 400, "orientation: 'up' is neither"),
@@ -330,19 +330,18 @@ class ConnectionsTest(unittest.TestCase):
 def long_game(frames):
     """A game body that takes a while to draw: frames at a large size."""
     return json.dumps({"frames": [{"fen": OPENING[i % len(OPENING)], "delay": 10}
-                                  for i in range(frames)], "size": 256})
+                                  for i in range(frames)], "size": 128})
 
 
 class LoadTest(unittest.TestCase):
     """The render queue's 503 and the graceful stop."""
 
     def test_a_full_queue_answers_503(self):
-        service = Service("--threads", "1", "--queue", "0", "--max-size", "256",
-                          "--max-frames", "40")
+        service = Service("--threads", "1", "--queue", "0", "--max-frames", "100")
         try:
             game = {}
             drawing = threading.Thread(target=lambda: game.update(
-                answer=service.request("POST", "/game.png", long_game(40))))
+                answer=service.request("POST", "/game.png", long_game(100))))
             drawing.start()
             self.assertTrue(service.wait_for_metric("velmora_renders_in_flight", 1))
             status, headers, body = service.get(board(fen=MATE, size="17"))
@@ -356,14 +355,14 @@ class LoadTest(unittest.TestCase):
             self.assertEqual(service.stop(), 0)
 
     def test_sigterm_finishes_the_requests_in_flight(self):
-        service = Service("--threads", "1", "--max-size", "256", "--grace", "100")
+        service = Service("--threads", "1", "--grace", "100")
         results = []
         sent = [threading.Event() for _ in range(4)]
 
         def client(index):
             connection = service.connection()
             try:
-                connection.request("POST", "/game.png", long_game(12 + index))
+                connection.request("POST", "/game.png", long_game(8 + index))
                 sent[index].set()
                 response = connection.getresponse()
                 results.append((response.status, response.read()))
@@ -382,7 +381,7 @@ class LoadTest(unittest.TestCase):
         self.assertEqual(service.stop(), 0)
         self.assertEqual(sorted(Image.open(io.BytesIO(body)).n_frames
                                 for status, body in results if status == 200),
-                         [12, 13, 14, 15])
+                         [8, 9, 10, 11])
         with self.assertRaises(OSError):
             connect(service).close()
 
@@ -430,17 +429,21 @@ class AccessLogTest(unittest.TestCase):
                 self.assertEqual(service.stop(), 0)
             with open(path, encoding="ascii") as log:
                 lines = log.read().splitlines()
-        self.assertEqual(len(lines), len(targets))
         pattern = (r'127\.0\.0\.1 - - \[\d\d/[A-Z][a-z]{2}/\d{4}:\d\d:\d\d:\d\d \+0000\] '
                    r'"GET (\S+) HTTP/1\.1" (\d{3}) (\d+|-) (\d+\.\d{6})')
-        for line, target, (status, _, body) in zip(lines, targets, answers):
-            with self.subTest(line=line):
-                match = re.fullmatch(pattern, line)
-                self.assertIsNotNone(match)
-                self.assertEqual(match.group(1), target.replace('"', "\\x22"))
+        # A line is written when its answer is sent, so the order may differ.
+        matches = {}
+        for line in lines:
+            match = re.fullmatch(pattern, line)
+            self.assertIsNotNone(match, line)
+            matches[match.group(1)] = match
+        self.assertEqual(len(lines), len(targets))
+        for target, (status, _, body) in zip(targets, answers):
+            with self.subTest(target=target):
+                match = matches[target.replace('"', "\\x22")]
                 self.assertEqual((int(match.group(2)), match.group(3)), (status, str(len(body))))
-        self.assertGreater(float(re.fullmatch(pattern, lines[0]).group(4)), 0)
-        self.assertEqual(float(re.fullmatch(pattern, lines[1]).group(4)), 0)
+        self.assertGreater(float(matches[targets[0]].group(4)), 0)
+        self.assertEqual(float(matches["/health"].group(4)), 0)
 
 
 class CommandLineTest(unittest.TestCase):

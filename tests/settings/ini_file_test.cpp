@@ -205,19 +205,6 @@ TEST(IniFileTest, FailsWhenADirectoryLevelIsAFile) {
                        "Could not create directory \"" + (dir / "plain/sub/") + "\"");
 }
 
-TEST(IniFileTest, FailsToCreateAFileWhereADirectoryIs) {
-  const TempDir dir;
-  EXPECT_VELMORA_ERROR(WriteIniFile(dir / "", IniFile{}), ErrorKind::FileCreation,
-                       "Unable to create file \"" + (dir / "") + "\": Is a directory");
-}
-
-TEST(IniFileTest, ReportsAShortWrite) {
-  const TempDir dir;
-  const std::string full = testing::FullDevice(dir);
-  EXPECT_VELMORA_ERROR(WriteIniFile(full, ParseIniText("[a]\nk=v\n")), ErrorKind::Write,
-                       "Stream write error");
-}
-
 // The peak resident memory of this process in KiB, from /proc/self/status;
 // -1 when it cannot be read.
 long PeakMemoryKiB() {

@@ -23,8 +23,8 @@ TEST(WorkersWithin, RunsAsManyAsFitAndAtLeastOne) {
   EXPECT_EQ(WorkersWithin(8, 35, 10), 3u);
   EXPECT_EQ(WorkersWithin(8, 5, 10), 1u);
   EXPECT_EQ(WorkersWithin(2, 1000, 0), 2u);
-  // 9 bytes a pixel and 8 MiB: three workers at 800 px a square fit 2 GiB.
-  EXPECT_EQ(WorkersWithin(8, 2ull << 30, WorkerMemory(8000)), 3u);
+  // 16 bytes a pixel and 12 MiB: two workers at 800 px a square fit 2 GiB.
+  EXPECT_EQ(WorkersWithin(8, 2ull << 30, WorkerMemory(8000)), 2u);
 }
 
 }  // namespace

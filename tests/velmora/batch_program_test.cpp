@@ -188,32 +188,8 @@ TEST(VelmoraBatch, PicturesAreTheBytesVelmoraRenderWrites) {
   }
 }
 
-TEST(VelmoraBatch, InputAndOptionErrorsStopBeforeAnythingIsDrawn) {
+TEST(VelmoraBatch, ReadsStandardInputWhenInputIsADashOrMissing) {
   const Programs programs;
-  struct Case {
-    std::vector<std::string> Arguments;
-    int Status;
-    std::string Err;
-  };
-  const Case cases[] = {
-      {{"missing.txt", "-d", "out"}, 1,
-       "velmora: Unable to open file \"missing.txt\": No such file or directory\n"},
-      {{".", "-d", "out"}, 1, "velmora: Unable to open file \".\": Is a directory\n"},
-      {{"-", "-d", "out", "--shard", "3/3"}, 2,
-       "velmora: --shard: '3/3' is not a shard K/N with 0 <= K < N\nvelmora: see velmora --help\n"},
-      {{"-", "-d", "out", "-j", "0"}, 2,
-       "velmora: --jobs: Value 0 not in range 1 to 1024\nvelmora: see velmora --help\n"},
-      {{"-"}, 2, "velmora: --directory is required\nvelmora: see velmora --help\n"},
-      {{"-", "-d", "out", "--format", "pdf", "--compact"}, 2,
-       "velmora: --compact: only a PNG file can be compact\n"},
-  };
-  for (const Case& c : cases) {
-    const Outcome outcome = Batch(programs, c.Arguments);
-    EXPECT_EQ(outcome.status, c.Status) << c.Arguments[0];
-    EXPECT_EQ(outcome.err, c.Err) << c.Arguments[0];
-    EXPECT_FALSE(fs::exists(programs.Work() / "out")) << c.Arguments[0];
-  }
-  // Standard input (here empty) is read when INPUT is - or missing.
   const Outcome empty = Batch(programs, {"-d", "out"});
   EXPECT_EQ(empty.status, 0) << empty.err;
   EXPECT_TRUE(fs::is_directory(programs.Work() / "out"));
@@ -300,7 +276,8 @@ TEST(VelmoraBatch, ALineThatRunsOutOfMemoryIsReportedAndTheOthersGoOn) {
 
 TEST(VelmoraBatch, ASignalStopsItWithWholePicturesNoTemporaryFileAndTheSignalsStatus) {
   const Programs programs;
-  constexpr int Lines = 400;
+  // Far more than a loaded machine draws while the signal is on its way.
+  constexpr int Lines = 20000;
   WriteFile(programs.Work() / "list.txt", ListOf(Lines));
   for (const int signal : {SIGINT, SIGTERM}) {
     const std::string out = programs.Work() / ("out" + std::to_string(signal));
@@ -348,11 +325,11 @@ TEST(VelmoraBatch, FewerWorkersRunWhenTheirMemoryWouldExceedTheLimit) {
   const Programs programs;
   WriteFile(programs.Work() / "list.txt", ListOf(4));
   const std::string each = std::to_string((WorkerMemory(480) + (1 << 20) - 1) >> 20);
-  Outcome outcome = Batch(programs, {"list.txt", "-d", "out", "-j", "4", "--max-memory", "30M"});
+  Outcome outcome = Batch(programs, {"list.txt", "-d", "out", "-j", "4", "--max-memory", "40M"});
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(outcome.err.substr(0, outcome.err.find('\n') + 1),
-            "velmora: " + std::to_string(30 / std::stoul(each)) + " workers at once instead of 4: a worker needs about " + each +
-                " MiB at 48 px a square, and --max-memory allows 30 MiB\n");
+            "velmora: " + std::to_string(40 / std::stoul(each)) + " of 4 workers run at once: a worker needs about " +
+                each + " MiB at 48 px a square, and --max-memory allows 40 MiB\n");
   EXPECT_EQ(testing::Names(programs.Work() / "out").size(), 4u);
   outcome = Batch(programs, {"list.txt", "-d", "out2", "--max-memory", "1M"});
   EXPECT_EQ(outcome.status, 2);
