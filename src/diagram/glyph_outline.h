@@ -35,8 +35,8 @@ class GlyphOutlines {
   ScenePath Outline(std::uint32_t code) const;
   // In ems; 0 for a glyph that cannot be loaded.
   double Advance(std::uint32_t code) const;
-  // What the face's kerning adds between two codes, in ems, or at ppem
-  // pixels per em rounded to whole pixels as FreeType fits kerning.
+  // What the face's kerning adds between two codes, in ems; fitted, as
+  // FreeType fits it at ppem pixels per em: rounded to whole pixels.
   double Kerning(std::uint32_t left, std::uint32_t right) const;
   double FittedKerning(std::uint32_t left, std::uint32_t right, double ppem) const;
   // The face's ascender and descender (negative), as the raster renderer's

@@ -7,9 +7,8 @@
 // at every cell that shows it; so are the caption's letters, from its text
 // face. The check's glow is a radial gradient, and a white piece's fill its
 // outline's inside (piece_interior.h). A transparent scene draws no
-// background. An
-// SVG of a scene has the same bytes every time; a PDF states when it was
-// made.
+// background. An SVG of a scene has the same bytes every time; a PDF states
+// when it was made.
 //
 // VectorRenderer is what the front ends call (the command, the HTTP service,
 // the Python module): the request model of velmora/options.h, the square
