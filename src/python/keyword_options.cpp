@@ -114,17 +114,14 @@ const char* KeywordAtFault(const DiagramOptions& options, const Limits& limits) 
   return "side_to_move";
 }
 
-}  // namespace
-
-ModuleRequest RequestOfKeywords(const Keywords& keywords, const std::string& fontDirectory,
-                                const Limits& limits) {
-  KeywordReader reader(keywords);
-  ModuleRequest request;
-  DiagramOptions& options = request.Options;
+// The board's look: size, fonts, colours and layout.
+void ReadLook(KeywordReader& reader, DiagramOptions& options, const std::string& fontDirectory,
+              const Limits& limits) {
   SquareSize(reader, options, limits);
   const std::string* font = reader.Get<std::string>("font", "a str");
   options.Font = FindFont(font != nullptr ? *font : DefaultFontFor(options.SquareSize),
                           fontDirectory);
+  options.CaptionFont = FindCaptionFont(fontDirectory);
   if (const std::string* theme = reader.Get<std::string>("theme", "a str")) {
     reader.Apply("theme", [&] { ApplyTheme(options, *theme); });
   }
@@ -137,6 +134,10 @@ ModuleRequest RequestOfKeywords(const Keywords& keywords, const std::string& fon
   reader.Flag("flip", options.Flip);
   reader.Flag("coordinates", options.Coordinates);
   reader.Flag("frame", options.Frame);
+}
+
+// What is drawn on the board and round it.
+void ReadAnnotations(KeywordReader& reader, DiagramOptions& options) {
   if (auto marks = reader.Parsed("marks", ParseMarks)) options.Marks = std::move(*marks);
   if (const auto colour = reader.Parsed("mark_color", ParseColor)) options.MarkColor = *colour;
   if (auto arrows = reader.Parsed("arrows", ParseArrows)) options.Arrows = std::move(*arrows);
@@ -151,7 +152,10 @@ ModuleRequest RequestOfKeywords(const Keywords& keywords, const std::string& fon
   if (const std::string* caption = reader.Get<std::string>("caption", "a str")) {
     options.Caption = *caption;
   }
-  options.CaptionFont = FindCaptionFont(fontDirectory);
+}
+
+// How the PNG file is written.
+void ReadFileForm(KeywordReader& reader, DiagramOptions& options) {
   // Indexed colour unless RGBA is asked for, or compact=False.
   bool compact = true;
   reader.Flag("compact", compact);
@@ -162,6 +166,18 @@ ModuleRequest RequestOfKeywords(const Keywords& keywords, const std::string& fon
     reader.Apply("dpi", [&] { options.Dpi = ParseDpi(std::to_string(*dpi)); });
   }
   reader.Flag("grey", options.Grey);
+}
+
+}  // namespace
+
+ModuleRequest RequestOfKeywords(const Keywords& keywords, const std::string& fontDirectory,
+                                const Limits& limits) {
+  KeywordReader reader(keywords);
+  ModuleRequest request;
+  DiagramOptions& options = request.Options;
+  ReadLook(reader, options, fontDirectory, limits);
+  ReadAnnotations(reader, options);
+  ReadFileForm(reader, options);
   reader.Flag("lenient", request.Lenient);
   reader.CheckAllRead();
   try {
