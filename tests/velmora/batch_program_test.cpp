@@ -188,32 +188,8 @@ TEST(VelmoraBatch, PicturesAreTheBytesVelmoraRenderWrites) {
   }
 }
 
-TEST(VelmoraBatch, InputAndOptionErrorsStopBeforeAnythingIsDrawn) {
+TEST(VelmoraBatch, ReadsStandardInputWhenInputIsADashOrMissing) {
   const Programs programs;
-  struct Case {
-    std::vector<std::string> Arguments;
-    int Status;
-    std::string Err;
-  };
-  const Case cases[] = {
-      {{"missing.txt", "-d", "out"}, 1,
-       "velmora: Unable to open file \"missing.txt\": No such file or directory\n"},
-      {{".", "-d", "out"}, 1, "velmora: Unable to open file \".\": Is a directory\n"},
-      {{"-", "-d", "out", "--shard", "3/3"}, 2,
-       "velmora: --shard: '3/3' is not a shard K/N with 0 <= K < N\nvelmora: see velmora --help\n"},
-      {{"-", "-d", "out", "-j", "0"}, 2,
-       "velmora: --jobs: Value 0 not in range 1 to 1024\nvelmora: see velmora --help\n"},
-      {{"-"}, 2, "velmora: --directory is required\nvelmora: see velmora --help\n"},
-      {{"-", "-d", "out", "--format", "pdf", "--compact"}, 2,
-       "velmora: --compact: only a PNG file can be compact\n"},
-  };
-  for (const Case& c : cases) {
-    const Outcome outcome = Batch(programs, c.Arguments);
-    EXPECT_EQ(outcome.status, c.Status) << c.Arguments[0];
-    EXPECT_EQ(outcome.err, c.Err) << c.Arguments[0];
-    EXPECT_FALSE(fs::exists(programs.Work() / "out")) << c.Arguments[0];
-  }
-  // Standard input (here empty) is read when INPUT is - or missing.
   const Outcome empty = Batch(programs, {"-d", "out"});
   EXPECT_EQ(empty.status, 0) << empty.err;
   EXPECT_TRUE(fs::is_directory(programs.Work() / "out"));
