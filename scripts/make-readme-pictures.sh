@@ -2,7 +2,8 @@
 # Draws the README's pictures of the velmora command into docs/ with the
 # Release build (scripts/setup.sh): one position plain, flipped with marks
 # and arrows (also as SVG, 24 pt a square: the PNG's 320 px at 96 px an
-# inch), and on a transparent background.
+# inch), on a transparent background, in every theme, and annotated as web
+# diagrams are.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -14,3 +15,10 @@ build/velmora render -s 32 --flip --mark f7,h5 --arrow h5f7,c4f7 --side-to-move 
 build/velmora render -s 24 --flip --mark f7,h5 --arrow h5f7,c4f7 --side-to-move \
   -o docs/velmora-flipped.svg "$fen"
 build/velmora render -s 32 --background none -o docs/velmora-transparent.png "$fen"
+for theme in print brown blue green grey; do
+  build/velmora render -s 32 --theme "$theme" -o "docs/velmora-theme-$theme.png" "$fen"
+done
+mate="r1bqkb1r/pppp1Qpp/2n2n2/4p3/2B1P3/8/PPPP1PPP/RNB1K1NR b KQkq - 0 4"
+build/velmora render -s 48 --theme brown --flip --last-move h5f7 --check auto \
+  --arrow Gc4f7,Rf7e8 --caption "4. Qxf7#, the scholar's mate" \
+  -o docs/velmora-annotated.png "$mate"

@@ -2,9 +2,9 @@
 // command line, an HTTP query and keyword arguments all fill in, and the
 // limits a caller sets on what it will draw. CheckOptions holds a request
 // against the limits before anything is allocated. The parsers of the
-// options' texts are in color.h, square.h and here (ParseSquareSize); the
-// font is named here and found by shipped_fonts.h. Pure; the errors are
-// named at each function.
+// options' texts are in color.h, square.h, theme.h and here (sizes, the
+// check, the piece fill, the resolution); the font is named here and found
+// by shipped_fonts.h. Pure; the errors are named at each function.
 #pragma once
 
 #include <cstddef>
@@ -30,6 +30,38 @@ inline constexpr Color DefaultInkColor = {0x62, 0x57, 0x50, 0xFF};
 inline constexpr Color DefaultBackgroundColor = {0xE0, 0xE2, 0xE4, 0xFF};
 inline constexpr Color DefaultMarkColor = {0xFF, 0xD7, 0x00, 0x80};   // a translucent yellow
 inline constexpr Color DefaultArrowColor = {0x1E, 0x8C, 0x3C, 0xB0};  // a translucent green
+inline constexpr Color DefaultLastMoveColor = {0x9B, 0xC7, 0x00, 0x69};  // a translucent yellow-green
+inline constexpr Color DefaultCheckColor = {0xE8, 0x12, 0x12, 0xFF};  // red, fading out round the king
+inline constexpr Color DefaultPieceFillColor = {0xFF, 0xFF, 0xFF, 0xFF};
+// The caption that says whose move it is, "White to move" or "Black to move".
+inline constexpr char AutoCaption[] = "auto";
+inline constexpr std::int32_t MinDpi = 1;
+inline constexpr std::int32_t MaxDpi = 100000;
+
+// Solid squares, in place of the font's own (hatched) ones.
+struct SquareColors {
+  Color Light;
+  Color Dark;
+
+  friend bool operator==(const SquareColors&, const SquareColors&) = default;
+};
+
+// What fills the inside of the white pieces, beneath their glyphs, so that a
+// square's colour or a mark does not show through them.
+struct PieceFill {
+  bool Automatic = true;      // white on solid squares, nothing on the font's own
+  std::optional<Color> Fill;  // when not automatic; nothing: no fill
+
+  friend bool operator==(const PieceFill&, const PieceFill&) = default;
+};
+
+// The king in check, drawn as a glow beneath it.
+struct CheckMark {
+  bool Automatic = false;     // the side to move's king, when the placement shows it attacked
+  std::optional<Square> King;  // when not automatic: this square
+
+  friend bool operator==(const CheckMark&, const CheckMark&) = default;
+};
 
 // How the PNG file of a picture is written.
 enum class PngFormat {
@@ -45,14 +77,31 @@ struct DiagramOptions {
   bool Flip = false;         // black at the bottom
   bool Coordinates = true;   // false: the frame's plain edges
   bool Frame = true;         // false: the 8 x 8 board alone
-  std::vector<Square> Marks;  // filled beneath their glyphs; a square given twice is filled once
+  // With solid squares the pieces are the font's light-square glyphs over
+  // the squares' colours.
+  std::optional<SquareColors> Squares;
+  // The frame, its coordinates, the side-to-move mark and the caption;
+  // nothing: the ink.
+  std::optional<Color> CoordinateColor;
+  PieceFill WhitePieceFill;
+  std::vector<Mark> Marks;  // filled beneath their glyphs; a square given twice is filled once
   Color MarkColor = DefaultMarkColor;
-  std::vector<Arrow> Arrows;  // over the pieces
+  std::vector<Arrow> Arrows;  // over the pieces; a circle where one starts and ends on a square
   Color ArrowColor = DefaultArrowColor;
+  std::optional<Arrow> LastMove;  // both its squares filled beneath their glyphs
+  Color LastMoveColor = DefaultLastMoveColor;
+  CheckMark Check;
+  Color CheckColor = DefaultCheckColor;
   // A mark in the right frame cell beside rank 1 (white to move: a ring) or
   // rank 8 (black: a disc), from the position's side to move; needs the frame.
   bool SideToMove = false;
+  // One line under the board, in a band one square high; AutoCaption says
+  // whose move it is. Empty: no caption, no band.
+  std::string Caption;
+  std::string CaptionFont;  // the text face's file; empty: the shipped one (FindFont of "caption")
   PngFormat Format = PngFormat::Rgba;
+  std::int32_t Dpi = 0;  // a pHYs chunk of this many dots per inch; 0: none
+  bool Grey = false;     // a greyscale PNG when every pixel is grey
 
   friend bool operator==(const DiagramOptions&, const DiagramOptions&) = default;
 };
@@ -63,6 +112,7 @@ struct Limits {
   std::int32_t MaxSquareSize = velmora::MaxSquareSize;  // at most the library's own
   std::size_t MaxMarks = 256;
   std::size_t MaxArrows = 256;
+  std::size_t MaxCaptionBytes = 1024;
 
   friend bool operator==(const Limits&, const Limits&) = default;
 };
@@ -70,16 +120,22 @@ struct Limits {
 // Cells a side of the picture: 10, or 8 without the frame.
 VELMORA_API std::int32_t PictureCells(const DiagramOptions& options);
 
-// Pixels a side of the picture.
+// Pixels a side of the picture's board and frame: its width.
 VELMORA_API std::int32_t PictureSide(const DiagramOptions& options);
+
+// Pixels from the picture's top to its bottom: the side, and the caption's
+// band when there is a caption.
+VELMORA_API std::int32_t PictureHeight(const DiagramOptions& options);
 
 // Raises the range error "Square size N is out of range 1 to M" unless size
 // lies in MinSquareSize to M, the smaller of largest and MaxSquareSize.
 VELMORA_API void CheckSquareSize(std::int32_t size, std::int32_t largest = MaxSquareSize);
 
 // Raises CheckSquareSize's error for the limit's largest size, "N marks are more than the M
-// allowed", "N arrows are more than the M allowed", and the conversion
-// error "the side-to-move mark needs the frame".
+// allowed", "N arrows are more than the M allowed", "a caption of N bytes
+// is more than the M allowed", "Resolution N is out of range 1 to 100000"
+// (range errors), and the conversion error "the side-to-move mark needs the
+// frame".
 VELMORA_API void CheckOptions(const DiagramOptions& options, const Limits& limits = {});
 
 // A square size as typed: decimal digits, in 1 to the limit. Raises the
@@ -87,5 +143,16 @@ VELMORA_API void CheckOptions(const DiagramOptions& options, const Limits& limit
 // as 48" for a number with a unit, "'<text>' is not a number of pixels"
 // for other texts, and CheckOptions' range error for a number out of range.
 VELMORA_API std::int32_t ParseSquareSize(std::string_view text, const Limits& limits = {});
+
+// "auto" or a square. Raises "'<text>' is not a square such as e4, or auto".
+VELMORA_API CheckMark ParseCheck(std::string_view text);
+
+// "auto", "none" or a colour (ParseColor's forms). Raises ParseColor's error
+// with ", auto or none" at its end.
+VELMORA_API PieceFill ParsePieceFill(std::string_view text);
+
+// Dots per inch as decimal digits, 1 to 100000. Raises "'<text>' is not a
+// resolution in dots per inch, 1 to 100000".
+VELMORA_API std::int32_t ParseDpi(std::string_view text);
 
 }  // namespace velmora

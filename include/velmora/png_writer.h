@@ -5,7 +5,8 @@
 // 256 colours, indexed colour (colour type 3, a PLTE chunk, a tRNS chunk
 // when some colour is not opaque, the smallest bit depth that holds the
 // palette); either way every pixel decodes to exactly the view's red, green,
-// blue and alpha. No interlacing, one IDAT chunk, no ancillary chunks.
+// blue and alpha. No interlacing, one IDAT chunk, no ancillary chunks but
+// the pHYs chunk of PngPrint.
 //
 // Compression: PngCompressor::Zlib at level 6 gives velmora2's own files,
 // byte for byte; PngCompressor::Libdeflate gives smaller files in about half
@@ -26,12 +27,20 @@ namespace velmora {
 
 enum class PngCompressor { Zlib, Libdeflate };
 
+// What a file carries for print: a pHYs chunk of the resolution (0: none),
+// and greyscale samples (colour type 0, or 4 with alpha) for a picture whose
+// every pixel is grey, in place of the format's own.
+struct PngPrint {
+  std::int32_t Dpi = 0;
+  bool Grey = false;
+};
+
 class VELMORA_API PngWriter {
  public:
   // Raises "Out of memory" (out-of-memory error) when the compressor cannot
   // be had.
   explicit PngWriter(PngFormat format = PngFormat::Rgba,
-                     PngCompressor compressor = PngCompressor::Libdeflate);
+                     PngCompressor compressor = PngCompressor::Libdeflate, PngPrint print = {});
   PngWriter(const PngWriter&) = delete;
   PngWriter& operator=(const PngWriter&) = delete;
   ~PngWriter();

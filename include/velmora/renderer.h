@@ -1,11 +1,13 @@
 // The renderer: draws diagrams of one set of DiagramOptions with one Font,
 // one position after another. It keeps its FreeType face, glyph coverage and
 // picture between positions, so every picture after the first costs only its
-// drawing. The picture is the board of glyph cells (the font's squares,
-// pieces, frame and coordinates) in the ink colour over the background, with
-// marked squares beneath the glyphs and arrows and the side-to-move mark
-// over them. With the default options the pixels are exactly velmora2's for
-// the same placement, font, size and colours.
+// drawing. The picture is the board of glyph cells (the font's squares, or
+// solid ones, pieces, frame and coordinates) in the ink colour over the
+// background, with the last move, marked squares, the glow of a king in check
+// and the white pieces' fill beneath the glyphs, arrows, circles and the
+// side-to-move mark over them, and a caption under the board. With the
+// default options the pixels are exactly velmora2's for the same placement,
+// font, size and colours.
 //
 // Without background the picture starts transparent in the ink colour, so
 // the glyphs leave the ink colour in every pixel they touch and their
@@ -36,7 +38,8 @@ class VELMORA_API Renderer {
   // allocates; then raises "Out of memory" (out-of-memory error) when the
   // picture cannot be had. font may be null: then no glyph is drawn (what
   // velmora2 does when its font is missing); options.Font is not read, the
-  // caller loads the font it names.
+  // caller loads the font it names. With a caption the renderer loads
+  // options.CaptionFont once (Font::Load's errors).
   Renderer(std::shared_ptr<const Font> font, const DiagramOptions& options,
            const Limits& limits = {});
   Renderer(const Renderer&) = delete;
@@ -44,11 +47,15 @@ class VELMORA_API Renderer {
   ~Renderer();
 
   const DiagramOptions& Options() const;
-  // Pixels a side of every picture (PictureSide of the options).
+  // Pixels a side of every picture's board and frame, its width (PictureSide
+  // of the options).
   std::int32_t Side() const;
+  // Pixels from every picture's top to its bottom (PictureHeight of the
+  // options): the side, and the caption's band.
+  std::int32_t Height() const;
 
   // Draws the position into the renderer's own picture, replacing the last
-  // one, and returns a view of it (BGRA, Side x Side), valid until the next
+  // one, and returns a view of it (BGRA, Side x Height), valid until the next
   // Render or the renderer's end. Raises the file-open error "glyph 0x2B
   // cannot be loaded: <FreeType's reason>" when a glyph the picture needs
   // fails to load, the conversion error of SideToMoveProblem when the
@@ -56,8 +63,8 @@ class VELMORA_API Renderer {
   // "Out of memory" (out-of-memory error).
   PixelView Render(const Fen& position);
 
-  // The same picture drawn into target, which must be Side x Side pixels
-  // (else the range error "the picture is W x H pixels, not S x S"), in
+  // The same picture drawn into target, which must be Side x Height pixels
+  // (else the range error "the picture is W x H pixels, not S x T"), in
   // either order and any stride of at least 4 x Side bytes either way (else
   // the range error "the picture's rows are N bytes apart, fewer than its
   // width needs"). Every pixel of target is written.

@@ -22,6 +22,13 @@ inline constexpr ShippedFont ShippedFonts[] = {
     {"tolvendi-small", "fonts/tolvendi-small/tolvfont-small.ttf"},
 };
 
+// The text face of captions, a copy of DejaVu Sans, relative to the fonts'
+// directory.
+inline constexpr char CaptionFontFile[] = "fonts/caption/DejaVuSans.ttf";
+
+// The caption face's file in directory (which ends in "/").
+VELMORA_API std::string FindCaptionFont(const std::string& directory);
+
 // The file to load for font: a shipped font's name gives its file in
 // directory (which ends in "/"); any other value is a path, taken as it is
 // when something other than a directory is there, else, when relative, in

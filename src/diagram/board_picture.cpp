@@ -8,9 +8,12 @@
 #include <agg_renderer_scanline.h>
 #include <agg_scanline_u.h>
 
+#include "diagram/board_paint.h"
 #include "diagram/board_scene.h"
+#include "diagram/diagram_tiles.h"
 #include "diagram/diagram_glyphs.h"
 #include "diagram/drawing_object.h"
+#include "diagram/drawing_plane.h"
 #include "diagram/straight_alpha.h"
 #include "velmora/options.h"
 
@@ -18,37 +21,25 @@ namespace velmora {
 
 namespace {
 
-// A colour for pixels of the view's byte order, drawn as BGRA.
-agg::rgba8 InOrder(const agg::rgba8& color, PixelOrder order) {
-  if (order == PixelOrder::Bgra) return color;
-  return agg::rgba8(color.b, color.g, color.r, color.a);
-}
-
-// AGG's rows are counted from the drawing plane's row 0, the picture's
-// bottom, with the stride from a row to the one above; its buffer starts at
-// the view's row of lowest address.
-std::uint8_t* LowestRow(const PixelView& view) {
-  return view.Stride < 0 ? view.Row(view.Height - 1) : view.Data;
-}
-
-int DrawingStride(const PixelView& view) { return static_cast<int>(-view.Stride); }
-
-agg::rendering_buffer DrawingRows(const PixelView& view) {
-  return agg::rendering_buffer(LowestRow(view), static_cast<unsigned>(view.Width),
-                               static_cast<unsigned>(view.Height), DrawingStride(view));
-}
-
 // The target's pixels as the drawing plane sees them: row 0 at the bottom.
 class Canvas {
  public:
   Canvas(const PixelView& target, std::int32_t squareSize)
       : order_(target.Order), squareSize_(squareSize), buffer_(DrawingRows(target)) {}
 
-  void FillCell(CellPosition cell, const agg::rgba8& color, MarkPlace place) {
+  PixelOrder Order() const { return order_; }
+  agg::rendering_buffer& Plane() { return buffer_; }
+
+  PixelBox Box(CellPosition cell) const {
+    return {cell.Column * squareSize_, cell.Row * squareSize_, squareSize_, squareSize_};
+  }
+
+  void FillCell(CellPosition cell, const agg::rgba8& color, Layering layering) {
     const std::size_t side = static_cast<std::size_t>(squareSize_);
     CompositeSquare(buffer_.row_ptr(static_cast<int>(cell.Row * side)) +
                         cell.Column * side * BytesPerPixel,
-                    buffer_.stride(), side, InOrder(color, order_), place);
+                    buffer_.stride(), side, InOrder(color, order_),
+                    layering == Layering::Over ? MarkPlace::OverPixels : MarkPlace::BeneathPixels);
   }
 
   // Fills the shape anti-aliased, composited over the pixels.
@@ -70,8 +61,48 @@ class Canvas {
   agg::rendering_buffer buffer_;
 };
 
-void FillCells(Canvas& canvas, const std::vector<CellFill>& fills, MarkPlace place) {
-  for (const CellFill& fill : fills) canvas.FillCell(fill.Cell, fill.Color, place);
+void FillCells(Canvas& canvas, const std::vector<CellFill>& fills, Layering layering) {
+  for (const CellFill& fill : fills) canvas.FillCell(fill.Cell, fill.Color, layering);
+}
+
+// What lies beneath the glyphs, from the bottom up, or, beneath pixels
+// already drawn, from the top down.
+void PaintUnderGlyphs(Canvas& canvas, const BoardScene& scene, const WhitePieceFills* fills,
+                      Layering layering) {
+  const auto check = [&] {
+    if (!scene.Check) return;
+    PaintGlow(canvas.Plane(), canvas.Box(scene.Check->Cell),
+              InOrder(scene.Check->Color, canvas.Order()), layering);
+  };
+  const auto pieces = [&] {
+    for (const PieceFillCell& fill : scene.Fills) {
+      const std::vector<std::uint8_t>* mask = fills->MaskOf(fill.Piece.Glyph);
+      if (mask == nullptr) continue;
+      PaintMasked(canvas.Plane(), canvas.Box({fill.Piece.Column, fill.Piece.Row}), *mask,
+                  InOrder(fill.Color, canvas.Order()), layering);
+    }
+  };
+  if (layering == Layering::Over) {
+    FillCells(canvas, scene.Squares, layering);
+    FillCells(canvas, scene.Underlay, layering);
+    check();
+    pieces();
+  } else {
+    pieces();
+    check();
+    const std::vector<CellFill> underlay(scene.Underlay.rbegin(), scene.Underlay.rend());
+    FillCells(canvas, underlay, layering);
+    FillCells(canvas, scene.Squares, layering);
+  }
+}
+
+bool SameColor(const agg::rgba8& a, const agg::rgba8& b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+// The rows of the view from row first, count of them.
+PixelView Rows(const PixelView& view, std::int32_t first, std::int32_t count) {
+  return {view.Row(first), view.Width, count, view.Stride, view.Order};
 }
 
 agg::path_storage AggPath(const ScenePath& path) {
@@ -103,13 +134,17 @@ void FillPaths(Canvas& canvas, const std::vector<FilledPath>& paths) {
 
 }  // namespace
 
-PixelView BoardPicture::View() const { return BottomUpView(Pixels.get(), Width, Width); }
+PixelView BoardPicture::View() const { return BottomUpView(Pixels.get(), Width, Height); }
 
 BoardRenderer::BoardRenderer(BoardStyle style, Composition composition)
     : style_(std::move(style)) {
   CheckSquareSize(style_.SquareSize);
+  if (style_.CaptionFace) caption_.emplace(style_.CaptionFace);
   SetUpDiagramText(drawing_, style_.Typeface.get(), style_.SquareSize, style_.Ink);
-  if (composition == Composition::Tiles && style_.SquareSize <= MaxTiledSquareSize) {
+  // Tiles hold the font's own squares and glyphs in the ink, nothing else.
+  const bool plain = !style_.Squares && !style_.PieceFill && !style_.CaptionBand &&
+                     (!style_.CoordinateInk || SameColor(*style_.CoordinateInk, style_.Ink));
+  if (plain && composition == Composition::Tiles && style_.SquareSize <= MaxTiledSquareSize) {
     std::optional<agg::rgba8> mark;
     if (!style_.Marks.empty()) mark = style_.MarkColor;
     tiles_.emplace(drawing_,
@@ -121,11 +156,44 @@ std::int32_t BoardRenderer::Side() const {
   return LayoutSideCells(style_.Layout) * style_.SquareSize;
 }
 
+std::int32_t BoardRenderer::Height() const {
+  return Side() + (style_.CaptionBand ? CaptionBandHeight(style_.SquareSize) : 0);
+}
+
+BoardScene BoardRenderer::Scene(std::string_view placement, const PositionMarks& marks) const {
+  return LayOutScene(placement, style_, marks);
+}
+
 BoardScene BoardRenderer::Scene(std::string_view placement, SideToMove side) const {
   return LayOutScene(placement, style_, side);
 }
 
+const WhitePieceFills& BoardRenderer::Fills() {
+  if (!fills_) fills_.emplace(drawing_, style_.SquareSize);
+  return *fills_;
+}
+
+void BoardRenderer::DrawGlyphs(const BoardScene& scene, const PixelView& board) {
+  drawing_.attach(LowestRow(board), board.Width, board.Height, DrawingStride(board));
+  drawing_.noLine();
+  drawing_.textAlignment(TextAlignX::Left, TextAlignY::Bottom);
+  if (SameColor(scene.CoordinateInk, scene.Ink)) {
+    drawing_.fillColor(InOrder(scene.Ink, board.Order));
+    DrawGlyphCells(drawing_, scene.Glyphs, scene.SquareSize);
+    return;
+  }
+  const double size = scene.SquareSize;
+  for (const GlyphCell& cell : scene.Glyphs) {
+    const agg::rgba8& color = IsBoardGlyph(cell.Glyph) ? scene.Ink : scene.CoordinateInk;
+    drawing_.fillColor(InOrder(color, board.Order));
+    drawing_.text(size * cell.Column, size * cell.Row, cell.Glyph);
+  }
+}
+
 void BoardRenderer::Draw(const BoardScene& scene, const PixelView& target) {
+  const PixelView board = Rows(target, 0, scene.Width);
+  // Made with the drawing object, before it is attached to the target.
+  const WhitePieceFills* fills = scene.Fills.empty() ? nullptr : &Fills();
   drawing_.attach(LowestRow(target), target.Width, target.Height, DrawingStride(target));
   drawing_.noLine();
   drawing_.fillColor(InOrder(scene.Ink, target.Order));
@@ -134,17 +202,33 @@ void BoardRenderer::Draw(const BoardScene& scene, const PixelView& target) {
   indexed_ = composed && scene.Overlay.empty() && tiles_->Indexed();
   // A composed picture needs no canvas, whose row table is allocated.
   if (composed && scene.Overlay.empty()) return;
-  Canvas canvas(target, scene.SquareSize);
+  Canvas canvas(board, scene.SquareSize);
   if (!composed) {
-    const agg::rgba8& ink = scene.Ink;
-    const agg::rgba8 background = scene.Background.value_or(agg::rgba8(ink.r, ink.g, ink.b, 0));
-    drawing_.clearAll(InOrder(background, target.Order));
+    ClearTarget(scene, canvas.Plane(), target);
     const bool transparent = !scene.Background;
-    if (!transparent) FillCells(canvas, scene.Underlay, MarkPlace::OverPixels);
-    DrawGlyphCells(drawing_, scene.Glyphs, scene.SquareSize);
-    if (transparent) FillCells(canvas, scene.Underlay, MarkPlace::BeneathPixels);
+    if (!transparent) PaintUnderGlyphs(canvas, scene, fills, Layering::Over);
+    DrawGlyphs(scene, board);
+    if (transparent) PaintUnderGlyphs(canvas, scene, fills, Layering::Beneath);
   }
   FillPaths(canvas, scene.Overlay);
+  if (caption_ && !scene.Caption.empty()) {
+    caption_->Write(Rows(target, scene.Width, target.Height - scene.Width), scene.SquareSize,
+                    scene.Caption, scene.CoordinateInk);
+  }
+}
+
+void BoardRenderer::ClearTarget(const BoardScene& scene, agg::rendering_buffer& board,
+                                const PixelView& target) {
+  // Transparent, the picture takes the colour of the glyphs drawn on it: the
+  // board's within the board, the frame's and the caption's elsewhere.
+  const agg::rgba8& frame = scene.CoordinateInk;
+  const agg::rgba8 background = scene.Background.value_or(agg::rgba8(frame.r, frame.g, frame.b, 0));
+  drawing_.clearAll(InOrder(background, target.Order));
+  if (scene.Background || SameColor(frame, scene.Ink)) return;
+  const std::int32_t inset = style_.Layout.Frame ? scene.SquareSize : 0;
+  const agg::rgba8& ink = scene.Ink;
+  SetBox(board, {inset, inset, 8 * scene.SquareSize, 8 * scene.SquareSize},
+         InOrder(agg::rgba8(ink.r, ink.g, ink.b, 0), target.Order));
 }
 
 // The scene's background, marks and glyphs from the tiles, where they are
@@ -155,29 +239,33 @@ DiagramTiles* BoardRenderer::ComposeIndices(const BoardScene& scene) {
 }
 
 bool BoardRenderer::Compose(const BoardScene& scene, const PixelView* target) {
-  if (!tiles_) return false;
+  if (!tiles_ || scene.Check || !scene.Fills.empty() || !scene.Squares.empty()) return false;
   markedCells_.clear();
   for (const CellFill& fill : scene.Underlay) {
-    const agg::rgba8& mark = style_.MarkColor;
-    const agg::rgba8& color = fill.Color;
-    if (color.r != mark.r || color.g != mark.g || color.b != mark.b || color.a != mark.a) {
-      return false;
-    }
+    if (!SameColor(fill.Color, style_.MarkColor)) return false;
     markedCells_.push_back(fill.Cell);
   }
   return tiles_->Compose(scene.Glyphs, markedCells_, target);
 }
 
-BoardPicture RenderBoard(std::string_view placement, const BoardStyle& style) {
+BoardPicture RenderBoard(std::string_view placement, const BoardStyle& style,
+                         const PositionMarks& marks) {
   BoardRenderer renderer(style);
   BoardPicture picture;
   picture.Width = renderer.Side();
-  const auto side = static_cast<std::uint64_t>(picture.Width);
-  picture.Pixels = AllocatePixelBuffer(BytesPerPixel * side * side);
-  const BoardScene scene = renderer.Scene(placement, style.SideMark);
+  picture.Height = renderer.Height();
+  picture.Pixels = AllocatePixelBuffer(BytesPerPixel * static_cast<std::uint64_t>(picture.Width) *
+                                       static_cast<std::uint64_t>(picture.Height));
+  const BoardScene scene = renderer.Scene(placement, marks);
   picture.UnexpectedChar = scene.UnexpectedChar;
   renderer.Draw(scene, picture.View());
   return picture;
+}
+
+BoardPicture RenderBoard(std::string_view placement, const BoardStyle& style) {
+  PositionMarks marks;
+  marks.SideMark = style.SideMark;
+  return RenderBoard(placement, style, marks);
 }
 
 }  // namespace velmora

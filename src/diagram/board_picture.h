@@ -1,20 +1,24 @@
-// The one renderer of the library's pictures: the layout of board_layout.h
-// typeset with a font, squares filled with a colour beneath their glyphs,
-// arrows over the pieces, a side-to-move mark in the right frame, and a
-// transparent background, drawn into any pixel view (either byte order, any
-// stride). The glyphs are drawn through diagram_glyphs.h, so that with an
-// opaque background, the default layout and nothing marked the pixels are
-// exactly velmora2's for the same placement, font, size and colours; the
-// public Renderer and TVelmora are fronts over it.
+// The one renderer of the library's pictures: the scene of board_scene.h
+// (the layout of board_layout.h typeset with a font, and what people add to
+// a diagram: solid squares in place of the font's own, the last move, marked
+// squares, the glow of a king in check and the white pieces' fill beneath
+// the glyphs, arrows, circles and the side-to-move mark over them, a caption
+// in a band under the board) drawn into any pixel view (either byte order,
+// any stride), on a background or a transparent one. The glyphs are drawn
+// through diagram_glyphs.h, so that with an opaque background, the default
+// layout and nothing added the pixels are exactly velmora2's for the same
+// placement, font, size and colours; the public Renderer and TVelmora are
+// fronts over it.
 //
-// With no background the picture starts transparent in the ink colour, so
-// the glyphs leave the ink colour in every pixel they touch and their
-// coverage in its alpha (straight alpha); marks are then composited beneath
-// the glyphs rather than drawn before them, and the picture laid over any
-// background gives what drawing on it gives, up to rounding. Marks, arrows
-// and the side-to-move mark are composited by CompositeOver. A view in RGBA
-// order is drawn by the same BGRA arithmetic with red and blue swapped in
-// every colour, which gives the same channel values.
+// With no background the picture starts transparent in the colour of the
+// glyphs, so the glyphs leave their colour in every pixel they touch and
+// their coverage in its alpha (straight alpha); what lies beneath the glyphs
+// is then composited beneath them rather than drawn before them, and the
+// picture laid over any background gives what drawing on it gives, up to
+// rounding. Everything besides the glyphs is composited by CompositeOver
+// (board_paint.h). A view in RGBA order is drawn by the same BGRA arithmetic
+// with red and blue swapped in every colour, which gives the same channel
+// values.
 #pragma once
 
 #include <agg_color_rgba.h>
@@ -22,13 +26,16 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "diagram/board_layout.h"
+#include "diagram/caption.h"
 #include "diagram/diagram_tiles.h"
 #include "diagram/drawing_object.h"
 #include "diagram/pixel_buffer.h"
+#include "diagram/white_piece_fills.h"
 #include "velmora/font.h"
 #include "velmora/pixels.h"
 #include "velmora/square.h"
@@ -39,26 +46,51 @@ enum class SideToMove { None, White, Black };
 
 struct BoardScene;
 
+struct SolidSquares {
+  agg::rgba8 Light;
+  agg::rgba8 Dark;
+};
+
 struct BoardStyle {
   std::shared_ptr<const Font> Typeface;  // none: no glyphs are drawn
   std::int32_t SquareSize = 0;
   agg::rgba8 Ink;
   std::optional<agg::rgba8> Background;  // none: transparent
   LayoutOptions Layout;
-  std::vector<Square> Marks;             // a square given twice is filled once
-  agg::rgba8 MarkColor;
-  std::vector<Arrow> Arrows;             // from the centre of a square to another's
+  // With solid squares every piece is the font's light-square glyph over its
+  // square's colour, and empty squares have no glyph.
+  std::optional<SolidSquares> Squares;
+  std::optional<agg::rgba8> CoordinateInk;  // the frame's glyphs and the caption; none: the ink
+  std::optional<agg::rgba8> PieceFill;      // the inside of white pieces; none: not filled
+  std::vector<Mark> Marks;                  // a square given twice is filled once
+  agg::rgba8 MarkColor;                     // of the marks without a tint of their own
+  std::vector<Arrow> Arrows;                // from the centre of a square to another's, or circles
   agg::rgba8 ArrowColor;
-  // In the ink colour, beside rank 1 for white and rank 8 for black: a ring
-  // for white, a disc for black. Drawn only with the frame.
+  std::optional<Arrow> LastMove;
+  agg::rgba8 LastMoveColor;
+  agg::rgba8 CheckColor;
+  // In the coordinate colour, beside rank 1 for white and rank 8 for black:
+  // a ring for white, a disc for black. Drawn only with the frame.
   SideToMove SideMark = SideToMove::None;
+  // A band one square high under the board for a caption, set in this face
+  // (none: the band stays empty).
+  bool CaptionBand = false;
+  std::shared_ptr<const Font> CaptionFace;
+};
+
+// What one position adds to the style's picture.
+struct PositionMarks {
+  SideToMove SideMark = SideToMove::None;
+  std::optional<Square> Check;  // the king in check
+  std::string Caption;          // the caption's text, when the style has its band
 };
 
 // A picture of its own: BGRA, bottom row first, rows without gaps
 // (pixel_buffer.h).
 struct BoardPicture {
   PixelBuffer Pixels;
-  std::int32_t Width = 0;  // pixels a side
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;  // the width, and the caption's band
   std::optional<std::uint8_t> UnexpectedChar;  // the byte that stopped the layout
 
   // The pixels as a view (top row first in the view, bottom first in memory).
@@ -71,9 +103,10 @@ enum class Composition { Tiles, Drawing };
 
 // Draws many pictures in one style: it keeps one drawing object, with its
 // FreeType library, face and glyph coverage cache, and the style's tiles;
-// either composition gives the same pixels. One thread at a time; renderers
-// share only their font, so one a thread may draw at the same time as the
-// others.
+// either composition gives the same pixels. Only the plain looks (the font's
+// own squares in the ink, marks in the style's colour) are composed of
+// tiles. One thread at a time; renderers share only their font, so one a
+// thread may draw at the same time as the others.
 class BoardRenderer {
  public:
   // Raises the range error of CheckSquareSize.
@@ -82,14 +115,18 @@ class BoardRenderer {
   BoardRenderer& operator=(const BoardRenderer&) = delete;
 
   const BoardStyle& Style() const { return style_; }
-  // Pixels a side of the picture.
+  // Pixels a side of the board and its frame: the picture's width.
   std::int32_t Side() const;
+  // The picture's height: the side, and the caption's band.
+  std::int32_t Height() const;
 
-  // The placement laid out in the style, its side-to-move mark replaced by
-  // side (board_scene.h).
+  // The placement laid out in the style with what the position adds
+  // (board_scene.h).
+  BoardScene Scene(std::string_view placement, const PositionMarks& marks) const;
+  // With the side-to-move mark of side and nothing else added.
   BoardScene Scene(std::string_view placement, SideToMove side) const;
 
-  // Paints every pixel of target, Side() x Side(), with the scene, which
+  // Paints every pixel of target, Side() x Height(), with the scene, which
   // must be one of this renderer's.
   void Draw(const BoardScene& scene, const PixelView& target);
 
@@ -105,16 +142,26 @@ class BoardRenderer {
  private:
   // target null: the index image alone.
   bool Compose(const BoardScene& scene, const PixelView* target);
+  // Every pixel of target := the background; transparent, in the colour of
+  // the glyphs that will be drawn there.
+  void ClearTarget(const BoardScene& scene, agg::rendering_buffer& board, const PixelView& target);
+  void DrawGlyphs(const BoardScene& scene, const PixelView& board);
+  const WhitePieceFills& Fills();
 
   BoardStyle style_;
   DrawingObject drawing_;
   std::optional<DiagramTiles> tiles_;
   std::vector<CellPosition> markedCells_;  // while composing
   bool indexed_ = false;
+  std::optional<WhitePieceFills> fills_;  // made at the first picture that fills a piece
+  std::optional<CaptionWriter> caption_;  // with a caption face only: it opens FreeType
 };
 
-// A picture of its own with the style's side mark, for one placement.
-// Raises the renderer's errors and "Out of memory" (out-of-memory error).
+// A picture of its own, for one placement and what it adds (the style's
+// side mark, when nothing). Raises the renderer's errors and "Out of memory"
+// (out-of-memory error).
 BoardPicture RenderBoard(std::string_view placement, const BoardStyle& style);
+BoardPicture RenderBoard(std::string_view placement, const BoardStyle& style,
+                         const PositionMarks& marks);
 
 }  // namespace velmora

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "diagram/agg_color.h"
+#include "diagram/check_detection.h"
 #include "velmora/error.h"
 
 namespace velmora {
@@ -30,6 +31,30 @@ void CheckGlyphs(const Font* font, const std::vector<GlyphCell>& cells) {
   }
 }
 
+std::optional<agg::rgba8> AggColor(const std::optional<Color>& color) {
+  if (!color) return std::nullopt;
+  return AggColor(*color);
+}
+
+// White on solid squares unless the options say otherwise.
+std::optional<Color> PieceFillOf(const DiagramOptions& options) {
+  if (!options.WhitePieceFill.Automatic) return options.WhitePieceFill.Fill;
+  if (options.Squares) return DefaultPieceFillColor;
+  return std::nullopt;
+}
+
+std::optional<Square> CheckOf(const DiagramOptions& options, const Fen& position) {
+  if (!options.Check.Automatic) return options.Check.King;
+  if (!position.SideToMove) return std::nullopt;
+  return CheckedKing(position.Placement, *position.SideToMove);
+}
+
+std::string CaptionOf(const DiagramOptions& options, const Fen& position) {
+  if (options.Caption != AutoCaption) return options.Caption;
+  if (!position.SideToMove) return std::string();
+  return *position.SideToMove == Side::White ? "White to move" : "Black to move";
+}
+
 }  // namespace
 
 BoardStyle StyleOfOptions(std::shared_ptr<const Font> font, const DiagramOptions& options) {
@@ -37,12 +62,23 @@ BoardStyle StyleOfOptions(std::shared_ptr<const Font> font, const DiagramOptions
   style.Typeface = std::move(font);
   style.SquareSize = options.SquareSize;
   style.Ink = AggColor(options.Ink);
-  if (options.Background) style.Background = AggColor(*options.Background);
+  style.Background = AggColor(options.Background);
   style.Layout = {options.Flip, options.Coordinates, options.Frame};
+  if (options.Squares) {
+    style.Squares = SolidSquares{AggColor(options.Squares->Light), AggColor(options.Squares->Dark)};
+  }
+  style.CoordinateInk = AggColor(options.CoordinateColor);
+  style.PieceFill = AggColor(PieceFillOf(options));
   style.Marks = options.Marks;
   style.MarkColor = AggColor(options.MarkColor);
   style.Arrows = options.Arrows;
   style.ArrowColor = AggColor(options.ArrowColor);
+  style.LastMove = options.LastMove;
+  style.LastMoveColor = AggColor(options.LastMoveColor);
+  style.CheckColor = AggColor(options.CheckColor);
+  style.CaptionBand = !options.Caption.empty();
+  // The face is loaded once, for every caption the style's renderer sets.
+  if (style.CaptionBand) style.CaptionFace = Font::Load(options.CaptionFont);
   return style;
 }
 
@@ -55,7 +91,11 @@ BoardScene SceneOfPosition(const BoardStyle& style, const DiagramOptions& option
 
 void SceneOfPosition(const BoardStyle& style, const DiagramOptions& options, const Fen& position,
                      BoardScene& scene) {
-  LayOutScene(position.Placement, style, SideMarkOf(options, position), scene);
+  PositionMarks marks;
+  marks.SideMark = SideMarkOf(options, position);
+  marks.Check = CheckOf(options, position);
+  marks.Caption = CaptionOf(options, position);
+  LayOutScene(position.Placement, style, marks, scene);
   CheckGlyphs(style.Typeface.get(), scene.Glyphs);
 }
 

@@ -6,12 +6,15 @@
 #include "diagram/png_chunks.h"
 #include "diagram/out_of_memory.h"
 #include "diagram/png_image_data.h"
+#include "diagram/png_print.h"
 
 namespace velmora {
 
 struct PngWriter::State {
-  State(PngFormat format, PngCompressor compressor) : Format(format) {
+  State(PngFormat format, PngCompressor compressor, PngPrint print)
+      : Format(format), Print(print) {
     if (compressor == PngCompressor::Libdeflate) Libdeflate.emplace();
+    if (print.Dpi != 0) PrintChunks.push_back({PhysChunk, PhysChunkData(print.Dpi)});
   }
 
   // Appends the zlib stream of data to out with the writer's compressor.
@@ -24,7 +27,8 @@ struct PngWriter::State {
   }
 
   void EncodeIndexed(const PixelView& pixels) {
-    std::vector<PngChunk> chunks = {{PaletteChunk, Indexed.Palette}};
+    std::vector<PngChunk> chunks = PrintChunks;
+    chunks.push_back({PaletteChunk, Indexed.Palette});
     if (!Indexed.Transparency.empty()) chunks.push_back({TransparencyChunk, Indexed.Transparency});
     AppendPngFile(File, {pixels.Width, pixels.Height, Indexed.BitDepth, IndexedColour}, chunks,
                   [this](std::vector<std::uint8_t>& out) { Compress(out, Indexed.ImageData); });
@@ -34,23 +38,33 @@ struct PngWriter::State {
     const PngHeader header{pixels.Width, pixels.Height, 8, TruecolourWithAlpha};
     if (!Libdeflate) {
       // zlib takes the rows one at a time: no copy of the picture.
-      AppendPngFile(File, header, {},
+      AppendPngFile(File, header, PrintChunks,
                     [&pixels](std::vector<std::uint8_t>& out) { AppendImageData(out, pixels); });
       return;
     }
     ConvertRows(pixels, Rows);
-    AppendPngFile(File, header, {}, [this](std::vector<std::uint8_t>& out) { Compress(out, Rows); });
+    AppendPngFile(File, header, PrintChunks,
+                  [this](std::vector<std::uint8_t>& out) { Compress(out, Rows); });
+  }
+
+  void EncodeGrey(const PixelView& pixels, const GreyForm& form) {
+    GreyScanlines(pixels, form, Rows);
+    AppendPngFile(File, {pixels.Width, pixels.Height, 8, form.ColourType}, PrintChunks,
+                  [this](std::vector<std::uint8_t>& out) { Compress(out, Rows); });
   }
 
   PngFormat Format;
+  PngPrint Print;
+  std::vector<PngChunk> PrintChunks;      // before the image data
   std::optional<Libdeflater> Libdeflate;  // none: zlib
   std::vector<std::uint8_t> Rows;  // the RGBA image data before compression
   IndexedPicture Indexed;
   std::vector<std::uint8_t> File;
 };
 
-PngWriter::PngWriter(PngFormat format, PngCompressor compressor)
-    : state_(ReportingOutOfMemory([=] { return std::make_unique<State>(format, compressor); })) {}
+PngWriter::PngWriter(PngFormat format, PngCompressor compressor, PngPrint print)
+    : state_(ReportingOutOfMemory(
+          [=] { return std::make_unique<State>(format, compressor, print); })) {}
 
 PngWriter::~PngWriter() = default;
 
@@ -58,7 +72,11 @@ const std::vector<std::uint8_t>& PngWriter::Encode(const PixelView& pixels) {
   State& state = *state_;
   state.File.clear();
   ReportingOutOfMemory([&] {
-    if (state.Format == PngFormat::Indexed && IndexPicture(pixels, state.Indexed)) {
+    const std::optional<GreyForm> grey =
+        state.Print.Grey ? GreyFormOf(pixels) : std::optional<GreyForm>();
+    if (grey) {
+      state.EncodeGrey(pixels, *grey);
+    } else if (state.Format == PngFormat::Indexed && IndexPicture(pixels, state.Indexed)) {
       state.EncodeIndexed(pixels);
     } else {
       state.EncodeRgba(pixels);

@@ -9,6 +9,15 @@
 
 namespace velmora {
 
+namespace {
+
+// The tiles' encoder writes indexed files with no print data.
+bool TilesWriteThePng(const DiagramOptions& options) {
+  return options.Format == PngFormat::Indexed && options.Dpi == 0 && !options.Grey;
+}
+
+}  // namespace
+
 struct Renderer::State {
   State(std::shared_ptr<const Font> font, const DiagramOptions& options)
       : Options(options), Board(StyleOfOptions(std::move(font), options)) {}
@@ -28,8 +37,10 @@ Renderer::Renderer(std::shared_ptr<const Font> font, const DiagramOptions& optio
     state_ = std::make_unique<State>(std::move(font), options);
     BoardPicture& picture = state_->Picture;
     picture.Width = state_->Board.Side();
-    const auto side = static_cast<std::uint64_t>(picture.Width);
-    picture.Pixels = AllocatePixelBuffer(BytesPerPixel * side * side);
+    picture.Height = state_->Board.Height();
+    picture.Pixels = AllocatePixelBuffer(BytesPerPixel *
+                                         static_cast<std::uint64_t>(picture.Width) *
+                                         static_cast<std::uint64_t>(picture.Height));
   });
 }
 
@@ -38,6 +49,8 @@ Renderer::~Renderer() = default;
 const DiagramOptions& Renderer::Options() const { return state_->Options; }
 
 std::int32_t Renderer::Side() const { return state_->Board.Side(); }
+
+std::int32_t Renderer::Height() const { return state_->Board.Height(); }
 
 PixelView Renderer::Render(const Fen& position) {
   const PixelView view = state_->Picture.View();
@@ -53,10 +66,11 @@ void Renderer::Render(const Fen& position, const PixelView& target) {
                                              std::to_string(std::abs(target.Stride)) +
                                              " bytes apart, fewer than its width needs");
   }
-  if (target.Width != side || target.Height != side) {
+  if (target.Width != side || target.Height != Height()) {
     throw VelmoraError(ErrorKind::Range, "the picture is " + std::to_string(target.Width) + " x " +
                                              std::to_string(target.Height) + " pixels, not " +
-                                             std::to_string(side) + " x " + std::to_string(side));
+                                             std::to_string(side) + " x " +
+                                             std::to_string(Height()));
   }
   ReportingOutOfMemory([&] {
     BoardScene& scene = state_->Scene;
@@ -68,7 +82,7 @@ void Renderer::Render(const Fen& position, const PixelView& target) {
 }
 
 const std::vector<std::uint8_t>& Renderer::RenderPng(const Fen& position, PngWriter& writer) {
-  if (state_->Options.Format == PngFormat::Indexed) {
+  if (TilesWriteThePng(state_->Options)) {
     DiagramTiles* tiles = nullptr;
     ReportingOutOfMemory([&] {
       BoardScene& scene = state_->Scene;
@@ -87,7 +101,7 @@ const std::vector<std::uint8_t>& Renderer::RenderPng(const Fen& position, PngWri
 
 const std::vector<std::uint8_t>& Renderer::Png(PngWriter& writer) {
   DiagramTiles* tiles = state_->Board.IndexedPicture();
-  if (state_->Options.Format != PngFormat::Indexed || tiles == nullptr) {
+  if (!TilesWriteThePng(state_->Options) || tiles == nullptr) {
     return writer.Encode(state_->LastTarget);
   }
   ReportingOutOfMemory([&] {

@@ -23,4 +23,6 @@ std::string FindFont(const std::string& font, const std::string& directory) {
   return Exists(inDirectory) ? inDirectory : font;
 }
 
+std::string FindCaptionFont(const std::string& directory) { return directory + CaptionFontFile; }
+
 }  // namespace velmora

@@ -52,7 +52,7 @@ std::optional<std::uint8_t> TVelmora::Draw() {
   style.Background = AggColor(FBackColor);
   // One picture: drawing it is cheaper than making the tiles first.
   BoardRenderer renderer(std::move(style), Composition::Drawing);
-  const BoardScene scene = renderer.Scene(FPlacement, SideToMove::None);
+  const BoardScene scene = renderer.Scene(FPlacement, PositionMarks{});
   renderer.Draw(scene, BottomUpView(FBuffer.get(), Width(), Width()));
   return scene.UnexpectedChar;
 }

@@ -102,7 +102,7 @@ ModuleRequest RequestOfKeywords(const Keywords& keywords, const Limits& limits) 
   reader.Flag("flip", options.Flip);
   reader.Flag("coordinates", options.Coordinates);
   reader.Flag("frame", options.Frame);
-  if (auto marks = reader.Parsed("marks", ParseSquares)) options.Marks = std::move(*marks);
+  if (auto marks = reader.Parsed("marks", ParseMarks)) options.Marks = std::move(*marks);
   if (const auto colour = reader.Parsed("mark_color", ParseColor)) options.MarkColor = *colour;
   if (auto arrows = reader.Parsed("arrows", ParseArrows)) options.Arrows = std::move(*arrows);
   if (const auto colour = reader.Parsed("arrow_color", ParseColor)) options.ArrowColor = *colour;

@@ -110,10 +110,9 @@ std::string ApplyFont(const std::string& name, std::string_view text, DiagramOpt
 
 std::string ApplySquares(const std::string& name, std::string_view text, DiagramOptions& options,
                          const LookContext&) {
-  options.Marks = text.empty() ? std::vector<Square>() : Parsed(name, text, ParseSquares);
+  options.Marks = text.empty() ? std::vector<Mark>() : Parsed(name, text, ParseMarks);
   std::string normal;
-  for (const Square& square : options.Marks)
-    normal += (normal.empty() ? "" : ",") + SquareName(square);
+  for (const Mark& mark : options.Marks) normal += (normal.empty() ? "" : ",") + MarkText(mark);
   return normal;
 }
 
@@ -121,9 +120,7 @@ std::string ApplyArrows(const std::string& name, std::string_view text, DiagramO
                         const LookContext&) {
   options.Arrows = text.empty() ? std::vector<Arrow>() : Parsed(name, text, ParseArrows);
   std::string normal;
-  for (const Arrow& arrow : options.Arrows) {
-    normal += (normal.empty() ? "" : ",") + SquareName(arrow.From) + SquareName(arrow.To);
-  }
+  for (const Arrow& arrow : options.Arrows) normal += (normal.empty() ? "" : ",") + ArrowText(arrow);
   return normal;
 }
 

@@ -153,12 +153,16 @@ void DrawGlyphs(cairo_t* context, const BoardScene& scene, const GlyphOutlines& 
   const auto glyphFont = GlyphFont(outlines);
   cairo_set_font_face(context, glyphFont.get());
   cairo_set_font_size(context, size);
-  std::vector<cairo_glyph_t> glyphs;
-  for (const GlyphCell& cell : scene.Glyphs) {
-    glyphs.push_back({cell.Glyph, size * cell.Column, side - size * cell.Row});
+  // The frame's glyphs in the coordinate colour, the board's in the ink.
+  for (const bool board : {false, true}) {
+    std::vector<cairo_glyph_t> glyphs;
+    for (const GlyphCell& cell : scene.Glyphs) {
+      if (IsBoardGlyph(cell.Glyph) != board) continue;
+      glyphs.push_back({cell.Glyph, size * cell.Column, side - size * cell.Row});
+    }
+    SetColor(context, board ? scene.Ink : scene.CoordinateInk);
+    cairo_show_glyphs(context, glyphs.data(), static_cast<int>(glyphs.size()));
   }
-  SetColor(context, scene.Ink);
-  cairo_show_glyphs(context, glyphs.data(), static_cast<int>(glyphs.size()));
 }
 
 void Draw(cairo_t* context, const BoardScene& scene, const GlyphOutlines* glyphs) {
@@ -169,11 +173,13 @@ void Draw(cairo_t* context, const BoardScene& scene, const GlyphOutlines* glyphs
     SetColor(context, *scene.Background);
     cairo_paint(context);
   }
-  for (const CellFill& fill : scene.Underlay) {
-    SetColor(context, fill.Color);
-    cairo_rectangle(context, size * fill.Cell.Column, side - size * (fill.Cell.Row + 1), size,
-                    size);
-    cairo_fill(context);
+  for (const auto* fills : {&scene.Squares, &scene.Underlay}) {
+    for (const CellFill& fill : *fills) {
+      SetColor(context, fill.Color);
+      cairo_rectangle(context, size * fill.Cell.Column, side - size * (fill.Cell.Row + 1), size,
+                      size);
+      cairo_fill(context);
+    }
   }
   if (glyphs != nullptr) DrawGlyphs(context, scene, *glyphs);
   for (const FilledPath& filled : scene.Overlay) {

@@ -23,6 +23,7 @@
 #include "velmora/shipped_fonts.h"
 #include "velmora/specimen_sheet.h"
 #include "velmora/square.h"
+#include "velmora/theme.h"
 #include "velmora/version.h"
 
 namespace velmora {
@@ -35,6 +36,10 @@ constexpr char DefaultOutput[] = "diagram.png";
 // Points a square: a common book diagram, 200 pt with the frame.
 constexpr std::int32_t DefaultVectorSize = 20;
 constexpr unsigned MaxJobs = 1024;
+constexpr char PrintTheme[] = "print";
+constexpr char SmallFontName[] = "tolvendi-small";
+// Below this many pixels a square the print fonts' hatching turns grey.
+constexpr std::int32_t SmallFontBelow = 24;
 constexpr char PngExtension[] = ".png";
 
 // A settings colour as the options write it.
@@ -59,6 +64,17 @@ struct RenderOptions {
   std::vector<std::string> Arrows;
   std::string ArrowColour = ColorText(DefaultArrowColor);
   bool SideToMove = false;
+  std::string Theme = PrintTheme;
+  std::string Light;
+  std::string Dark;
+  std::string PieceFill = "auto";
+  std::string LastMove;
+  std::string LastMoveColour = ColorText(DefaultLastMoveColor);
+  std::string Check;
+  std::string CheckColour = ColorText(DefaultCheckColor);
+  std::string Caption;
+  std::string Dpi;
+  bool Grey = false;
   std::string Config;
   bool Compact = false;
   bool Rgba = false;
@@ -117,6 +133,16 @@ Settings ConfiguredSettings(const std::string& path) {
   }
 }
 
+// The font to find: as given on the command line or in the settings file;
+// else the default, or below 24 px a square the small design, which stays
+// clean there.
+std::string FontNameOf(const RenderOptions& options, bool given, const Settings& settings,
+                       std::int32_t squareSize) {
+  if (given) return options.Font;
+  if (!options.Config.empty()) return settings.Font;
+  return squareSize < SmallFontBelow ? SmallFontName : DefaultFontName;
+}
+
 // The request of the options given to command, render or batch.
 RenderRequest RequestOf(const RenderOptions& options, const CLI::App& command,
                         const std::string& programDirectory) {
@@ -132,7 +158,6 @@ RenderRequest RequestOf(const RenderOptions& options, const CLI::App& command,
   request.Format =
       given("--format") ? ParsePictureFormat(options.Format) : FormatOfPath(options.Output);
   DiagramOptions& look = request.Options;
-  look.Font = FindFont(given("--font") ? options.Font : settings.Font, programDirectory);
   if (given("--size")) {
     look.SquareSize = ParseSquareSize(options.Size);
   } else if (request.Format != PictureFormat::Png) {
@@ -146,24 +171,44 @@ RenderRequest RequestOf(const RenderOptions& options, const CLI::App& command,
       throw ConfigError(failure);
     }
   }
+  look.Font = FindFont(FontNameOf(options, given("--font"), settings, look.SquareSize),
+                       programDirectory);
   const auto settingsColour = [](std::int32_t colour) {
     return ColorFromRgb(static_cast<std::uint32_t>(colour));
   };
-  look.Ink = given("--ink") ? ParseColor(options.Ink) : settingsColour(settings.Text);
-  look.Background = given("--background") ? ParseBackground(options.Background)
-                                          : settingsColour(settings.Background);
+  look.Ink = settingsColour(settings.Text);
+  look.Background = settingsColour(settings.Background);
+  if (given("--theme")) ApplyTheme(look, options.Theme);
+  if (given("--ink")) look.Ink = ParseColor(options.Ink);
+  if (given("--background")) look.Background = ParseBackground(options.Background);
+  if (given("--light") || given("--dark")) {
+    SquareColors squares = look.Squares.value_or(
+        SquareColors{settingsColour(settings.LightSquare), settingsColour(settings.DarkSquare)});
+    if (given("--light")) squares.Light = ParseColor(options.Light);
+    if (given("--dark")) squares.Dark = ParseColor(options.Dark);
+    look.Squares = squares;
+  }
+  look.WhitePieceFill = ParsePieceFill(options.PieceFill);
   look.Flip = options.Flip;
   look.Coordinates = !options.NoCoordinates;
   look.Frame = !options.NoFrame;
-  for (const std::string& mark : options.Marks) look.Marks.push_back(ParseSquare(mark));
+  for (const std::string& mark : options.Marks) look.Marks.push_back(ParseMark(mark));
   look.MarkColor = ParseColor(options.MarkColour);
   for (const std::string& arrow : options.Arrows) look.Arrows.push_back(ParseArrow(arrow));
   look.ArrowColor = ParseColor(options.ArrowColour);
+  if (given("--last-move")) look.LastMove = ParseMove(options.LastMove);
+  look.LastMoveColor = ParseColor(options.LastMoveColour);
+  if (given("--check")) look.Check = ParseCheck(options.Check);
+  look.CheckColor = ParseColor(options.CheckColour);
   look.SideToMove = options.SideToMove;
+  look.Caption = options.Caption;
+  look.CaptionFont = FindCaptionFont(programDirectory);
   // A PNG is indexed unless RGBA is asked for; a vector file is neither,
   // and asking for a compact one is an error (FormatProblem).
   const bool indexed = request.Format == PictureFormat::Png ? !options.Rgba : options.Compact;
   look.Format = indexed ? PngFormat::Indexed : PngFormat::Rgba;
+  if (given("--dpi")) look.Dpi = ParseDpi(options.Dpi);
+  look.Grey = options.Grey;
   return request;
 }
 
@@ -176,8 +221,27 @@ void AddLookOptions(CLI::App* render, RenderOptions& options) {
       ->capture_default_str();
   render->add_option("-f,--font", options.Font,
                      "A TrueType diagram font: a path, or tolvendi, tolvendi-serif, tolvendi-sans, "
-                     "tolvendi-small")
+                     "tolvendi-small; without it, tolvendi-small below 24 px a square")
       ->type_name("FONT")
+      ->capture_default_str();
+  render->add_option("--theme", options.Theme,
+                     "The board's colours: " + ThemeNames() + "; print is the font's own squares")
+      ->type_name("NAME")
+      ->check(TextCheck([](const std::string& text) {
+        DiagramOptions look;
+        ApplyTheme(look, text);
+      }))
+      ->capture_default_str();
+  render->add_option("--light", options.Light, "Solid light squares of this colour")
+      ->type_name("COLOR")
+      ->check(TextCheck(ParseColor));
+  render->add_option("--dark", options.Dark, "Solid dark squares of this colour")
+      ->type_name("COLOR")
+      ->check(TextCheck(ParseColor));
+  render->add_option("--piece-fill", options.PieceFill,
+                     "The inside of white pieces: a colour, none, or auto (white on solid squares)")
+      ->type_name("COLOR|none|auto")
+      ->check(TextCheck(ParsePieceFill))
       ->capture_default_str();
   render->add_option("--ink", options.Ink, "The colour of every glyph")
       ->type_name("COLOR")
@@ -190,16 +254,21 @@ void AddLookOptions(CLI::App* render, RenderOptions& options) {
   render->add_flag("--flip", options.Flip, "Black at the bottom");
   render->add_flag("--no-coordinates", options.NoCoordinates, "The frame without rank and file labels");
   CLI::Option* noFrame = render->add_flag("--no-frame", options.NoFrame, "The 8 x 8 board alone");
-  render->add_option("--mark", options.Marks, "Squares to fill beneath their glyphs, such as e4,d5")
+  render->add_option("--mark", options.Marks,
+                     "Squares to fill beneath their glyphs, such as e4,d5; a colour letter G, R, B "
+                     "or Y in front gives one its own colour, as in Re4")
       ->type_name("SQUARES")
       ->delimiter(',')
       ->allow_extra_args(false)
-      ->check(TextCheck(ParseSquare));
+      ->check(TextCheck(ParseMark));
   render->add_option("--mark-color", options.MarkColour, "The colour of marked squares")
       ->type_name("COLOR")
       ->check(TextCheck(ParseColor))
       ->capture_default_str();
-  render->add_option("--arrow", options.Arrows, "Arrows over the pieces, such as e2e4,g8f6")
+  render->add_option("--arrow", options.Arrows,
+                     "Arrows over the pieces, such as e2e4,g8f6, or circles on one square, such as "
+                     "e4; a colour letter G, R, B or Y in front gives one its own colour, as in "
+                     "Ge2e4,Rh7")
       ->type_name("MOVES")
       ->delimiter(',')
       ->allow_extra_args(false)
@@ -208,6 +277,26 @@ void AddLookOptions(CLI::App* render, RenderOptions& options) {
       ->type_name("COLOR")
       ->check(TextCheck(ParseColor))
       ->capture_default_str();
+  render->add_option("--last-move", options.LastMove,
+                     "Fill both squares of the last move, in UCI such as e2e4 or e7e8q")
+      ->type_name("MOVE")
+      ->check(TextCheck(ParseMove));
+  render->add_option("--last-move-color", options.LastMoveColour, "The colour of the last move")
+      ->type_name("COLOR")
+      ->check(TextCheck(ParseColor))
+      ->capture_default_str();
+  render->add_option("--check", options.Check,
+                     "A red glow beneath the king in check: its square, or auto for the side to "
+                     "move's king when the placement shows it attacked")
+      ->type_name("SQUARE|auto")
+      ->check(TextCheck(ParseCheck));
+  render->add_option("--check-color", options.CheckColour, "The colour of the check's glow")
+      ->type_name("COLOR")
+      ->check(TextCheck(ParseColor))
+      ->capture_default_str();
+  render->add_option("--caption", options.Caption,
+                     "One line under the board; auto says whose move it is, from the FEN")
+      ->type_name("TEXT");
   render->add_flag("--side-to-move", options.SideToMove,
                    "A mark in the frame beside rank 1 (white to move) or rank 8 (black)")
       ->excludes(noFrame);
@@ -216,6 +305,10 @@ void AddLookOptions(CLI::App* render, RenderOptions& options) {
       ->type_name("FILE");
   render->add_flag("--rgba", options.Rgba, "An 8-bit RGBA PNG instead of the indexed-colour one");
   render->add_flag("--compact", options.Compact, "An indexed-colour PNG (the default)");
+  render->add_option("--dpi", options.Dpi, "The resolution for print, written in the PNG")
+      ->type_name("N")
+      ->check(TextCheck(ParseDpi));
+  render->add_flag("--grey", options.Grey, "A greyscale PNG when every pixel is grey");
   render->add_flag("--lenient", options.Lenient, "Draw the placement unchecked, as velmora2 does");
   render->add_option("--format", options.Format,
                      "png, svg or pdf; for render, the output's extension unless given")

@@ -80,7 +80,9 @@ std::optional<std::string> FormatProblem(const RenderRequest& request) {
 PictureDrawer::PictureDrawer(std::shared_ptr<const Font> font, const RenderRequest& look) {
   if (look.Format == PictureFormat::Png) {
     raster_ = std::make_unique<Renderer>(std::move(font), look.Options);
-    writer_ = std::make_unique<PngWriter>(look.Options.Format);
+    const DiagramOptions& options = look.Options;
+    writer_ = std::make_unique<PngWriter>(options.Format, PngCompressor::Libdeflate,
+                                          PngPrint{options.Dpi, options.Grey});
   } else {
     const VectorFormat format =
         look.Format == PictureFormat::Svg ? VectorFormat::Svg : VectorFormat::Pdf;

@@ -70,7 +70,7 @@ TEST(RenderBoard, WithoutABackgroundLeavesTheInkAndTheCoverage) {
 TEST(RenderBoard, MarksFillTheirSquaresBeneathTheGlyphsAndNothingElse) {
   constexpr int Size = 16;
   BoardStyle style = Plain(Size);
-  style.Marks = {{4, 3}, {0, 7}, {4, 3}};  // e4, a8, e4 again
+  style.Marks = {Mark{{4, 3}, {}}, Mark{{0, 7}, {}}, Mark{{4, 3}, {}}};  // e4, a8, e4 again
   const BoardPicture marked = RenderBoard(Start, style);
   const BoardPicture plain = RenderBoard(Start, Plain(Size));
   const CellPosition e4 = CellOfSquare({4, 3}, {});
@@ -100,13 +100,18 @@ TEST(RenderBoard, MarksFillTheirSquaresBeneathTheGlyphsAndNothingElse) {
   EXPECT_GT(inked, 0);
 }
 
-TEST(RenderBoard, MarksBeneathATransparentPictureComposeLikeTheOpaqueOne) {
+TEST(RenderBoard, WhatLiesBeneathTheGlyphsOfATransparentPictureComposesLikeTheOpaqueOne) {
   constexpr int Size = 16;
   BoardStyle style = Plain(Size);
-  style.Marks = {{3, 3}, {3, 4}};
-  const BoardPicture opaque = RenderBoard(Italian, style);
+  style.Marks = {Mark{{3, 3}, {}}, Mark{{3, 4}, {}}, Mark{{2, 3}, {}}};
+  style.LastMove = Arrow{{2, 3}, {5, 6}, {}};  // c4, f7
+  style.LastMoveColor = agg::rgba8(0x9B, 0xC7, 0x00, 0x69);
+  style.CheckColor = agg::rgba8(0xE8, 0x12, 0x12, 0xFF);
+  style.PieceFill = agg::rgba8(0xFF, 0xFF, 0xFF, 0xFF);
+  const PositionMarks check = {SideToMove::None, Square{4, 7}, {}};
+  const BoardPicture opaque = RenderBoard(Italian, style, check);
   style.Background.reset();
-  const BoardPicture transparent = RenderBoard(Italian, style);
+  const BoardPicture transparent = RenderBoard(Italian, style, check);
   const BgraPixel background = {Background.b, Background.g, Background.r, 255};
   for (int y = 0; y < opaque.Width; ++y) {
     for (int x = 0; x < opaque.Width; ++x) {
@@ -122,7 +127,7 @@ TEST(RenderBoard, MarksBeneathATransparentPictureComposeLikeTheOpaqueOne) {
 TEST(RenderBoard, ArrowsLieOverThePiecesBetweenTheSquaresCentres) {
   constexpr int Size = 20;
   BoardStyle style = Plain(Size);
-  style.Arrows = {{{4, 1}, {4, 3}}};  // e2e4
+  style.Arrows = {Arrow{{4, 1}, {4, 3}, {}}};  // e2e4
   const BoardPicture drawn = RenderBoard(Start, style);
   const BoardPicture plain = RenderBoard(Start, Plain(Size));
   const CellPosition e2 = CellOfSquare({4, 1}, {});
@@ -154,9 +159,7 @@ TEST(RenderBoard, TheSideToMoveMarkIsARingForWhiteAndADiscForBlackBesideTheirFir
                        Case{SideToMove::Black, {true, true, true}, 1, true}}) {
     BoardStyle style = Plain(Size);
     style.Layout = c.layout;
-    style.SideMark = c.side;
-    const BoardPicture marked = RenderBoard(Start, style);
-    style.SideMark = SideToMove::None;
+    const BoardPicture marked = RenderBoard(Start, style, {c.side, {}, {}});
     const BoardPicture unmarked = RenderBoard(Start, style);
     const int x = 9 * Size + Size / 2;
     const int y = c.row * Size + Size / 2;

@@ -57,6 +57,7 @@ class Board {
   explicit Board(BoardStyle style, Composition composition = Composition::Tiles)
       : renderer_(std::move(style), composition) {
     picture_.Width = renderer_.Side();
+    picture_.Height = renderer_.Height();
     const auto side = static_cast<std::uint64_t>(picture_.Width);
     picture_.Pixels = AllocatePixelBuffer(BytesPerPixel * side * side);
   }

@@ -13,7 +13,7 @@ import codeheader
 import glyphcodes
 import outline
 from chessfont import PRINT, SMALL
-from fontgen import DEJAVU_SANS, FONTS
+from fontgen import FONTS
 from licences import licence_file_name, source_package
 from fontTools.ttLib import TTFont
 
@@ -44,6 +44,32 @@ def frame_cells():
     cells += [(code, 0, row + 1) for row, code in enumerate(LEFT_COLUMN)]
     cells += [(code, 9, row + 1) for row, code in enumerate(RIGHT_COLUMN)]
     return cells
+
+
+def _normalised(polygons):
+    """The polygons moved to their box's lower left corner and scaled to a
+    height of 1000 units."""
+    x0, y0, _, y1 = shapes.bounds(polygons)
+    scale = 1000 / (y1 - y0)
+    return [[((x - x0) * scale, (y - y0) * scale) for x, y in polygon] for polygon in polygons]
+
+
+def _shape_difference(first, second):
+    """The area in one of two shapes but not the other, as a share of their
+    areas, once both are normalised."""
+    a, b = _normalised(first), _normalised(second)
+    apart = shapes.difference_area(a, b) + shapes.difference_area(b, a)
+    return apart / (shapes.filled_area(a) + shapes.filled_area(b))
+
+
+def _edge_band_depth(polygon, upem):
+    """How far a piece of hatch line reaches in from the one edge of its
+    square that it touches; None when it touches no edge or several."""
+    x0, y0, x1, y1 = shapes.bounds([polygon])
+    reaches = [reach for touches, reach in ((x0 <= 1, x1), (y0 <= 1, y1),
+                                            (x1 >= upem - 1, upem - x0), (y1 >= upem - 1, upem - y0))
+               if touches]
+    return reaches[0] if len(reaches) == 1 else None
 
 
 class DiagramFontTest(unittest.TestCase):
@@ -107,6 +133,10 @@ class DiagramFontTest(unittest.TestCase):
                         along = [(x + y) / math.sqrt(2) for x, y in polygon]
                         self.assertGreaterEqual(max(along) - min(along), design.spacing - 1,
                                                 f"{dark}: a bit of hatch line shorter than a spacing")
+                        # No row of dashes between a piece and an edge, as under a base.
+                        depth = _edge_band_depth(polygon, upem)
+                        self.assertTrue(depth is None or depth >= design.spacing - 1,
+                                        f"{dark}: a dash {depth} units from the edge")
                     # Pieces of line shorter than a spacing are left out next to
                     # the margin; beyond their reach every line is whole.
                     reach = design.margin + design.spacing + design.hatch_weight
@@ -248,21 +278,40 @@ class DiagramFontTest(unittest.TestCase):
                     set_top = max(b[3] for b in label_bounds)
                     self.assertAlmostEqual((set_bottom + set_top) / 2, (free[1] + free[3]) / 2, delta=upem / 48)
 
+    def test_coordinates_are_drawn_in_the_style_of_the_pieces(self):
+        for path, _, piece_source, label_source, _ in FONTS:
+            with self.subTest(font=path):
+                font = self.fonts[path]
+                pieces_family = TTFont(piece_source)["name"].getDebugName(1)
+                labels = TTFont(label_source)
+                self.assertTrue(pieces_family.startswith(labels["name"].getDebugName(1)),
+                                f"coordinates from {labels['name'].getDebugName(1)} beside {pieces_family}")
+                source_cmap = labels.getBestCmap()
+                for plain, labelled in ((ord("4"), LEFT_COLUMN), (ord("8"), BOTTOM_ROW[1:9])):
+                    line = shapes.polygons(font, shapes.glyph_name(font, plain))
+                    for code, text in zip(labelled, "12345678" if plain == ord("4") else "abcdefgh"):
+                        glyph = shapes.polygons(font, shapes.glyph_name(font, code))
+                        drawn = outline.clip(glyph, line, pyclipper.CT_DIFFERENCE)
+                        source = shapes.polygons(labels, source_cmap[ord(text)])
+                        self.assertLess(_shape_difference(drawn, source), 0.02, f"{text} of {path}")
+
     def test_names_credit_the_sources_and_their_licence_files_lie_beside(self):
-        labels = TTFont(DEJAVU_SANS)["name"]
-        for path, family, piece_source, _ in FONTS:
+        for path, family, piece_source, label_source, _ in FONTS:
             with self.subTest(font=path):
                 names = self.fonts[path]["name"]
-                pieces = TTFont(piece_source)["name"]
                 self.assertEqual(names.getDebugName(1), family)
                 for name_id in (1, 3, 4, 6):
                     self.assertNotRegex(names.getDebugName(name_id), "Bitstream|Vera")
-                for source in {piece_source, DEJAVU_SANS}:
-                    credited = pieces if source == piece_source else labels
+                for source in {piece_source, label_source}:
+                    credited = TTFont(source)["name"]
                     self.assertIn(credited.getDebugName(0), names.getDebugName(0))
                     self.assertIn(credited.getDebugName(13), names.getDebugName(13))
-                    package = source_package(source)
-                    beside = os.path.join(shapes.SOURCE_DIR, os.path.dirname(path), licence_file_name(package))
+                directory = os.path.join(shapes.SOURCE_DIR, os.path.dirname(path))
+                packages = {source_package(source) for source in (piece_source, label_source)}
+                self.assertEqual(sorted(name for name in os.listdir(directory) if name.endswith(".copyright")),
+                                 sorted(licence_file_name(package) for package in packages))
+                for package in packages:
+                    beside = os.path.join(directory, licence_file_name(package))
                     self.assertTrue(filecmp.cmp(beside, f"/usr/share/doc/{package}/copyright", shallow=False))
         self.assertEqual(self.fonts[DEFAULT_FONT]["name"].getDebugName(1), "Tolvendi")
 

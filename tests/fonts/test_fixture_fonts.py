@@ -57,6 +57,18 @@ class FixtureFontTest(unittest.TestCase):
         self.assertEqual(len(glyph_contours), OVERFLOW_SQUARES)
         self.assertEqual(len(set(glyph_contours)), 1, "every contour is the same em square")
 
+    def test_the_ring_pawn_is_two_square_rings(self):
+        font = shapes.load("tests/fixtures/ring.ttf")
+        mapping = font["cmap"].getcmap(1, 0).cmap
+        self.assertEqual(sorted(mapping), list(range(256)))
+        self.assertEqual({code for code in range(256) if shapes.contours(font, mapping[code])},
+                         {0x50, 0x70})
+        polygons = shapes.straight_polygons(shapes.contours(font, mapping[0x70]))
+        self.assertEqual(shapes.bounds(polygons), (128, 128, 896, 896))
+        outer_ring = 768 ** 2 - 640 ** 2
+        hole_ring = 256 ** 2 - 128 ** 2
+        self.assertEqual(shapes.filled_area(polygons), outer_ring + hole_ring)
+
 
 if __name__ == "__main__":
     unittest.main()

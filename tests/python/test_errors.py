@@ -87,7 +87,8 @@ BAD_OPTIONS = [
     ("marks", [4], TypeError, "marks: expected a str, not int"),
     ("marks", 4, TypeError, "marks: expected a str or a list of str, not int"),
     ("arrows", ["e2e2"], ValueError,
-     "arrows: 'e2e2' is not a move between two squares such as e2e4"),
+     "arrows: 'e2e2' is not an arrow such as e2e4, a circle such as e4, or one of them after G, "
+     "R, B or Y"),
     ("arrows", [Move(None)], TypeError, "arrows: expected a str, not NoneType"),
     ("font", 3, TypeError, "font: expected a str or a path, not int"),
     ("sise", 3, TypeError, "unexpected keyword argument 'sise'"),

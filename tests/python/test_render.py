@@ -50,8 +50,9 @@ def test_the_done_example_is_the_commands():
 
 def test_a_lenient_placement_is_drawn_as_far_as_it_goes():
     placement = "pp9/8 w"
+    # Below 24 px the command's default is the small font; the module's is not.
     assert velmora.render(placement, size=12, lenient=True) == command_png(
-        ["-s", "12", "--lenient"], placement)
+        ["-s", "12", "-f", "tolvendi", "--lenient"], placement)
 
 
 def test_a_board_object_is_drawn_as_its_fen():

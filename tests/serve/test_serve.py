@@ -110,7 +110,7 @@ class ErrorsTest(unittest.TestCase):
             ("GET", board(fen=START, squares="e4,e9"), None, 400, "squares: 'e9' is not a square"),
             ("GET", board(fen=START, squares=",".join(["e4"] * 65)), None, 400,
              "65 marks are more than the 64 allowed"),
-            ("GET", board(fen=START, arrows="e2e2"), None, 400, "arrows: 'e2e2' is not a move"),
+            ("GET", board(fen=START, arrows="e2e2"), None, 400, "arrows: 'e2e2' is not an arrow"),
             ("GET", board(fen=PLACEMENT, sideToMove="1"), None, 400,
              "sideToMove: the FEN gives no side to move"),
             ("GET", board(fen=START, orientation="up"), None, 400, "orientation: 'up' is neither"),

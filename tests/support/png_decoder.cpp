@@ -68,12 +68,14 @@ DecodedPng DecodePng(const Bytes& file) {
   const bool indexed = png.ColourType == 3 && png.BitDepth <= 8 && 8 % png.BitDepth == 0;
   const bool rgba = png.ColourType == 6 && png.BitDepth == 8;
   const bool rgb = png.ColourType == 2 && png.BitDepth == 8;
+  const bool grey = png.ColourType == 0 && png.BitDepth == 8;
+  const bool greyAlpha = png.ColourType == 4 && png.BitDepth == 8;
   if (!png.Problem.empty()) return png;
-  if (!indexed && !rgba && !rgb) {
+  if (!indexed && !rgba && !rgb && !grey && !greyAlpha) {
     png.Problem = "unsupported colour type or bit depth";
     return png;
   }
-  const std::size_t bitsPerPixel = rgba ? 32 : rgb ? 24 : png.BitDepth;
+  const std::size_t bitsPerPixel = rgba ? 32 : rgb ? 24 : greyAlpha ? 16 : png.BitDepth;
   const std::size_t rowSize = (png.Width * bitsPerPixel + 7) / 8;
   Inflated data = Inflate(stream);
   if (!data.Complete || data.Data.size() != png.Height * (1 + rowSize) ||
@@ -91,6 +93,12 @@ DecodedPng DecodePng(const Bytes& file) {
       if (rgb) {
         png.Rgba.insert(png.Rgba.end(), row + 3 * x, row + 3 * x + 3);
         png.Rgba.push_back(255);
+        continue;
+      }
+      if (grey || greyAlpha) {
+        const std::uint8_t* sample = row + (greyAlpha ? 2 : 1) * x;
+        png.Rgba.insert(png.Rgba.end(),
+                        {sample[0], sample[0], sample[0], greyAlpha ? sample[1] : std::uint8_t{255}});
         continue;
       }
       const std::size_t bit = x * png.BitDepth;

@@ -66,8 +66,9 @@ struct SideBySide {
 TEST(VelmoraRender, GivesVelmora2sPixelsForTheSamePlacementFontSizeAndColours) {
   const SideBySide cases[] = {
       {Start, 48, {}, "$E0E2E4", "$625750"},
-      {Italian, 21, {}, "$E0E2E4", "$625750"},
-      {"8/8/8/8/8/8/8/8", 7, {}, "$E0E2E4", "$625750"},
+      // Below 24 px the default is the small font: velmora2's is given by name.
+      {Italian, 21, {"--font", "tolvendi"}, "$E0E2E4", "$625750"},
+      {"8/8/8/8/8/8/8/8", 7, {"--font", "tolvendi"}, "$E0E2E4", "$625750"},
       {"k7/8/8/8/8/8/8/7K w - - 0 1", 33, {"--ink", "#102030", "--background", "F0E0D0"},
        "$F0E0D0", "$102030"},
   };
@@ -89,11 +90,60 @@ TEST(VelmoraRender, GivesVelmora2sPixelsForTheSamePlacementFontSizeAndColours) {
 
 TEST(VelmoraRender, LenientDrawsWhatVelmora2DrawsAndSaysWhereThePlacementStopped) {
   const Programs programs;
-  const Outcome outcome = programs.Render({"--lenient", "-s", "12", "-o", "v.png", "pp9/8 w"});
+  const Outcome outcome =
+      programs.Render({"--lenient", "-s", "12", "-f", "tolvendi", "-o", "v.png", "pp9/8 w"});
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.err,
             "velmora: the placement stops at the unexpected character #57; the squares before it are drawn\n");
   EXPECT_EQ(programs.Picture("v.png").Rgba, programs.Velmora2("pp9/8 w", 12).Rgba);
+}
+
+TEST(VelmoraRender, DrawsWithTheSmallFontBelow24PxWhenNoFontIsGiven) {
+  const Programs programs;
+  const auto picture = [&programs](std::vector<std::string> arguments) {
+    arguments.insert(arguments.end(), {"-o", "v.png", Italian});
+    const Outcome outcome = programs.Render(arguments);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    return programs.Picture("v.png").Rgba;
+  };
+  EXPECT_EQ(picture({"-s", "20"}), picture({"-s", "20", "-f", "tolvendi-small"}));
+  EXPECT_NE(picture({"-s", "20"}), picture({"-s", "20", "-f", "tolvendi"}));
+  EXPECT_EQ(picture({"-s", "23"}), picture({"-s", "23", "-f", "tolvendi-small"}));
+  EXPECT_EQ(picture({"-s", "24"}), picture({"-s", "24", "-f", "tolvendi"}));
+  EXPECT_NE(picture({"-s", "24"}), picture({"-s", "24", "-f", "tolvendi-small"}));
+}
+
+TEST(VelmoraRender, DrawsAnAnnotatedThemedDiagramInOneCommand) {
+  const Programs programs;
+  const Outcome outcome = programs.Render(
+      {"-s", "40", "--theme", "brown", "--flip", "--last-move", "h5f7", "--check", "auto", "--arrow",
+       "Gc4f7,Rf7e8", "--caption", "auto", "--dpi", "300", "-o", "v.png",
+       "r1bqkb1r/pppp1Qpp/2n2n2/4p3/2B1P3/8/PPPP1PPP/RNB1K1NR b KQkq - 0 4"});
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.err, "");
+  const DecodedPng picture = programs.Picture("v.png");
+  ASSERT_EQ(picture.Problem, "");
+  EXPECT_EQ(picture.Width, 400u);
+  EXPECT_EQ(picture.Height, 440u) << "the caption's band";
+  // Flipped, e8's king sits in the fifth column and the ninth row from the
+  // top (frame included), with the check's red beside it.
+  const std::size_t x = 4 * 40 + 20 - 14;
+  const std::size_t y = 8 * 40 + 20;
+  const std::uint8_t* beside = &picture.Rgba[4 * (y * 400 + x)];
+  EXPECT_GT(beside[0], beside[1] + 60);
+}
+
+TEST(VelmoraRender, WritesAGreyPictureInGreyscale) {
+  const Programs programs;
+  const Outcome grey = programs.Render({"-s", "16", "--theme", "grey", "--grey", "-o", "g.png", Start});
+  ASSERT_EQ(grey.status, 0) << grey.err;
+  EXPECT_EQ(programs.Picture("g.png").ColourType, 0);
+  const Outcome coloured = programs.Render({"-s", "16", "--theme", "brown", "--grey", "-o", "c.png", Start});
+  ASSERT_EQ(coloured.status, 0) << coloured.err;
+  const Outcome plain = programs.Render({"-s", "16", "--theme", "brown", "-o", "p.png", Start});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(ReadFile(programs.Work().Path() + "/c.png"), ReadFile(programs.Work().Path() + "/p.png"))
+      << "a coloured picture is written as without --grey";
 }
 
 TEST(VelmoraRender, WritesToStandardOutputWithADash) {
@@ -368,8 +418,9 @@ TEST(VelmoraCheckFont, FailsAFontThatIsNoDiagramFontAndCountsTheReasons) {
   const std::string fixtures = std::string(VELMORA_SOURCE_DIR) + "/tests/fixtures/";
   // A text font, of the test packages, and a diagram font cut inside its glyphs.
   const std::string text = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-  WriteFile(programs.Work() / "cut.ttf",
-            ReadFile(std::string(VELMORA_SOURCE_DIR) + "/fonts/tolvendi/tolvfont.ttf").substr(0, 20000));
+  const std::string font = ReadFile(std::string(VELMORA_SOURCE_DIR) + "/fonts/tolvendi/tolvfont.ttf");
+  // Half the file ends inside its table of outlines.
+  WriteFile(programs.Work() / "cut.ttf", font.substr(0, font.size() / 2));
   struct Case {
     std::string Font;
     std::vector<std::string> Lines;  // found in the report, the verdict last

@@ -94,12 +94,32 @@ def _centre_length(polygon, design):
     return outline.length_inside([polygon], (c - UPEM, -UPEM), (c + 2 * UPEM, 2 * UPEM))
 
 
+def _edge_band_depth(polygon):
+    """How far in from the square's edge the polygon reaches when it touches
+    one edge alone; None when it touches none or more."""
+    x0, y0 = min(x for x, _ in polygon), min(y for _, y in polygon)
+    x1, y1 = max(x for x, _ in polygon), max(y for _, y in polygon)
+    reaches = [reach for touches, reach in ((x0 <= 1, x1), (y0 <= 1, y1),
+                                            (x1 >= UPEM - 1, UPEM - x0), (y1 >= UPEM - 1, UPEM - y0))
+               if touches]
+    return reaches[0] if len(reaches) == 1 else None
+
+
 def cut_hatching(hatch, keep_out, design):
-    """The hatching less keep_out, without the pieces of line shorter than a
-    spacing: those would show as dashes and specks along the piece (half a
-    unit off for rounding, so a full corner piece stays)."""
-    return [polygon for polygon in outline.difference(hatch, keep_out)
-            if _centre_length(polygon, design) >= design.spacing - 0.5]
+    """The hatching less keep_out, without the pieces of line that would show
+    as dashes and specks along the piece: those shorter than a spacing (half
+    a unit off for rounding, so a full corner piece stays), and the row of
+    short pieces that the cut leaves in a band less than a spacing deep
+    between a piece and one edge of the square, as under a base."""
+    kept = []
+    for polygon in outline.difference(hatch, keep_out):
+        depth = _edge_band_depth(polygon)
+        if _centre_length(polygon, design) < design.spacing - 0.5:
+            continue
+        if depth is not None and depth < design.spacing:
+            continue
+        kept.append(polygon)
+    return kept
 
 
 def _trimmed(ink, shape, width):

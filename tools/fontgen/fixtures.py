@@ -79,12 +79,29 @@ def overflow_font():
     return build_font(UPEM, glyphs, [(APPLE_ROMAN, mapping)], _names("Overflow"))
 
 
+# Ring fixture: a white pawn drawn as the outline of a square ring, the way a
+# white piece is the outline of its silhouette: the body between the two
+# outlines is inside the piece, the hole in the middle is not.
+RING_OUTLINES = ((128, 896), (192, 832), (384, 640), (448, 576))
+
+
+def ring_font():
+    contours = []
+    for depth, (low, high) in enumerate(RING_OUTLINES):
+        contour = rectangle(low, low, high, high)
+        contours.append(contour if depth % 2 == 0 else contour[::-1])
+    glyphs = {".notdef": empty_glyph(), "empty": empty_glyph(), "ring": polygon_glyph(*contours)}
+    mapping = _all_bytes({ord("p"): "ring", ord("P"): "ring"})
+    return build_font(UPEM, glyphs, [(APPLE_ROMAN, mapping)], _names("Ring"))
+
+
 FIXTURES = {
     "geometry.ttf": geometry_font,
     "unicode_only.ttf": unicode_only_font,
     "dualmap.ttf": dualmap_font,
     "partial.ttf": partial_font,
     "overflow.ttf": overflow_font,
+    "ring.ttf": ring_font,
 }
 
 assert set(GEOMETRY_CODES) <= set(DRAWABLE_CODES)

@@ -1,0 +1,24 @@
+// The named looks of a board (print, brown, blue, green, grey) applied to a
+// request: print is the font's own hatched squares in the diagram's default
+// colours; the others are solid squares with dark pieces, coordinates in a
+// colour of their own and a light background. Options given after a theme
+// win over it. Pure.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "velmora/export.h"
+#include "velmora/options.h"
+
+namespace velmora {
+
+// Sets the squares, the ink, the coordinates' colour and the background of
+// the theme. Raises the conversion error "'<text>' is not a theme: print,
+// brown, blue, green, grey".
+VELMORA_API void ApplyTheme(DiagramOptions& options, std::string_view name);
+
+// "print, brown, blue, green, grey", for help texts.
+VELMORA_API std::string ThemeNames();
+
+}  // namespace velmora
