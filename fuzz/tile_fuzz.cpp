@@ -46,6 +46,7 @@ struct Pair {
       : Tiled(style, velmora::Composition::Tiles), Drawn(style, velmora::Composition::Drawing) {
     for (velmora::BoardPicture* picture : {&TiledPicture, &DrawnPicture}) {
       picture->Width = Tiled.Side();
+      picture->Height = Tiled.Height();
       const auto side = static_cast<std::uint64_t>(picture->Width);
       picture->Pixels = velmora::AllocatePixelBuffer(velmora::BytesPerPixel * side * side);
     }
