@@ -19,6 +19,8 @@ using Problem = KeywordError::Problem;
 
 constexpr char SmallFontName[] = "tolvendi-small";
 constexpr std::int32_t SmallFontBelow = 24;
+// Points a square: a common book diagram, 200 pt with the frame.
+constexpr std::int32_t DefaultVectorSize = 20;
 
 const char* TypeName(const KeywordValue& value) {
   constexpr const char* Names[] = {"bool", "int", "str"};
@@ -80,10 +82,23 @@ class KeywordReader {
   std::set<std::string> read_;
 };
 
+// The vector format the text names, none for "png"; the command's message
+// for any other text.
+std::optional<VectorFormat> ParseFileFormat(std::string_view text) {
+  if (text == "png") return std::nullopt;
+  if (text == "svg") return VectorFormat::Svg;
+  if (text == "pdf") return VectorFormat::Pdf;
+  throw VelmoraError(ErrorKind::Conversion,
+                     "'" + std::string(text) + "' is not a format: png, svg or pdf");
+}
+
 // The square size as the command line reads it, so its messages are the same.
-void SquareSize(KeywordReader& reader, DiagramOptions& options, const Limits& limits) {
+void SquareSize(KeywordReader& reader, ModuleRequest& request, const Limits& limits) {
+  DiagramOptions& options = request.Options;
   if (const std::int64_t* size = reader.Get<std::int64_t>("size", "an int")) {
     reader.Apply("size", [&] { options.SquareSize = ParseSquareSize(std::to_string(*size), limits); });
+  } else if (request.Vector) {
+    options.SquareSize = DefaultVectorSize;
   }
 }
 
@@ -115,9 +130,11 @@ const char* KeywordAtFault(const DiagramOptions& options, const Limits& limits) 
 }
 
 // The board's look: size, fonts, colours and layout.
-void ReadLook(KeywordReader& reader, DiagramOptions& options, const std::string& fontDirectory,
+void ReadLook(KeywordReader& reader, ModuleRequest& request, const std::string& fontDirectory,
               const Limits& limits) {
-  SquareSize(reader, options, limits);
+  if (auto format = reader.Parsed("format", ParseFileFormat)) request.Vector = *format;
+  SquareSize(reader, request, limits);
+  DiagramOptions& options = request.Options;
   const std::string* font = reader.Get<std::string>("font", "a str");
   options.Font = FindFont(font != nullptr ? *font : DefaultFontFor(options.SquareSize),
                           fontDirectory);
@@ -155,10 +172,14 @@ void ReadAnnotations(KeywordReader& reader, DiagramOptions& options) {
 }
 
 // How the PNG file is written.
-void ReadFileForm(KeywordReader& reader, DiagramOptions& options) {
+void ReadFileForm(KeywordReader& reader, ModuleRequest& request) {
+  DiagramOptions& options = request.Options;
   // Indexed colour unless RGBA is asked for, or compact=False.
-  bool compact = true;
-  reader.Flag("compact", compact);
+  const bool* compactGiven = reader.Get<bool>("compact", "True or False");
+  if (request.Vector && compactGiven != nullptr && *compactGiven) {
+    throw KeywordError(Problem::Value, "compact", "only a PNG file can be compact");
+  }
+  const bool compact = compactGiven == nullptr || *compactGiven;
   bool rgba = false;
   reader.Flag("rgba", rgba);
   options.Format = compact && !rgba ? PngFormat::Indexed : PngFormat::Rgba;
@@ -175,9 +196,9 @@ ModuleRequest RequestOfKeywords(const Keywords& keywords, const std::string& fon
   KeywordReader reader(keywords);
   ModuleRequest request;
   DiagramOptions& options = request.Options;
-  ReadLook(reader, options, fontDirectory, limits);
+  ReadLook(reader, request, fontDirectory, limits);
   ReadAnnotations(reader, options);
-  ReadFileForm(reader, options);
+  ReadFileForm(reader, request);
   reader.Flag("lenient", request.Lenient);
   reader.CheckAllRead();
   try {

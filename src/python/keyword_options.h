@@ -7,10 +7,12 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <variant>
 
+#include "vector/vector_picture.h"
 #include "velmora/options.h"
 
 namespace velmora {
@@ -19,9 +21,11 @@ using KeywordValue = std::variant<bool, std::int64_t, std::string>;
 // By the keyword's Python name; a keyword not given is absent.
 using Keywords = std::map<std::string, KeywordValue>;
 
-// What the module draws: the options, and how the position is read.
+// What the module draws: the options, the file's format, and how the
+// position is read.
 struct ModuleRequest {
-  DiagramOptions Options;
+  DiagramOptions Options;  // its square size in points for SVG and PDF
+  std::optional<VectorFormat> Vector;  // none: a PNG file
   bool Lenient = false;  // the placement drawn unchecked, as velmora2 does
 };
 
@@ -35,7 +39,9 @@ struct KeywordError : std::runtime_error {
 };
 
 // The request of the keywords, checked against limits, its fonts found in
-// fontDirectory (ending in "/"), where the shipped ones are. A keyword the
+// fontDirectory (ending in "/"), where the shipped ones are. The keyword
+// format is "png", "svg" or "pdf"; a vector file's squares are 20 points
+// unless size is given, and it cannot be compact. A keyword the
 // library does not know is a type error, as Python reports one.
 ModuleRequest RequestOfKeywords(const Keywords& keywords, const std::string& fontDirectory,
                                 const Limits& limits = {});

@@ -74,7 +74,7 @@ auto Translated(Call&& call) -> decltype(call()) {
   }
 }
 
-py::bytes Bytes(const PngFile& file) {
+py::bytes Bytes(const PictureFile& file) {
   return {reinterpret_cast<const char*>(file.data()), file.size()};
 }
 
@@ -97,7 +97,7 @@ class NativeRenderer {
   py::bytes Render(const std::string& fen) {
     const std::unique_lock lock = Claim();
     return Translated([&] {
-      const PngFile* file = nullptr;
+      const PictureFile* file = nullptr;
       {
         const py::gil_scoped_release release;
         file = &renderer_.Draw(fen);
@@ -111,7 +111,7 @@ class NativeRenderer {
     return Translated([&] {
       py::list list;
       const py::gil_scoped_release release;
-      workers_.DrawMany(fens, jobs, keep, [&list](PngFile&& file) {
+      workers_.DrawMany(fens, jobs, keep, [&list](PictureFile&& file) {
         const py::gil_scoped_acquire acquire;
         list.append(Bytes(file));
       });

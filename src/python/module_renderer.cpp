@@ -50,16 +50,27 @@ velmora::Fen PositionOf(const ModuleRequest& request, std::string_view fen) {
 }
 
 ModuleRenderer::ModuleRenderer(std::shared_ptr<const Font> font, ModuleRequest request)
-    : request_(std::move(request)),
-      font_(std::move(font)),
-      renderer_(font_, request_.Options),
-      writer_(request_.Options.Format, PngCompressor::Libdeflate,
-              {request_.Options.Dpi, request_.Options.Grey}) {}
+    : request_(std::move(request)), font_(std::move(font)) {
+  const DiagramOptions& options = request_.Options;
+  if (request_.Vector) {
+    vector_ = std::make_unique<VectorRenderer>(font_, options, *request_.Vector);
+    return;
+  }
+  raster_ = std::make_unique<Renderer>(font_, options);
+  writer_ = std::make_unique<PngWriter>(options.Format, PngCompressor::Libdeflate,
+                                        PngPrint{options.Dpi, options.Grey});
+}
 
-const PngFile& ModuleRenderer::Draw(std::string_view fen) { return Draw(PositionOf(request_, fen)); }
+const PictureFile& ModuleRenderer::Draw(std::string_view fen) {
+  return Draw(PositionOf(request_, fen));
+}
 
-const PngFile& ModuleRenderer::Draw(const velmora::Fen& position) {
-  return renderer_.RenderPng(position, writer_);
+const PictureFile& ModuleRenderer::Draw(const velmora::Fen& position) {
+  if (vector_) {
+    file_ = vector_->Render(position);
+    return file_;
+  }
+  return raster_->RenderPng(position, *writer_);
 }
 
 void SaveFile(const std::string& path, std::string_view bytes) {
@@ -79,12 +90,12 @@ WorkerRenderers::WorkerRenderers(std::shared_ptr<const Font> font, ModuleRequest
 WorkerRenderers::~WorkerRenderers() = default;
 
 void WorkerRenderers::DrawMany(const std::vector<std::string>& fens, unsigned jobs, bool keep,
-                               const std::function<void(PngFile&&)>& deliver) {
+                               const std::function<void(PictureFile&&)>& deliver) {
   std::vector<velmora::Fen> positions;
   positions.reserve(fens.size());
   for (const std::string& fen : fens) positions.push_back(PositionOf(request_, fen));
   // Shared with the workers: files and whether each is drawn, under mutex.
-  std::vector<PngFile> files(positions.size());
+  std::vector<PictureFile> files(positions.size());
   std::vector<bool> drawn(positions.size());
   std::mutex mutex;
   std::condition_variable progress;
@@ -95,7 +106,7 @@ void WorkerRenderers::DrawMany(const std::vector<std::string>& fens, unsigned jo
     try {
       if (!renderer) renderer = std::make_unique<ModuleRenderer>(font_, request_);
       for (std::size_t index = next++; index < positions.size() && !stop; index = next++) {
-        PngFile file = renderer->Draw(positions[index]);
+        PictureFile file = renderer->Draw(positions[index]);
         const std::lock_guard lock(mutex);
         files[index] = std::move(file);
         drawn[index] = true;
@@ -117,7 +128,7 @@ void WorkerRenderers::DrawMany(const std::vector<std::string>& fens, unsigned jo
     }
     try {
       for (std::size_t delivered = 0; delivered < positions.size();) {
-        std::vector<PngFile> ready;
+        std::vector<PictureFile> ready;
         {
           std::unique_lock lock(mutex);
           progress.wait(lock, [&] { return stop || drawn[delivered]; });
@@ -126,7 +137,7 @@ void WorkerRenderers::DrawMany(const std::vector<std::string>& fens, unsigned jo
             ready.push_back(std::move(files[delivered++]));
           }
         }
-        for (PngFile& file : ready) deliver(std::move(file));
+        for (PictureFile& file : ready) deliver(std::move(file));
       }
     } catch (...) {
       stop = true;

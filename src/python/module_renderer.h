@@ -1,6 +1,7 @@
 // What the Python module draws with: a request, the font, and the library's
-// renderer and PNG writer kept from one diagram to the next, turning FENs
-// into the PNG files `velmora render` writes for the same options. A
+// renderer and PNG writer (or its vector renderer) kept from one diagram to
+// the next, turning FENs into the PNG, SVG or PDF files `velmora render`
+// writes for the same options. A
 // ModuleRenderer is for one thread at a time; DrawMany draws on worker
 // threads of its own, each with its own renderer over the one font.
 #pragma once
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "python/keyword_options.h"
+#include "vector/vector_picture.h"
 #include "velmora/fen.h"
 #include "velmora/font.h"
 #include "velmora/png_writer.h"
@@ -32,7 +34,7 @@ struct FenFailure : std::runtime_error {
   std::size_t Offset;
 };
 
-using PngFile = std::vector<std::uint8_t>;
+using PictureFile = std::vector<std::uint8_t>;
 
 // The position of the FEN as the request reads it. Raises FenFailure for a
 // FEN the strict check refuses (unless the request is lenient), and
@@ -42,22 +44,24 @@ velmora::Fen PositionOf(const ModuleRequest& request, std::string_view fen);
 
 class ModuleRenderer {
  public:
-  // Raises what Renderer and PngWriter raise.
+  // Raises what Renderer and PngWriter, or VectorRenderer, raise.
   ModuleRenderer(std::shared_ptr<const Font> font, ModuleRequest request);
 
   const ModuleRequest& Request() const { return request_; }
   const std::shared_ptr<const Font>& FontUsed() const { return font_; }
 
-  // The PNG file, valid until the next Draw. Raises what PositionOf raises
+  // The file, valid until the next Draw. Raises what PositionOf raises
   // and what drawing and encoding raise.
-  const PngFile& Draw(std::string_view fen);
-  const PngFile& Draw(const velmora::Fen& position);
+  const PictureFile& Draw(std::string_view fen);
+  const PictureFile& Draw(const velmora::Fen& position);
 
  private:
   ModuleRequest request_;
   std::shared_ptr<const Font> font_;
-  Renderer renderer_;
-  PngWriter writer_;
+  std::unique_ptr<Renderer> raster_;
+  std::unique_ptr<PngWriter> writer_;
+  std::unique_ptr<VectorRenderer> vector_;
+  PictureFile file_;  // the vector file
 };
 
 // Replaces the file at path whole with the bytes (base/file_replacement.h).
@@ -76,7 +80,7 @@ class WorkerRenderers {
   WorkerRenderers& operator=(const WorkerRenderers&) = delete;
 
   // Draws the FENs on jobs threads (1 or more; no more are started than
-  // there are FENs) and hands each PNG file to deliver on the calling thread,
+  // there are FENs) and hands each file to deliver on the calling thread,
   // in the FENs' order, as soon as it and those before it are drawn, so that
   // what deliver does overlaps the drawing of the rest. Every FEN is read
   // before any is drawn. keep: the workers' renderers stay for the next call
@@ -84,7 +88,7 @@ class WorkerRenderers {
   // FEN at fault, the first failure of a worker, and what deliver raises;
   // the workers are stopped and joined first.
   void DrawMany(const std::vector<std::string>& fens, unsigned jobs, bool keep,
-                const std::function<void(PngFile&&)>& deliver);
+                const std::function<void(PictureFile&&)>& deliver);
 
  private:
   std::shared_ptr<const Font> font_;

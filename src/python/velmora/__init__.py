@@ -1,4 +1,5 @@
-"""Chess diagrams as PNG bytes, drawn in-process by the velmora library.
+"""Chess diagrams as PNG, SVG or PDF bytes, drawn in-process by the velmora
+library.
 
     import velmora
     png = velmora.render("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3",
@@ -6,7 +7,7 @@
 
 A position is a FEN str or any object with a .fen() method (a python-chess
 Board works as it is). The bytes are those ``velmora render`` writes for the
-same options.
+same options; format="svg" or format="pdf" gives the vector file, for print.
 
 The keyword arguments are listed in help(velmora.render).
 
@@ -32,7 +33,8 @@ __version__ = "1.0.0"
 # Appended to the docstrings of the calls that take them, indented as those.
 _KEYWORDS_HELP = """
     Keyword arguments, all optional (None for any is its default):
-        size: pixels per square, 1 to 3276 (48).
+        format: the file: "png", "svg" or "pdf" ("png").
+        size: pixels per square, 1 to 3276 (48); points for SVG and PDF (20).
         font: a shipped font's name (tolvendi, tolvendi-serif, tolvendi-sans,
             tolvendi-small) or the path of a TrueType diagram font (tolvendi;
             tolvendi-small below 24 px a square).
@@ -61,7 +63,8 @@ _KEYWORDS_HELP = """
         side_to_move: a mark in the frame beside the side to move's first
             rank (False).
         caption: one line under the board; "auto" says whose move it is.
-        compact: an indexed-colour PNG when the picture allows it (True).
+        compact: an indexed-colour PNG when the picture allows it (True);
+            only a PNG file can be compact.
         rgba: an 8-bit RGBA PNG instead of the indexed-colour one, as
             compact=False gives (False).
         dpi: the resolution for print, written into the file.
@@ -127,7 +130,7 @@ def _fens(positions):
 
 
 def render(position, **options) -> bytes:
-    """The PNG file of the position's diagram, as bytes.
+    """The file of the position's diagram (PNG unless format says), as bytes.
 
     position is a FEN str or an object with a .fen() method; the options are
     the keyword arguments below. Raises FenError, FontError, TypeError and
@@ -142,7 +145,7 @@ render.__doc__ += _KEYWORDS_HELP
 
 
 def render_many(positions, jobs=None, **options) -> list:
-    """The PNG files of the positions, in their order, drawn by jobs worker
+    """The files of the positions, in their order, drawn by jobs worker
     threads (the processors this process may use, by default) with the GIL
     released. Every position is checked before any is drawn."""
     keywords = _options.native("render_many", options)
@@ -175,12 +178,12 @@ class Renderer:
         return _kept_renderer(self._variants, keywords)
 
     def render(self, position, **overrides) -> bytes:
-        """The PNG bytes of the position, with the renderer's options and the
+        """The file of the position as bytes, with the renderer's options and the
         keyword arguments given here in place of theirs."""
         return self._with(overrides).render(_options.fen_of(position))
 
     def render_many(self, positions, jobs=None) -> list:
-        """The PNG bytes of every position, in their order, drawn on jobs
+        """The files of every position as bytes, in their order, drawn on jobs
         worker threads (the processors this process may use, by default)
         with the GIL released. Every position is checked before any is
         drawn; the first bad one raises FenError. The workers' renderers are
@@ -190,33 +193,61 @@ class Renderer:
         return self._native.render_many(_fens(positions), _jobs(jobs), keep)
 
     def save(self, position, path, **overrides) -> None:
-        """Draws the position into the PNG file at path, which is replaced
-        whole: a reader finds the old file or the new one, never a part, and
-        a failure leaves the old one. Raises OSError naming the path."""
-        _save_bytes(_options._path("path", path), self.render(position, **overrides))
+        """Draws the position into the file at path, which is replaced whole:
+        a reader finds the old file or the new one, never a part, and a
+        failure leaves the old one. Unless a format is given, the path's
+        extension chooses it (.svg, .pdf, else PNG). Raises OSError naming
+        the path."""
+        path = _options._path("path", path)
+        if overrides.get("format") is None and "format" not in self._keywords:
+            overrides = _with_format_of_path(overrides, path)
+        _save_bytes(path, self.render(position, **overrides))
 
 
 Renderer.__doc__ += _KEYWORDS_HELP
 
 
+def _with_format_of_path(options, path):
+    """The options with the format the path's extension names, as the
+    command's -o chooses it."""
+    chosen = _options.format_of_path(path)
+    return options if chosen == "png" else dict(options, format=chosen)
+
+
 class Diagram:
     """One diagram, drawn at once: Diagram(position, **options).
 
-    A notebook shows it (_repr_png_); .png is its PNG file as bytes, .fen its
-    position, .save(path) writes the file (replaced whole).
+    A notebook shows it (_repr_png_, or _repr_svg_ for format="svg"); .data
+    is its file as bytes, .format that file's format, .png the PNG file
+    (None for another format), .fen its position, .save(path) writes a file
+    (replaced whole).
     """
 
     def __init__(self, position, **options):
         self.fen = _options.fen_of(position)
-        self.png = render(self.fen, **options)
+        self.data = render(self.fen, **options)
+        self.format = options.get("format") or "png"
+        self.png = self.data if self.format == "png" else None
+        self._options = options
 
     def _repr_png_(self):
         return self.png
 
+    def _repr_svg_(self):
+        return self.data.decode() if self.format == "svg" else None
+
     def save(self, path) -> None:
-        """Writes the PNG file at path, replaced whole; raises OSError naming
-        the path."""
-        _save_bytes(_options._path("path", path), self.png)
+        """Writes the file at path, replaced whole: the diagram's format if
+        one was given, else the one the path's extension names (.svg, .pdf,
+        else PNG), drawn with the same options. Raises OSError naming the
+        path."""
+        path = _options._path("path", path)
+        data = self.data
+        if self._options.get("format") is None:
+            options = _with_format_of_path(self._options, path)
+            if options is not self._options:
+                data = render(self.fen, **options)
+        _save_bytes(path, data)
 
     def __repr__(self):
         return f"Diagram({self.fen!r})"

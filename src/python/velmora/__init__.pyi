@@ -1,5 +1,5 @@
 import os
-from typing import Iterable, Protocol, TypedDict, Union
+from typing import Iterable, Literal, Protocol, TypedDict, Union
 
 from typing_extensions import Unpack
 
@@ -29,7 +29,8 @@ class FontError(OSError): ...
 class Options(TypedDict, total=False):
     """The keyword arguments of every call that draws; None means the default."""
 
-    size: int | None
+    format: Literal["png", "svg", "pdf"] | None
+    size: int | None  # pixels a square; points for SVG and PDF
     font: Path | None
     flip: bool | None
     coordinates: bool | None
@@ -69,7 +70,10 @@ class Renderer:
 
 class Diagram:
     fen: str
-    png: bytes
+    format: str
+    data: bytes
+    png: bytes | None
     def __init__(self, position: Position, **options: Unpack[Options]) -> None: ...
-    def _repr_png_(self) -> bytes: ...
+    def _repr_png_(self) -> bytes | None: ...
+    def _repr_svg_(self) -> str | None: ...
     def save(self, path: Path) -> None: ...

@@ -108,6 +108,7 @@ def _check(name, value):
 
 
 KEYWORDS = {
+    "format": _text,
     "size": _integer,
     "font": _path,
     "flip": _flag,
@@ -154,6 +155,16 @@ def native(function, options):
         if value is not None:
             keywords[name] = value
     return keywords
+
+
+_EXTENSIONS = {".svg": "svg", ".pdf": "pdf"}
+
+
+def format_of_path(path):
+    """The format a file name's extension names in any letter case, as the
+    command reads -o: "svg", "pdf", else "png"."""
+    end = path[-4:].lower()
+    return _EXTENSIONS.get(end, "png")
 
 
 def fen_of(position):
