@@ -115,8 +115,6 @@ std::string ApplyFont(const std::string& name, std::string_view text, DiagramOpt
   Reject(name, Quoted(text) + " is not one of the fonts of this service: " + names);
 }
 
-std::string MoveText(const Arrow& arrow) { return SquareName(arrow.From) + SquareName(arrow.To); }
-
 std::string ApplySquares(const std::string& name, std::string_view text, DiagramOptions& options,
                          const LookContext&) {
   options.Marks = text.empty() ? std::vector<Mark>() : Parsed(name, text, ParseMarks);
@@ -129,7 +127,8 @@ std::string ApplyArrows(const std::string& name, std::string_view text, DiagramO
                         const LookContext&) {
   options.Arrows = text.empty() ? std::vector<Arrow>() : Parsed(name, text, ParseArrows);
   std::string normal;
-  for (const Arrow& arrow : options.Arrows) normal += (normal.empty() ? "" : ",") + ArrowText(arrow);
+  for (const Arrow& arrow : options.Arrows)
+    normal += (normal.empty() ? "" : ",") + ArrowText(arrow);
   return normal;
 }
 
@@ -175,7 +174,7 @@ std::string ApplyPieceFill(const std::string& name, std::string_view text, Diagr
 std::string ApplyLastMove(const std::string& name, std::string_view text, DiagramOptions& options,
                           const LookContext&) {
   options.LastMove = Parsed(name, text, ParseMove);
-  return MoveText(*options.LastMove);
+  return ArrowText(*options.LastMove);
 }
 
 std::string ApplyCheck(const std::string& name, std::string_view text, DiagramOptions& options,
