@@ -101,17 +101,18 @@ int main(int argc, char** argv) {
     const std::string path = root + "/way-" + std::to_string(w);
     ::mkdir(path.c_str(), 0777);
     const int directory = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const auto writeAll = [&] {
+    const auto writeAll = [&](const Way& way) {
       for (int i = 0; i < files; ++i) {
-        if (!ways[w].Write(directory, std::to_string(i) + ".png", bytes)) {
-          std::perror(ways[w].Name);
+        if (!way.Write(directory, std::to_string(i) + ".png", bytes)) {
+          std::perror(way.Name);
           std::exit(1);
         }
       }
     };
-    if (ways[w].Replaces) writeAll();
+    // The files to replace, made the plain way.
+    if (ways[w].Replaces) writeAll(ways.front());
     const auto start = std::chrono::steady_clock::now();
-    writeAll();
+    writeAll(ways[w]);
     const std::chrono::duration<double, std::micro> spent =
         std::chrono::steady_clock::now() - start;
     std::printf("%s %.1f\n", ways[w].Name, spent.count() / files);

@@ -15,6 +15,7 @@
 #include "base/file_replacement.h"
 #include "base/filesystem.h"
 #include "base/messages.h"
+#include "base/new_file.h"
 
 namespace velmora {
 
@@ -69,9 +70,20 @@ bool OutputDirectory::HoldsFile(const std::string& name) const {
 }
 
 void OutputDirectory::Replace(const std::string& name, std::string_view bytes) const {
+  const auto raiseWriteError = [this, &name](int error) {
+    throw VelmoraError(ErrorKind::Write,
+                       messages::FileMessage(messages::UnableToWriteFile, PathOf(name), error));
+  };
   struct stat old {};
-  const bool replacesFile = ::fstatat(fd_.Get(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 &&
-                            S_ISREG(old.st_mode);
+  const bool found = ::fstatat(fd_.Get(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!found && errno == ENOENT) {
+    const NewFileOutcome outcome = LinkNewFile(fd_.Get(), name, bytes);
+    if (outcome.FailedStep == NewFileOutcome::Step::Done) return;
+    if (outcome.FailedStep == NewFileOutcome::Step::Write) raiseWriteError(outcome.Error);
+    // No unnamed files here, or something took the name meanwhile: the
+    // temporary file's way below.
+  }
+  const bool replacesFile = found && S_ISREG(old.st_mode);
   Temporary temporary(fd_.Get());
   if (const int error = CreateTemporaryFile(fd_.Get(), "", name, replacesFile ? 0600 : 0666,
                                             temporary.Fd, temporary.Name);
@@ -81,10 +93,6 @@ void OutputDirectory::Replace(const std::string& name, std::string_view bytes) c
   if (replacesFile && ::fchmod(temporary.Fd.Get(), old.st_mode & 07777) != 0) {
     RaiseCreationError(PathOf(name), errno);
   }
-  const auto raiseWriteError = [this, &name](int error) {
-    throw VelmoraError(ErrorKind::Write,
-                       messages::FileMessage(messages::UnableToWriteFile, PathOf(name), error));
-  };
   if (const int error = WriteAll(temporary.Fd.Get(), bytes.data(), bytes.size()); error != 0) {
     raiseWriteError(error);
   }

@@ -8,7 +8,9 @@
 //   CreateTemporaryFile), which is renamed over the name once complete.
 //   Whatever is at the name, a symbolic link, a FIFO or a device, is
 //   replaced as an entry, never followed or written into. A regular file
-//   there passes its permission bits on.
+//   there passes its permission bits on. A name nothing is at gets its file
+//   through LinkNewFile (new_file.h) where the file system allows, which
+//   costs a third less and leaves no temporary file even when killed.
 // - Temporary files of that form older than a given time, which no writer
 //   holds locked, are what a killed writer left; RemoveStaleTemporaries
 //   removes them.

@@ -4,6 +4,7 @@
 #include <agg_conv_curve.h>
 #include <agg_conv_stroke.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmora {
@@ -52,6 +53,9 @@ void DrawingObject::attach(std::uint8_t* buffer, int width, int height, int stri
 void DrawingObject::clearAll(const agg::rgba8& color) {
   if (!m_attached) return;
   m_base.clear(color);
+  const BgraPixel cleared = {color.b, color.g, color.r, color.a};
+  if (m_clearColor != cleared) m_overClearFill.reset();
+  m_clearColor = cleared;
 }
 
 void DrawingObject::noLine() { m_lineColor = agg::rgba8(0, 0, 0, 0); }
@@ -131,13 +135,60 @@ bool DrawingObject::DrawFromCoverage(double x, double y, std::uint8_t code) {
                                           static_cast<int>(m_buffer.height()));
   if (placement == Placement::InPlace) return false;
   if (placement == Placement::Invisible) return true;
-  agg::serialized_scanlines_adaptor_aa8 spans(
-      coverage.Spans.data(), static_cast<unsigned>(coverage.Spans.size()),
-      x - coverage.OriginX, y - coverage.OriginY);
+  agg::serialized_scanlines_adaptor_aa8 spans(coverage.Spans.data(),
+                                              static_cast<unsigned>(coverage.Spans.size()),
+                                              x - coverage.OriginX, y - coverage.OriginY);
   agg::serialized_scanlines_adaptor_aa8::embedded_scanline scanline;
-  WithSolidRenderer(m_fillColor,
-                    [&](auto& solid) { agg::render_scanlines(spans, scanline, solid); });
+  if (!m_clearColor) {
+    WithSolidRenderer(m_fillColor,
+                      [&](auto& solid) { agg::render_scanlines(spans, scanline, solid); });
+    return true;
+  }
+  const BgraPixel fill = {m_fillColor.b, m_fillColor.g, m_fillColor.r, m_fillColor.a};
+  if (m_overClearFill != fill) {
+    for (std::size_t cover = 0; cover < m_overClear.size(); ++cover) {
+      m_overClear[cover] = BlendPixel(*m_clearColor, m_fillColor, static_cast<std::uint8_t>(cover));
+    }
+    m_overClearFill = fill;
+  }
+  // The spans lie inside the picture: the placement is replayable.
+  if (spans.rewind_scanlines()) {
+    scanline.reset(spans.min_x(), spans.max_x());
+    while (spans.sweep_scanline(scanline)) BlendSpans(scanline);
+  }
   return true;
+}
+
+// BlendPixel over every pixel of the scanline's spans, a pixel still of the
+// clearing colour from the table.
+template <class Scanline>
+void DrawingObject::BlendSpans(const Scanline& scanline) {
+  const BgraPixel cleared = *m_clearColor;
+  const int y = scanline.y();
+  const int width = static_cast<int>(m_buffer.width());
+  if (y < 0 || y >= static_cast<int>(m_buffer.height())) return;
+  std::uint8_t* row = m_buffer.row_ptr(y);
+  auto span = scanline.begin();
+  // The iterator reads the next span as it moves: it moves only to one.
+  for (unsigned n = scanline.num_spans(); n > 0; --n) {
+    if (n != scanline.num_spans()) ++span;
+    // A negative length is a run of one cover; a span is clipped to the row
+    // as AGG's own renderer clips it.
+    const bool run = span->len < 0;
+    const int first = std::max(0, -span->x);
+    const int last = std::min(run ? -span->len : span->len, width - span->x);
+    std::uint8_t* p = row + static_cast<std::ptrdiff_t>(span->x + first) * 4;
+    for (int i = first; i < last; ++i, p += 4) {
+      const std::uint8_t cover = run ? span->covers[0] : span->covers[i];
+      const BgraPixel pixel = {p[0], p[1], p[2], p[3]};
+      const BgraPixel blended = pixel == cleared ? m_overClear[cover]
+                                                 : BlendPixel(pixel, m_fillColor, cover);
+      p[0] = blended.B;
+      p[1] = blended.G;
+      p[2] = blended.R;
+      p[3] = blended.A;
+    }
+  }
 }
 
 const DrawingObject::GlyphCoverage& DrawingObject::CoverageOf(std::uint8_t code) {

@@ -11,12 +11,11 @@
 // two ems each way is rasterised once (a larger one is always drawn in place,
 // clipped to the buffer, so that a font of huge glyphs costs no more memory
 // than the picture), and its coverage is blended wherever the code is drawn
-// with its origin on a whole pixel and its outline inside the buffer. Coordinates that differ by whole
-// pixels rasterise to the same coverage, so the bytes are exactly those of
-// rasterising in place, which is what the object does for any other cell. A
-// glyph whose outline lies wholly outside the buffer changes no pixel and is
-// not rasterised at all. The cache lives as long as the object and survives
-// attach, so one object can draw many pictures with one font.
+// with its origin on a whole pixel and its outline inside the buffer. Coordinates that differ by
+// whole pixels rasterise to the same coverage, so the bytes are exactly those of rasterising in
+// place, which is what the object does for any other cell. A glyph whose outline lies wholly
+// outside the buffer changes no pixel and is not rasterised at all. The cache lives as long as the
+// object and survives attach, so one object can draw many pictures with one font.
 //
 // The object owns its FreeType library, faces and caches, never the buffer.
 // It shares nothing with other objects: one object per thread may draw at
@@ -59,8 +58,8 @@ class DrawingObject {
   DrawingObject(const DrawingObject&) = delete;
   DrawingObject& operator=(const DrawingObject&) = delete;
 
-  // Binds width x height BGRA pixels, row r at buffer + r x stride, and resets the drawing state: clipping to the buffer, line
-  // colour opaque black, fill colour opaque white, alignment left and
+  // Binds width x height BGRA pixels, row r at buffer + r x stride, and resets the drawing state:
+  // clipping to the buffer, line colour opaque black, fill colour opaque white, alignment left and
   // bottom. A negative stride lays the rows out top row first (AGG's rule):
   // buffer is then the top row, and row 0 lies at buffer + (height - 1) x
   // -stride. Writes no pixel. A width or height outside 1 to MaxDrawingSide
@@ -109,7 +108,6 @@ class DrawingObject {
  private:
   using FontEngine = agg::font_engine_freetype_int32;
 
-
   // One code's coverage, rasterised where its outline lies at positive
   // coordinates, as it does in place once clipped (AGG rounds halves of
   // negative coordinates the other way).
@@ -133,6 +131,8 @@ class DrawingObject {
   // Calls draw with the solid scanline renderer in the colour.
   template <class Draw>
   void WithSolidRenderer(const agg::rgba8& color, Draw draw);
+  template <class Scanline>
+  void BlendSpans(const Scanline& scanline);
 
   agg::rendering_buffer m_buffer;
   DiagramPixelFormat m_pixels{m_buffer};
@@ -153,6 +153,11 @@ class DrawingObject {
   bool m_faceLoaded = false;
   agg::rgba8 m_lineColor{0, 0, 0, 255};
   agg::rgba8 m_fillColor{255, 255, 255, 255};
+  // What the fill colour over the last clearing colour gives at each
+  // coverage: most pixels a glyph covers are still that colour.
+  std::optional<BgraPixel> m_clearColor;
+  std::array<BgraPixel, 256> m_overClear{};
+  std::optional<BgraPixel> m_overClearFill;  // the fill colour m_overClear holds
   TextAlignX m_alignX = TextAlignX::Left;
   TextAlignY m_alignY = TextAlignY::Bottom;
 };
