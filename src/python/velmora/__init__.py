@@ -130,9 +130,9 @@ def render(position, **options) -> bytes:
     """The PNG file of the position's diagram, as bytes.
 
     position is a FEN str or an object with a .fen() method; the options are
-    the keyword arguments below. Raises FenError,
-    FontError, TypeError and ValueError. Safe on any thread: each thread
-    keeps its own renderers of the last few option sets.
+    the keyword arguments below. Raises FenError, FontError, TypeError and
+    ValueError. Safe on any thread: each thread keeps its own renderers of
+    the last few option sets.
     """
     keywords = _options.native("render", options)
     return _thread_renderer(keywords).render(_options.fen_of(position))
