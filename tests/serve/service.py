@@ -102,11 +102,8 @@ class Service:
 
 
 def render(*arguments):
-    """The PNG bytes `velmora render ... -o -` writes, in the service's
-    default font when none is given (the command's is the small one below
-    24 px a square)."""
-    font = [] if "-f" in arguments or "--font" in arguments else ["-f", "tolvendi"]
-    run = subprocess.run([PROGRAM, "render", "-o", "-", *font, *arguments],
+    """The PNG bytes `velmora render ... -o -` writes."""
+    run = subprocess.run([PROGRAM, "render", "-o", "-", *arguments],
                          capture_output=True, timeout=60, check=False)
     assert run.returncode == 0, run.stderr
     return run.stdout
