@@ -85,6 +85,12 @@ class Service:
     def signal(self, number=signals.SIGTERM):
         self.process.send_signal(number)
 
+    def kill(self):
+        """Ends a service that a failed test left running."""
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
     def stop(self, number=signals.SIGTERM):
         if self.process.poll() is None:
             self.process.send_signal(number)

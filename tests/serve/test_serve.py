@@ -382,6 +382,7 @@ class LoadTest(unittest.TestCase):
 
     def test_sigterm_finishes_the_requests_in_flight(self):
         service = Service("--threads", "1", "--grace", "100")
+        self.addCleanup(service.kill)
         results = []
         sent = [threading.Event() for _ in range(4)]
 
