@@ -34,7 +34,8 @@ FONTS = (
     ("fonts/tolvendi/tolvfont.ttf", "Tolvendi", NOTO_SYMBOLS, NOTO_SANS, chessfont.PRINT),
     ("fonts/tolvendi-serif/tolvfont-serif.ttf", "Tolvendi Serif", FREE_SERIF, FREE_SERIF,
      chessfont.PRINT),
-    ("fonts/tolvendi-sans/tolvfont-sans.ttf", "Tolvendi Sans", DEJAVU_SANS, DEJAVU_SANS, chessfont.PRINT),
+    ("fonts/tolvendi-sans/tolvfont-sans.ttf", "Tolvendi Sans", DEJAVU_SANS, DEJAVU_SANS,
+     chessfont.SANS_PRINT),
     ("fonts/tolvendi-small/tolvfont-small.ttf", "Tolvendi Small", NOTO_SYMBOLS, NOTO_SANS_BOLD,
      chessfont.SMALL),
 )
