@@ -51,17 +51,7 @@ for slot in 0 1 2 3 4 5 6 7; do
   cp -r build-bench/velmora2 build-bench/fonts "$work/v2-$slot/"
   "$work/v2-$slot/velmora2"
 done
-/usr/bin/python3 - "$work/v2-0/velmora2.png" "$work/rows.bin" <<'PYTHON'
-import struct, sys, zlib
-png = open(sys.argv[1], "rb").read()
-offset, data = 8, b""
-while offset < len(png):
-    length, kind = struct.unpack(">I4s", png[offset:offset + 8])
-    if kind == b"IDAT":
-        data += png[offset + 8:offset + 8 + length]
-    offset += 12 + length
-open(sys.argv[2], "wb").write(zlib.decompress(data))
-PYTHON
+/usr/bin/python3 bench/image_data.py "$work/v2-0/velmora2.png" "$work/rows.bin"
 hyperfine -N --style none --warmup 5 --runs 50 --export-json "$work/velmora2.json" \
   -n velmora2 "$work/v2-0/velmora2" \
   -n floor "$PWD/build-bench/bench/velmora_floor $work/rows.bin $work/floor.zlib" >/dev/null

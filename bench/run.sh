@@ -41,19 +41,7 @@ done
 # The floor's input, outside any timing: the image data of the 48 px picture
 # inflated back into its filtered rows.
 rows="$work/rows-48.bin"
-/usr/bin/python3 - "$work/size-48/velmora2.png" "$rows" <<'PYTHON'
-import struct, sys, zlib
-png = open(sys.argv[1], "rb").read()
-offset, data = 8, b""
-while offset < len(png):
-    length, kind = struct.unpack(">I4s", png[offset:offset + 8])
-    if kind == b"IDAT":
-        data += png[offset + 8:offset + 8 + length]
-    offset += 12 + length
-rows = zlib.decompress(data)
-assert len(rows) == 922080, len(rows)
-open(sys.argv[2], "wb").write(rows)
-PYTHON
+/usr/bin/python3 bench/image_data.py "$work/size-48/velmora2.png" "$rows" 922080
 
 # From a directory without fonts, as a user's run would be.
 cd "$work"

@@ -46,6 +46,7 @@ struct Pair {
       : Tiled(style, velmora::Composition::Tiles), Drawn(style, velmora::Composition::Drawing) {
     for (velmora::BoardPicture* picture : {&TiledPicture, &DrawnPicture}) {
       picture->Width = Tiled.Side();
+      picture->Height = Tiled.Height();
       const auto side = static_cast<std::uint64_t>(picture->Width);
       picture->Pixels = velmora::AllocatePixelBuffer(velmora::BytesPerPixel * side * side);
     }
@@ -70,7 +71,7 @@ velmora::BoardStyle StyleOf(std::uint8_t look, std::int32_t size, const std::vec
   if ((look & 0x04) == 0) style.Background = agg::rgba8(0xE0, 0xE2, 0xE4, 255);
   style.Layout = {(look & 0x08) != 0, (look & 0x10) == 0, (look & 0x20) == 0};
   style.MarkColor = agg::rgba8(0xFF, 0xD7, 0x00, 0x80);
-  for (const int mark : marks) style.Marks.push_back({mark % 8, mark / 8 % 8});
+  for (const int mark : marks) style.Marks.push_back({{mark % 8, mark / 8 % 8}});
   return style;
 }
 

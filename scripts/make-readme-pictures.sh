@@ -22,3 +22,6 @@ mate="r1bqkb1r/pppp1Qpp/2n2n2/4p3/2B1P3/8/PPPP1PPP/RNB1K1NR b KQkq - 0 4"
 build/velmora render -s 48 --theme brown --flip --last-move h5f7 --check auto \
   --arrow Gc4f7,Rf7e8 --caption "4. Qxf7#, the scholar's mate" \
   -o docs/velmora-annotated.png "$mate"
+build/velmora render -s 36 --theme brown --flip --last-move h5f7 --check auto \
+  --arrow Gc4f7,Rf7e8 --caption "4. Qxf7#, the scholar's mate" \
+  -o docs/velmora-annotated.svg "$mate"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the Release program (built in build/ as scripts/setup.sh builds it)
+# Runs the Release programs (built in build/, the build preset "programs")
 # under valgrind's memcheck, each run in a fresh temporary directory with the
 # program and its fonts copied beside it: a normal run that creates the
 # settings file and draws the starting position, a run with a FEN whose
@@ -12,9 +12,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
+source scripts/presets.sh
 
-install_packages "${MEMCHECK_PACKAGES[@]}"
-scripts/setup.sh
+install_packages "${BUILD_PACKAGES[@]}" "${MEMCHECK_PACKAGES[@]}"
+configure_preset release build
+cmake --build --preset programs --parallel "${JOBS:-$(nproc)}" -- --quiet >/dev/null
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

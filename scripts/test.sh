@@ -4,11 +4,12 @@
 # Installs what the build and the tests need, builds the unit and end-to-end
 # tests with AddressSanitizer and UndefinedBehaviorSanitizer in build-test/
 # and runs them. Without --quick it builds, at the same time as the tests,
-# the Release programs in build/ and the fuzz targets in build-fuzz/, and
-# after the tests runs the fuzz targets for a bounded time (scripts/fuzz.sh)
-# beside the Release programs under valgrind (scripts/memcheck.sh). The tests
-# run when the builds are done, on a machine without their load. The build
-# directories are those of the presets in CMakePresets.json.
+# the Release programs that the memory check runs, in build/, and the fuzz
+# targets, in build-fuzz/; after the tests it runs the fuzz targets for a
+# bounded time (scripts/fuzz.sh) beside the Release programs under valgrind
+# (scripts/memcheck.sh). The tests run when the builds are done, on a
+# machine without their load. The build directories are those of the
+# presets in CMakePresets.json.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -40,7 +41,7 @@ configure_preset test build-test
 configure_preset release build
 configure_preset fuzz build-fuzz
 # The smaller builds take the processors the test build leaves idle.
-cmake --build --preset release --parallel "$(( (jobs + 1) / 2 ))" -- --quiet >/dev/null &
+cmake --build --preset programs --parallel "$(( (jobs + 1) / 2 ))" -- --quiet >/dev/null &
 release=$!
 cmake --build --preset fuzz --parallel "$(( (jobs + 1) / 2 ))" -- --quiet &
 fuzz_build=$!

@@ -13,6 +13,7 @@ struct CssColor {
   std::uint32_t Rgb;
 };
 
+// clang-format off
 inline constexpr CssColor CssColors[] = {
     {"aliceblue", 0xF0F8FF}, {"antiquewhite", 0xFAEBD7}, {"aqua", 0x00FFFF},
     {"aquamarine", 0x7FFFD4}, {"azure", 0xF0FFFF}, {"beige", 0xF5F5DC},
@@ -65,5 +66,6 @@ inline constexpr CssColor CssColors[] = {
     {"wheat", 0xF5DEB3}, {"white", 0xFFFFFF}, {"whitesmoke", 0xF5F5F5},
     {"yellow", 0xFFFF00}, {"yellowgreen", 0x9ACD32},
 };
+// clang-format on
 
 }  // namespace velmora

@@ -192,6 +192,8 @@ bool DiagramTiles::Compose(const std::vector<GlyphCell>& cells,
     cells_[i] = tileOf_[marked_[i]][cell.Glyph];
   }
   if (std::find(cells_.begin(), cells_.end(), Absent) != cells_.end()) return false;
+  const std::int32_t pixels = side_ * style_.SquareSize;
+  if (target != nullptr && (target->Width != pixels || target->Height != pixels)) return false;
   if (target != nullptr) ComposePixels(*target);
   indexed_ = !palette_.empty() &&
              (markedIndexed_ || std::find(marked_.begin(), marked_.end(), 1) == marked_.end());

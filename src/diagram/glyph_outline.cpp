@@ -4,6 +4,8 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include <cmath>
+
 #include "base/messages.h"
 #include "diagram/freetype_error.h"
 #include "velmora/error.h"
@@ -88,7 +90,7 @@ struct GlyphOutlines::Face {
   }
 };
 
-GlyphOutlines::GlyphOutlines(std::shared_ptr<const Font> font)
+GlyphOutlines::GlyphOutlines(std::shared_ptr<const Font> font, CharacterMap map)
     : font_(std::move(font)), face_(std::make_unique<Face>()) {
   const std::vector<std::uint8_t>& bytes = font_->Bytes();
   FT_Error error = FT_Init_FreeType(&face_->Library);
@@ -102,13 +104,48 @@ GlyphOutlines::GlyphOutlines(std::shared_ptr<const Font> font)
                            FreeTypeErrorText(error));
   }
   // Without the map the face keeps the one FreeType chose, as drawing does.
-  FT_Select_Charmap(face_->Handle, FT_ENCODING_APPLE_ROMAN);
+  FT_Select_Charmap(face_->Handle, map == CharacterMap::AppleRoman ? FT_ENCODING_APPLE_ROMAN
+                                                                   : FT_ENCODING_UNICODE);
 }
 
 GlyphOutlines::~GlyphOutlines() = default;
 
-ScenePath GlyphOutlines::Outline(std::uint8_t code) const {
+ScenePath GlyphOutlines::Outline(std::uint32_t code) const {
   return OutlineOf(face_->Handle, FT_Get_Char_Index(face_->Handle, code));
+}
+
+double GlyphOutlines::Advance(std::uint32_t code) const {
+  const FT_Face face = face_->Handle;
+  if (face->units_per_EM == 0 || FT_Load_Glyph(face, FT_Get_Char_Index(face, code),
+                                               FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0) {
+    return 0;
+  }
+  return static_cast<double>(face->glyph->metrics.horiAdvance) / face->units_per_EM;
+}
+
+double GlyphOutlines::Kerning(std::uint32_t left, std::uint32_t right) const {
+  const FT_Face face = face_->Handle;
+  FT_Vector delta{};
+  if (!FT_HAS_KERNING(face) || face->units_per_EM == 0 ||
+      FT_Get_Kerning(face, FT_Get_Char_Index(face, left), FT_Get_Char_Index(face, right),
+                     FT_KERNING_UNSCALED, &delta) != 0) {
+    return 0;
+  }
+  return static_cast<double>(delta.x) / face->units_per_EM;
+}
+
+double GlyphOutlines::FittedKerning(std::uint32_t left, std::uint32_t right, double ppem) const {
+  return std::round(Kerning(left, right) * ppem) / ppem;
+}
+
+double GlyphOutlines::Ascender() const {
+  const FT_Face face = face_->Handle;
+  return face->height == 0 ? 0 : static_cast<double>(face->ascender) / face->height;
+}
+
+double GlyphOutlines::Descender() const {
+  const FT_Face face = face_->Handle;
+  return face->height == 0 ? 0 : static_cast<double>(face->descender) / face->height;
 }
 
 }  // namespace velmora

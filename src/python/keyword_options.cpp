@@ -4,15 +4,21 @@
 #include <set>
 #include <string_view>
 
+#include "settings/settings.h"
 #include "velmora/color.h"
 #include "velmora/error.h"
+#include "velmora/shipped_fonts.h"
 #include "velmora/square.h"
+#include "velmora/theme.h"
 
 namespace velmora {
 
 namespace {
 
 using Problem = KeywordError::Problem;
+
+constexpr char SmallFontName[] = "tolvendi-small";
+constexpr std::int32_t SmallFontBelow = 24;
 
 const char* TypeName(const KeywordValue& value) {
   constexpr const char* Names[] = {"bool", "int", "str"};
@@ -42,18 +48,23 @@ class KeywordReader {
     if (const bool* value = Get<bool>(name, "True or False")) target = *value;
   }
 
-  // What parse makes of the text, when it is given; the library's errors
-  // get the keyword's name.
+  // Runs apply, the library's errors getting the keyword's name.
+  template <typename Call>
+  static auto Apply(const std::string& name, Call apply) -> decltype(apply()) {
+    try {
+      return apply();
+    } catch (const VelmoraError& error) {
+      throw KeywordError(Problem::Value, name, error.Message());
+    }
+  }
+
+  // What parse makes of the text, when it is given.
   template <typename Parse>
   auto Parsed(const std::string& name, Parse parse)
       -> std::optional<decltype(parse(std::string_view()))> {
     const std::string* text = Get<std::string>(name, "a str");
     if (text == nullptr) return std::nullopt;
-    try {
-      return parse(*text);
-    } catch (const VelmoraError& error) {
-      throw KeywordError(Problem::Value, name, error.Message());
-    }
+    return Apply(name, [&] { return parse(*text); });
   }
 
   void CheckAllRead() const {
@@ -71,48 +82,102 @@ class KeywordReader {
 
 // The square size as the command line reads it, so its messages are the same.
 void SquareSize(KeywordReader& reader, DiagramOptions& options, const Limits& limits) {
-  const std::int64_t* size = reader.Get<std::int64_t>("size", "an int");
-  if (size == nullptr) return;
-  try {
-    options.SquareSize = ParseSquareSize(std::to_string(*size), limits);
-  } catch (const VelmoraError& error) {
-    throw KeywordError(Problem::Value, "size", error.Message());
+  if (const std::int64_t* size = reader.Get<std::int64_t>("size", "an int")) {
+    reader.Apply("size", [&] { options.SquareSize = ParseSquareSize(std::to_string(*size), limits); });
   }
+}
+
+// The font when none is given: the command's, which is the small design
+// below the size where the print fonts' hatching turns grey.
+std::string DefaultFontFor(std::int32_t squareSize) {
+  return squareSize < SmallFontBelow ? SmallFontName : DefaultFontName;
+}
+
+// Solid squares of the light and dark colours given, the other one the
+// theme's, else the settings' default.
+void SolidSquares(KeywordReader& reader, DiagramOptions& options) {
+  const auto light = reader.Parsed("light", ParseColor);
+  const auto dark = reader.Parsed("dark", ParseColor);
+  if (!light && !dark) return;
+  SquareColors squares = options.Squares.value_or(SquareColors{
+      ColorFromRgb(DefaultLightSquare), ColorFromRgb(DefaultDarkSquare)});
+  if (light) squares.Light = *light;
+  if (dark) squares.Dark = *dark;
+  options.Squares = squares;
 }
 
 // Which keyword CheckOptions refuses, the size being checked already.
 const char* KeywordAtFault(const DiagramOptions& options, const Limits& limits) {
   if (options.Marks.size() > limits.MaxMarks) return "marks";
   if (options.Arrows.size() > limits.MaxArrows) return "arrows";
+  if (options.Caption.size() > limits.MaxCaptionBytes) return "caption";
   return "side_to_move";
 }
 
-}  // namespace
-
-ModuleRequest RequestOfKeywords(const Keywords& keywords, const Limits& limits) {
-  KeywordReader reader(keywords);
-  ModuleRequest request;
-  DiagramOptions& options = request.Options;
-  if (const std::string* font = reader.Get<std::string>("font", "a str")) options.Font = *font;
+// The board's look: size, fonts, colours and layout.
+void ReadLook(KeywordReader& reader, DiagramOptions& options, const std::string& fontDirectory,
+              const Limits& limits) {
   SquareSize(reader, options, limits);
+  const std::string* font = reader.Get<std::string>("font", "a str");
+  options.Font = FindFont(font != nullptr ? *font : DefaultFontFor(options.SquareSize),
+                          fontDirectory);
+  options.CaptionFont = FindCaptionFont(fontDirectory);
+  if (const std::string* theme = reader.Get<std::string>("theme", "a str")) {
+    reader.Apply("theme", [&] { ApplyTheme(options, *theme); });
+  }
   if (const auto ink = reader.Parsed("ink", ParseColor)) options.Ink = *ink;
   if (const auto background = reader.Parsed("background", ParseBackground)) {
     options.Background = *background;
   }
+  SolidSquares(reader, options);
+  if (const auto fill = reader.Parsed("piece_fill", ParsePieceFill)) options.WhitePieceFill = *fill;
   reader.Flag("flip", options.Flip);
   reader.Flag("coordinates", options.Coordinates);
   reader.Flag("frame", options.Frame);
+}
+
+// What is drawn on the board and round it.
+void ReadAnnotations(KeywordReader& reader, DiagramOptions& options) {
   if (auto marks = reader.Parsed("marks", ParseMarks)) options.Marks = std::move(*marks);
   if (const auto colour = reader.Parsed("mark_color", ParseColor)) options.MarkColor = *colour;
   if (auto arrows = reader.Parsed("arrows", ParseArrows)) options.Arrows = std::move(*arrows);
   if (const auto colour = reader.Parsed("arrow_color", ParseColor)) options.ArrowColor = *colour;
+  if (const auto move = reader.Parsed("last_move", ParseMove)) options.LastMove = *move;
+  if (const auto colour = reader.Parsed("last_move_color", ParseColor)) {
+    options.LastMoveColor = *colour;
+  }
+  if (const auto check = reader.Parsed("check", ParseCheck)) options.Check = *check;
+  if (const auto colour = reader.Parsed("check_color", ParseColor)) options.CheckColor = *colour;
   reader.Flag("side_to_move", options.SideToMove);
+  if (const std::string* caption = reader.Get<std::string>("caption", "a str")) {
+    options.Caption = *caption;
+  }
+}
+
+// How the PNG file is written.
+void ReadFileForm(KeywordReader& reader, DiagramOptions& options) {
   // Indexed colour unless RGBA is asked for, or compact=False.
   bool compact = true;
   reader.Flag("compact", compact);
   bool rgba = false;
   reader.Flag("rgba", rgba);
   options.Format = compact && !rgba ? PngFormat::Indexed : PngFormat::Rgba;
+  if (const std::int64_t* dpi = reader.Get<std::int64_t>("dpi", "an int")) {
+    reader.Apply("dpi", [&] { options.Dpi = ParseDpi(std::to_string(*dpi)); });
+  }
+  reader.Flag("grey", options.Grey);
+}
+
+}  // namespace
+
+ModuleRequest RequestOfKeywords(const Keywords& keywords, const std::string& fontDirectory,
+                                const Limits& limits) {
+  KeywordReader reader(keywords);
+  ModuleRequest request;
+  DiagramOptions& options = request.Options;
+  ReadLook(reader, options, fontDirectory, limits);
+  ReadAnnotations(reader, options);
+  ReadFileForm(reader, options);
   reader.Flag("lenient", request.Lenient);
   reader.CheckAllRead();
   try {

@@ -34,8 +34,10 @@ struct KeywordError : std::runtime_error {
   Problem What;
 };
 
-// The request of the keywords, checked against limits. A keyword the
+// The request of the keywords, checked against limits, its fonts found in
+// fontDirectory (ending in "/"), where the shipped ones are. A keyword the
 // library does not know is a type error, as Python reports one.
-ModuleRequest RequestOfKeywords(const Keywords& keywords, const Limits& limits = {});
+ModuleRequest RequestOfKeywords(const Keywords& keywords, const std::string& fontDirectory,
+                                const Limits& limits = {});
 
 }  // namespace velmora

@@ -88,8 +88,8 @@ class NativeRenderer {
   static std::unique_ptr<NativeRenderer> Create(const Keywords& keywords,
                                                 const std::string& fontDirectory) {
     return Translated([&] {
-      ModuleRequest request = RequestOfKeywords(keywords);
-      auto font = LoadFont(request, fontDirectory);
+      ModuleRequest request = RequestOfKeywords(keywords, fontDirectory);
+      auto font = Font::Load(request.Options.Font);
       return std::make_unique<NativeRenderer>(std::move(font), std::move(request));
     });
   }

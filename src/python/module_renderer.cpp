@@ -12,7 +12,6 @@
 #include "base/file_replacement.h"
 #include "base/messages.h"
 #include "velmora/error.h"
-#include "velmora/shipped_fonts.h"
 
 namespace velmora {
 
@@ -30,11 +29,6 @@ FenFailure::FenFailure(std::string fen, const FenProblem& problem)
       Fen(std::move(fen)),
       Reason(problem.Message),
       Offset(problem.Offset) {}
-
-std::shared_ptr<const Font> LoadFont(const ModuleRequest& request,
-                                     const std::string& fontDirectory) {
-  return Font::Load(FindFont(request.Options.Font, fontDirectory));
-}
 
 velmora::Fen PositionOf(const ModuleRequest& request, std::string_view fen) {
   velmora::Fen position;
@@ -59,7 +53,8 @@ ModuleRenderer::ModuleRenderer(std::shared_ptr<const Font> font, ModuleRequest r
     : request_(std::move(request)),
       font_(std::move(font)),
       renderer_(font_, request_.Options),
-      writer_(request_.Options.Format) {}
+      writer_(request_.Options.Format, PngCompressor::Libdeflate,
+              {request_.Options.Dpi, request_.Options.Grey}) {}
 
 const PngFile& ModuleRenderer::Draw(std::string_view fen) { return Draw(PositionOf(request_, fen)); }
 

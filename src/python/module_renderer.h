@@ -34,11 +34,6 @@ struct FenFailure : std::runtime_error {
 
 using PngFile = std::vector<std::uint8_t>;
 
-// The font the request names: a shipped font's name found in fontDirectory
-// (ending in "/"), or a path. Raises Font::Load's errors.
-std::shared_ptr<const Font> LoadFont(const ModuleRequest& request,
-                                     const std::string& fontDirectory);
-
 // The position of the FEN as the request reads it. Raises FenFailure for a
 // FEN the strict check refuses (unless the request is lenient), and
 // KeywordError (side_to_move) when the side mark is asked for and the FEN

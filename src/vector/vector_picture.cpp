@@ -11,7 +11,10 @@
 #include <string_view>
 
 #include "base/messages.h"
+#include "diagram/board_paint.h"
 #include "diagram/board_request.h"
+#include "diagram/caption.h"
+#include "vector/piece_interior.h"
 #include "velmora/error.h"
 
 namespace velmora {
@@ -97,7 +100,7 @@ cairo_status_t RenderGlyph(cairo_scaled_font_t* scaled, unsigned long glyph, cai
                            cairo_text_extents_t* extents) {
   const auto* glyphs = static_cast<const GlyphOutlines*>(
       cairo_font_face_get_user_data(cairo_scaled_font_get_font_face(scaled), &FontKey));
-  AddPath(context, glyphs->Outline(static_cast<std::uint8_t>(glyph)), [](ScenePoint point) {
+  AddPath(context, glyphs->Outline(static_cast<std::uint32_t>(glyph)), [](ScenePoint point) {
     return ScenePoint{point.X, -point.Y};
   });
   cairo_fill(context);
@@ -118,14 +121,15 @@ void SetColor(cairo_t* context, const agg::rgba8& color) {
                         color.a / 255.0);
 }
 
-std::unique_ptr<cairo_surface_t, SurfaceDeleter> Surface(VectorFormat format, double side,
+std::unique_ptr<cairo_surface_t, SurfaceDeleter> Surface(VectorFormat format, double width,
+                                                         double height,
                                                          std::vector<std::uint8_t>& file) {
   if (format == VectorFormat::Svg) {
-    cairo_surface_t* surface = cairo_svg_surface_create_for_stream(Append, &file, side, side);
+    cairo_surface_t* surface = cairo_svg_surface_create_for_stream(Append, &file, width, height);
     cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PT);
     return std::unique_ptr<cairo_surface_t, SurfaceDeleter>(surface);
   }
-  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(Append, &file, side, side);
+  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(Append, &file, width, height);
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, Creator);
   return std::unique_ptr<cairo_surface_t, SurfaceDeleter>(surface);
 }
@@ -147,46 +151,131 @@ void NamePageGroup(std::vector<std::uint8_t>& file) {
   file.insert(file.begin() + static_cast<std::ptrdiff_t>(digits), '1');
 }
 
-void DrawGlyphs(cairo_t* context, const BoardScene& scene, const GlyphOutlines& outlines) {
-  const double side = scene.Width;
-  const double size = scene.SquareSize;
+// The scene's plane on the page: y downward from the board's top, the
+// caption's band below it.
+struct Page {
+  double Side = 0;
+  double Size = 0;  // a square
+
+  ScenePoint operator()(ScenePoint point) const { return {point.X, Side - point.Y}; }
+  void Cell(cairo_t* context, CellPosition cell) const {
+    cairo_rectangle(context, Size * cell.Column, Side - Size * (cell.Row + 1), Size, Size);
+  }
+};
+
+void FillCell(cairo_t* context, const Page& page, const CellFill& fill) {
+  SetColor(context, fill.Color);
+  page.Cell(context, fill.Cell);
+  cairo_fill(context);
+}
+
+// Samples of the glow's strength as the stops of a radial gradient: its
+// strength is straight between the samples, on which its bends fall.
+constexpr int GlowStops = 20;
+
+void FillGlow(cairo_t* context, const Page& page, const CellFill& glow) {
+  const ScenePoint centre =
+      page({page.Size * (glow.Cell.Column + 0.5), page.Size * (glow.Cell.Row + 0.5)});
+  cairo_pattern_t* gradient =
+      cairo_pattern_create_radial(centre.X, centre.Y, 0, centre.X, centre.Y, page.Size / 2);
+  const agg::rgba8& c = glow.Color;
+  for (int stop = 0; stop <= GlowStops; ++stop) {
+    const double at = static_cast<double>(stop) / GlowStops;
+    cairo_pattern_add_color_stop_rgba(gradient, at, c.r / 255.0, c.g / 255.0, c.b / 255.0,
+                                      c.a / 255.0 * GlowStrength(at));
+  }
+  cairo_set_source(context, gradient);
+  cairo_pattern_destroy(gradient);
+  page.Cell(context, glow.Cell);
+  cairo_fill(context);
+}
+
+void FillInside(cairo_t* context, const Page& page, const PieceFillCell& fill,
+                const GlyphOutlines& glyphs) {
+  const GlyphCell& piece = fill.Piece;
+  SetColor(context, fill.Color);
+  AddPath(context, PieceInterior(glyphs.Outline(piece.Glyph)), [&](ScenePoint point) {
+    return page({page.Size * (piece.Column + point.X), page.Size * (piece.Row + point.Y)});
+  });
+  cairo_fill(context);
+}
+
+void DrawGlyphs(cairo_t* context, const Page& page, const BoardScene& scene,
+                const GlyphOutlines& outlines) {
   const auto glyphFont = GlyphFont(outlines);
   cairo_set_font_face(context, glyphFont.get());
-  cairo_set_font_size(context, size);
+  cairo_set_font_size(context, page.Size);
   // The frame's glyphs in the coordinate colour, the board's in the ink.
   for (const bool board : {false, true}) {
     std::vector<cairo_glyph_t> glyphs;
     for (const GlyphCell& cell : scene.Glyphs) {
       if (IsBoardGlyph(cell.Glyph) != board) continue;
-      glyphs.push_back({cell.Glyph, size * cell.Column, side - size * cell.Row});
+      const ScenePoint origin = page({page.Size * cell.Column, page.Size * cell.Row});
+      glyphs.push_back({cell.Glyph, origin.X, origin.Y});
     }
     SetColor(context, board ? scene.Ink : scene.CoordinateInk);
     cairo_show_glyphs(context, glyphs.data(), static_cast<int>(glyphs.size()));
   }
 }
 
-void Draw(cairo_t* context, const BoardScene& scene, const GlyphOutlines* glyphs) {
-  const double side = scene.Width;
-  const double size = scene.SquareSize;
-  const auto place = [side](ScenePoint point) { return ScenePoint{point.X, side - point.Y}; };
+// The pixel size the raster renderer measures a caption at.
+constexpr double MeasuringEm = 256;
+
+// The line set as the raster renderer sets it (caption.h): measured with
+// kerning, scaled to fit and centred in the band under the board, then set
+// at the whole pixels per em its font engine gives the face (the size cut
+// down), its kerning fitted to whole pixels.
+void DrawCaption(cairo_t* context, const BoardScene& scene, const GlyphOutlines& face) {
+  const std::u32string codes = DecodeUtf8(scene.Caption);
+  if (codes.empty()) return;
+  const auto lineWidth = [&](double ppem) {
+    double width = 0;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+      if (i > 0) width += face.FittedKerning(codes[i - 1], codes[i], ppem);
+      width += face.Advance(codes[i]);
+    }
+    return width;
+  };
+  const CaptionPlacement place = PlaceCaption(lineWidth(MeasuringEm), face.Ascender(),
+                                              face.Descender(), scene.Width, scene.SquareSize);
+  if (place.Em < 1) return;
+  const double ppem = std::floor(place.Em);
+  const auto font = GlyphFont(face);
+  cairo_set_font_face(context, font.get());
+  cairo_set_font_size(context, ppem);
+  std::vector<cairo_glyph_t> glyphs;
+  double x = place.Left;
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    if (i > 0) x += ppem * face.FittedKerning(codes[i - 1], codes[i], ppem);
+    glyphs.push_back({codes[i], x, scene.Height - place.Baseline});
+    x += ppem * face.Advance(codes[i]);
+  }
+  SetColor(context, scene.CoordinateInk);
+  cairo_show_glyphs(context, glyphs.data(), static_cast<int>(glyphs.size()));
+}
+
+// Beneath or over the glyphs, what lies beneath them drawn before them looks
+// the same.
+void Draw(cairo_t* context, const BoardScene& scene, const VectorFaces& faces) {
+  const Page page = {static_cast<double>(scene.Width), static_cast<double>(scene.SquareSize)};
   if (scene.Background) {
     SetColor(context, *scene.Background);
     cairo_paint(context);
   }
-  for (const auto* fills : {&scene.Squares, &scene.Underlay}) {
-    for (const CellFill& fill : *fills) {
-      SetColor(context, fill.Color);
-      cairo_rectangle(context, size * fill.Cell.Column, side - size * (fill.Cell.Row + 1), size,
-                      size);
-      cairo_fill(context);
-    }
+  for (const CellFill& square : scene.Squares) FillCell(context, page, square);
+  for (const CellFill& fill : scene.Underlay) FillCell(context, page, fill);
+  if (scene.Check) FillGlow(context, page, *scene.Check);
+  if (faces.Pieces != nullptr) {
+    for (const PieceFillCell& fill : scene.Fills) FillInside(context, page, fill, *faces.Pieces);
+    DrawGlyphs(context, page, scene, *faces.Pieces);
   }
-  if (glyphs != nullptr) DrawGlyphs(context, scene, *glyphs);
   for (const FilledPath& filled : scene.Overlay) {
     SetColor(context, filled.Color);
-    AddPath(context, filled.Path, place);
+    AddPath(context, filled.Path, page);
     cairo_fill(context);
   }
+  if (!scene.Caption.empty() && faces.Caption != nullptr)
+    DrawCaption(context, scene, *faces.Caption);
 }
 
 }  // namespace
@@ -195,15 +284,15 @@ const char* VectorMediaType(VectorFormat format) {
   return format == VectorFormat::Svg ? "image/svg+xml" : "application/pdf";
 }
 
-std::vector<std::uint8_t> DrawVectorScene(const BoardScene& scene, const GlyphOutlines* glyphs,
+std::vector<std::uint8_t> DrawVectorScene(const BoardScene& scene, const VectorFaces& faces,
                                           VectorFormat format) {
   std::vector<std::uint8_t> file;
   {
-    const auto surface = Surface(format, scene.Width, file);
+    const auto surface = Surface(format, scene.Width, scene.Height, file);
     Check(cairo_surface_status(surface.get()));
     {
       const std::unique_ptr<cairo_t, ContextDeleter> context(cairo_create(surface.get()));
-      Draw(context.get(), scene, glyphs);
+      Draw(context.get(), scene, faces);
       Check(cairo_status(context.get()));
     }
     cairo_surface_finish(surface.get());
@@ -219,12 +308,15 @@ VectorRenderer::VectorRenderer(std::shared_ptr<const Font> font, const DiagramOp
   CheckOptions(options, limits);
   if (font) glyphs_ = std::make_unique<GlyphOutlines>(font);
   style_ = StyleOfOptions(std::move(font), options);
+  if (style_.CaptionFace) {
+    caption_ = std::make_unique<GlyphOutlines>(style_.CaptionFace, CharacterMap::Unicode);
+  }
 }
 
 std::vector<std::uint8_t> VectorRenderer::Render(const Fen& position) {
   const BoardScene scene = SceneOfPosition(style_, options_, position);
   unexpected_ = scene.UnexpectedChar;
-  return DrawVectorScene(scene, glyphs_.get(), format_);
+  return DrawVectorScene(scene, {glyphs_.get(), caption_.get()}, format_);
 }
 
 std::vector<std::uint8_t> RenderVectorDiagram(std::shared_ptr<const Font> font,

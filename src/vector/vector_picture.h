@@ -4,9 +4,11 @@
 // physical size (SVG width and height in pt, the PDF's one page). The glyphs
 // are the font's own outlines (glyph_outline.h), each distinct glyph defined
 // once in the file (an SVG symbol, a glyph of a PDF Type 3 font) and placed
-// at every cell that shows it. A transparent scene draws no background. An
-// SVG of a scene has the same bytes every time; a PDF states when it was
-// made.
+// at every cell that shows it; so are the caption's letters, from its text
+// face. The check's glow is a radial gradient, and a white piece's fill its
+// outline's inside (piece_interior.h). A transparent scene draws no
+// background. An SVG of a scene has the same bytes every time; a PDF states
+// when it was made.
 //
 // VectorRenderer is what the front ends call (the command, the HTTP service,
 // the Python module): the request model of velmora/options.h, the square
@@ -34,11 +36,16 @@ enum class VectorFormat { Svg, Pdf };
 // "image/svg+xml" or "application/pdf".
 const char* VectorMediaType(VectorFormat format);
 
-// The file of the scene with the glyphs' outlines; glyphs may be null, and
-// then no glyph is drawn. Raises "Out of memory" (out-of-memory error) and
+// The faces a scene's glyphs come from; without one its glyphs are not drawn.
+struct VectorFaces {
+  const GlyphOutlines* Pieces = nullptr;   // the diagram font's
+  const GlyphOutlines* Caption = nullptr;  // the caption's text face, in its Unicode map
+};
+
+// The file of the scene. Raises "Out of memory" (out-of-memory error) and
 // "Unable to draw the vector picture: <cairo's reason>" (input/output error)
 // when cairo fails.
-std::vector<std::uint8_t> DrawVectorScene(const BoardScene& scene, const GlyphOutlines* glyphs,
+std::vector<std::uint8_t> DrawVectorScene(const BoardScene& scene, const VectorFaces& faces,
                                           VectorFormat format);
 
 class VectorRenderer {
@@ -61,6 +68,7 @@ class VectorRenderer {
   VectorFormat format_;
   BoardStyle style_;
   std::unique_ptr<GlyphOutlines> glyphs_;
+  std::unique_ptr<GlyphOutlines> caption_;
   std::optional<std::uint8_t> unexpected_;
 };
 

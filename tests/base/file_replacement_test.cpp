@@ -34,16 +34,10 @@ std::string CreationError(const std::string& path, const std::string& reason) {
   return ErrorText(ErrorKind::FileCreation, "Unable to create file \"" + path + "\": " + reason);
 }
 
-// Sets the umask for the test's life.
 class FileReplacementTest : public ::testing::Test {
  protected:
-  void SetUp() override { saved_ = ::umask(022); }
-  void TearDown() override { ::umask(saved_); }
-
+  const ScopedUmask mask_{022};
   const TempDir dir_;
-
- private:
-  mode_t saved_ = 0;
 };
 
 TEST_F(FileReplacementTest, ReplacesTheWholeFileAndLeavesNothingBesideIt) {
@@ -55,9 +49,9 @@ TEST_F(FileReplacementTest, ReplacesTheWholeFileAndLeavesNothingBesideIt) {
 }
 
 TEST_F(FileReplacementTest, NewFileTakesMode0666LessTheUmask) {
-  ::umask(027);
+  const ScopedUmask mask(027);
   ReplaceFile(dir_ / "f", "new");
-  EXPECT_EQ(StatusOf(dir_ / "f").st_mode & 07777, 0640u);
+  EXPECT_EQ(ModeOf(dir_ / "f"), 0640u);
   EXPECT_EQ(Names(dir_.Path()), std::vector<std::string>{"f"});
 }
 

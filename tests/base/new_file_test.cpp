@@ -25,14 +25,11 @@ FileDescriptor OpenDirectory(const std::string& path) {
 TEST(LinkNewFile, PutsTheWholeFileAtAFreeNameWithTheUmasksMode) {
   const TempDir dir;
   const FileDescriptor directory = OpenDirectory(dir.Path());
-  const mode_t umask = ::umask(027);
+  const ScopedUmask mask(027);
   const NewFileOutcome outcome = LinkNewFile(directory.Get(), "a.png", "picture");
-  ::umask(umask);
   ASSERT_EQ(outcome.FailedStep, Step::Done) << outcome.Error;
   EXPECT_EQ(ReadFile(dir / "a.png"), "picture");
-  struct stat status {};
-  ASSERT_EQ(::stat((dir / "a.png").c_str(), &status), 0);
-  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  EXPECT_EQ(ModeOf(dir / "a.png"), 0640u);
   EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"a.png"}));
 }
 

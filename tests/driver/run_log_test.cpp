@@ -53,16 +53,13 @@ TEST(RunLog, OpenEmptiesAnExistingLogAndNewFilesFollowTheUmask) {
   }
   EXPECT_EQ(ReadFile(dir / "old.log"), "");
 
-  const mode_t previous = ::umask(027);
   {
+    const testing::ScopedUmask mask(027);
     RunLog log;
     OpenLog(log, dir / "new.log");
     CloseLog(log);
   }
-  ::umask(previous);
-  struct stat status;
-  ASSERT_EQ(::stat((dir / "new.log").c_str(), &status), 0);
-  EXPECT_EQ(status.st_mode & 0777, 0640u);
+  EXPECT_EQ(testing::ModeOf(dir / "new.log"), 0640u);
 }
 
 // Every log error is an input/output error; only the message differs.

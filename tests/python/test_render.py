@@ -31,6 +31,19 @@ OPTION_SETS = [
     ({"compact": False, "background": None}, ["--rgba", "--background", "none"]),
     ({"font": FIXTURE_FONT, "size": 20, "background": "#000000", "ink": "FFFFFF"},
      ["-f", FIXTURE_FONT, "-s", "20", "--background", "#000000", "--ink", "FFFFFF"]),
+    ({"size": 20}, ["-s", "20"]),
+    ({"theme": "brown", "flip": True, "last_move": Move("e2e4"), "check": True,
+      "arrows": "Ge6g8,Rh7", "caption": "auto", "size": 32},
+     ["--theme", "brown", "--flip", "--last-move", "e2e4", "--check", "auto",
+      "--arrow", "Ge6g8,Rh7", "--caption", "auto", "-s", "32"]),
+    ({"light": (240, 217, 181), "piece_fill": False, "marks": ["Re4", "d5"], "size": 24},
+     ["--light", "#F0D9B5", "--piece-fill", "none", "--mark", "Re4,d5", "-s", "24"]),
+    ({"theme": "blue", "dark": "navy", "check": "e8", "check_color": "#0000FF",
+      "last_move": "e7e8q", "last_move_color": (0, 255, 0, 100), "caption": "Diagram 12"},
+     ["--theme", "blue", "--dark", "navy", "--check", "e8", "--check-color", "#0000FF",
+      "--last-move", "e7e8q", "--last-move-color", "#00FF0064", "--caption", "Diagram 12"]),
+    ({"theme": "grey", "grey": True, "dpi": 300, "background": None},
+     ["--theme", "grey", "--grey", "--dpi", "300", "--background", "none"]),
 ]
 
 
@@ -44,15 +57,14 @@ def test_the_bytes_are_the_commands(options, arguments, fen):
 
 
 def test_the_done_example_is_the_commands():
-    assert velmora.render(Board(OPENING), size=48, flip=True) == command_png(
-        ["-s", "48", "--flip"], OPENING)
+    assert velmora.render(Board(OPENING), size=48, flip=True, last_move=Move("e2e4")) == \
+        command_png(["-s", "48", "--flip", "--last-move", "e2e4"], OPENING)
 
 
 def test_a_lenient_placement_is_drawn_as_far_as_it_goes():
     placement = "pp9/8 w"
-    # Below 24 px the command's default is the small font; the module's is not.
     assert velmora.render(placement, size=12, lenient=True) == command_png(
-        ["-s", "12", "-f", "tolvendi", "--lenient"], placement)
+        ["-s", "12", "--lenient"], placement)
 
 
 def test_a_board_object_is_drawn_as_its_fen():
@@ -60,9 +72,7 @@ def test_a_board_object_is_drawn_as_its_fen():
 
 
 def test_none_is_the_default_of_every_keyword_but_background():
-    defaults = {name: None for name in ("size", "font", "flip", "coordinates", "frame", "ink",
-                                        "marks", "mark_color", "arrows", "arrow_color",
-                                        "side_to_move", "compact", "lenient")}
+    defaults = {name: None for name in velmora._options.KEYWORDS if name != "background"}
     assert velmora.render(OPENING, **defaults) == velmora.render(OPENING)
     assert velmora.render(OPENING, background=None) != velmora.render(OPENING)
 

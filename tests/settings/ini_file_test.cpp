@@ -14,6 +14,7 @@
 namespace velmora {
 namespace {
 
+using testing::ModeOf;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
@@ -172,23 +173,8 @@ TEST(IniFileTest, EmptiesALongerFileBeforeWriting) {
   EXPECT_EQ(ReadFile(dir / "s.ini"), "[a]\nk=v\n");
 }
 
-// Sets the umask for the test's life.
-class MaskedTest : public ::testing::Test {
- protected:
-  void SetUp() override { saved_ = ::umask(027); }
-  void TearDown() override { ::umask(saved_); }
-
- private:
-  mode_t saved_ = 0;
-};
-
-mode_t ModeOf(const std::string& path) {
-  struct stat status {};
-  EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
-  return status.st_mode & 07777;
-}
-
-TEST_F(MaskedTest, CreatesEveryMissingDirectoryLevelAndTheFileLessTheUmask) {
+TEST(IniFileTest, CreatesEveryMissingDirectoryLevelAndTheFileLessTheUmask) {
+  const testing::ScopedUmask mask(027);
   const TempDir dir;
   const std::string path = dir / "a/b//c/s.ini";
   WriteIniFile(path, ParseIniText("[a]\nk=v\n"));

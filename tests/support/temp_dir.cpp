@@ -1,5 +1,6 @@
 #include "support/temp_dir.h"
 
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -62,6 +63,16 @@ bool MakeSocket(const std::string& path) {
   if (fd >= 0) ::close(fd);
   return bound;
 }
+
+mode_t ModeOf(const std::string& path) {
+  struct stat status {};
+  EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+  return status.st_mode & 07777;
+}
+
+ScopedUmask::ScopedUmask(mode_t mask) : saved_(::umask(mask)) {}
+
+ScopedUmask::~ScopedUmask() { ::umask(saved_); }
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

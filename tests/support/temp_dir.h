@@ -1,5 +1,8 @@
-// Test support: temporary directories and whole-file reads and writes.
+// Test support: temporary directories, whole-file reads and writes, a
+// file's mode and the umask for a scope.
 #pragma once
+
+#include <sys/types.h>
 
 #include <string>
 #include <vector>
@@ -33,6 +36,22 @@ std::vector<std::string> Names(const std::string& directory);
 // A Unix socket bound to path, which stays when the socket is closed; false
 // when it cannot be made.
 bool MakeSocket(const std::string& path);
+
+// The permission bits of the file at path (links followed); a failure of
+// the test when there is none.
+mode_t ModeOf(const std::string& path);
+
+// Sets the process's umask for the object's life.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask);
+  ScopedUmask(const ScopedUmask&) = delete;
+  ScopedUmask& operator=(const ScopedUmask&) = delete;
+  ~ScopedUmask();
+
+ private:
+  mode_t saved_;
+};
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);

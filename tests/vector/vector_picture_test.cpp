@@ -14,6 +14,7 @@
 #include "support/temp_dir.h"
 #include "velmora/error.h"
 #include "velmora/renderer.h"
+#include "velmora/theme.h"
 
 namespace velmora {
 namespace {
@@ -31,13 +32,17 @@ constexpr char Start[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0
 // range. The renderers anti-alias the thin hatch lines differently:
 // rsvg-convert is within 0.5 of ours, while pdftoppm takes 4 x 4 samples a
 // pixel (17 levels of coverage) and fills a little wider, about 2 to 5
-// darker on the mean.
+// darker on the mean, and places the caption's small letters a little
+// differently.
+// So that a small thing left out shows (a king's glow, a circle), the
+// square that differs most is held to a mean of its own.
 struct Tolerance {
   double Mean = 0;
   double FarShare = 0;
+  double WorstCell = 0;
 };
-constexpr Tolerance SvgTolerance = {1.0, 0.001};
-constexpr Tolerance PdfTolerance = {6.0, 0.005};
+constexpr Tolerance SvgTolerance = {1.0, 0.001, 6.0};
+constexpr Tolerance PdfTolerance = {6.0, 0.01, 20.0};
 constexpr int FarDifference = 64;
 
 Fen Position(const char* fen) { return std::get<Fen>(ParseFen(fen)); }
@@ -45,6 +50,7 @@ Fen Position(const char* fen) { return std::get<Fen>(ParseFen(fen)); }
 DiagramOptions Plain(std::int32_t size) {
   DiagramOptions options;
   options.Font = DefaultFont;
+  options.CaptionFont = FontDirectory + "caption/DejaVuSans.ttf";
   options.SquareSize = size;
   return options;
 }
@@ -63,22 +69,25 @@ struct Rasterised {
 };
 
 // The vector file drawn by an independent renderer at one pixel a point.
-Rasterised Rasterise(const std::vector<std::uint8_t>& file, VectorFormat format, int side) {
+Rasterised Rasterise(const std::vector<std::uint8_t>& file, VectorFormat format, int width,
+                     int height) {
   const testing::TempDir dir;
   const std::string in = dir / (format == VectorFormat::Svg ? "in.svg" : "in.pdf");
   testing::WriteFile(in, Text(file));
-  const std::string width = std::to_string(side);
   const testing::Outcome outcome =
       format == VectorFormat::Svg
           ? testing::RunProgram("/usr/bin/rsvg-convert",
-                                {"-w", width, "-h", width, "-o", dir / "out.png", in}, dir.Path())
+                                {"-w", std::to_string(width), "-h", std::to_string(height), "-o",
+                                 dir / "out.png", in},
+                                dir.Path())
           : testing::RunProgram("/usr/bin/pdftoppm",
                                 {"-r", "72", "-png", "-singlefile", in, dir / "out"}, dir.Path());
   if (outcome.status != 0) return {"the renderer failed: " + outcome.err, {}};
   const std::string out = testing::ReadFile(dir / "out.png");
   testing::DecodedPng png = testing::DecodePng(Bytes(out.begin(), out.end()));
   if (!png.Problem.empty()) return {png.Problem, {}};
-  if (png.Width != static_cast<std::uint32_t>(side) || png.Height != png.Width) {
+  if (png.Width != static_cast<std::uint32_t>(width) ||
+      png.Height != static_cast<std::uint32_t>(height)) {
     return {"drawn " + std::to_string(png.Width) + " x " + std::to_string(png.Height), {}};
   }
   return {{}, std::move(png.Rgba)};
@@ -91,34 +100,44 @@ int OverWhite(const std::uint8_t* pixel, int channel) {
 }
 
 struct Difference {
-  double Mean = 0;      // per colour channel
-  double FarShare = 0;  // of the pixels
+  double Mean = 0;       // per colour channel
+  double FarShare = 0;   // of the pixels
+  double WorstCell = 0;  // the mean of the cell of a square's size that differs most
 };
 
-Difference Compare(const Bytes& expected, const Bytes& actual) {
+// Pictures width pixels wide, in cells of cell x cell pixels.
+Difference Compare(const Bytes& expected, const Bytes& actual, std::int32_t width,
+                   std::int32_t cell) {
+  const std::size_t pixels = expected.size() / 4;
+  const auto columns = static_cast<std::size_t>((width + cell - 1) / cell);
+  std::vector<double> cells(columns * ((pixels / width + cell - 1) / cell));
   double total = 0;
   std::size_t far = 0;
-  const std::size_t pixels = expected.size() / 4;
   for (std::size_t i = 0; i < pixels; ++i) {
     int worst = 0;
+    double sum = 0;
     for (int channel = 0; channel < 3; ++channel) {
       const int difference =
           std::abs(OverWhite(&expected[4 * i], channel) - OverWhite(&actual[4 * i], channel));
-      total += difference;
+      sum += difference;
       worst = std::max(worst, difference);
     }
+    total += sum;
+    cells[i / width / cell * columns + i % width / cell] += sum;
     if (worst > FarDifference) ++far;
   }
   const auto count = static_cast<double>(pixels);
-  return {total / (3.0 * count), static_cast<double>(far) / count};
+  const double cellMean = *std::max_element(cells.begin(), cells.end()) / (3.0 * cell * cell);
+  return {total / (3.0 * count), static_cast<double>(far) / count, cellMean};
 }
 
 // The raster renderer's picture, R, G, B, A top row first.
 Bytes RasterPicture(const DiagramOptions& options, const char* fen) {
   Renderer renderer(Font::Load(options.Font), options);
   const std::int32_t side = renderer.Side();
-  Bytes rgba(4 * static_cast<std::size_t>(side) * side);
-  renderer.Render(Position(fen), {rgba.data(), side, side, 4 * side, PixelOrder::Rgba});
+  const std::int32_t height = renderer.Height();
+  Bytes rgba(4 * static_cast<std::size_t>(side) * height);
+  renderer.Render(Position(fen), {rgba.data(), side, height, 4 * side, PixelOrder::Rgba});
   return rgba;
 }
 
@@ -132,14 +151,8 @@ const Look Looks[] = {
     {"flipped", [](DiagramOptions& o) { o.Flip = true; }},
     {"without coordinates", [](DiagramOptions& o) { o.Coordinates = false; }},
     {"without the frame", [](DiagramOptions& o) { o.Frame = false; }},
-    {"marks",
-     [](DiagramOptions& o) {
-       o.Marks = {{4, 3}, {2, 4}, {0, 0}};
-     }},
-    {"arrows",
-     [](DiagramOptions& o) {
-       o.Arrows = {{{6, 0}, {5, 2}}, {{2, 3}, {5, 6}}};
-     }},
+    {"marks", [](DiagramOptions& o) { o.Marks = ParseMarks("e4,c5,Ra1"); }},
+    {"arrows and a circle", [](DiagramOptions& o) { o.Arrows = ParseArrows("g1f3,Rc4f7,Be5"); }},
     {"side to move, flipped",
      [](DiagramOptions& o) {
        o.SideToMove = true;
@@ -148,8 +161,29 @@ const Look Looks[] = {
     {"transparent, marks and arrows",
      [](DiagramOptions& o) {
        o.Background.reset();
-       o.Marks = {{4, 3}};
-       o.Arrows = {{{6, 0}, {5, 2}}};
+       o.Marks = ParseMarks("e4");
+       o.Arrows = ParseArrows("g1f3");
+       o.LastMove = ParseArrow("f8c5");
+     }},
+    {"brown, last move, check, caption",
+     [](DiagramOptions& o) {
+       ApplyTheme(o, "brown");
+       o.LastMove = ParseArrow("f8c5");
+       o.Check = ParseCheck("e1");
+       o.Caption = AutoCaption;
+     }},
+    {"blue, flipped, transparent, circles",
+     [](DiagramOptions& o) {
+       ApplyTheme(o, "blue");
+       o.Flip = true;
+       o.Background.reset();
+       o.Arrows = ParseArrows("Ge4,Yd8h4");
+     }},
+    {"print look with white pieces filled, a caption",
+     [](DiagramOptions& o) {
+       o.WhitePieceFill = ParsePieceFill("#FFFFFF");
+       o.Marks = ParseMarks("Rc4,Gf3,Ye1");
+       o.Caption = "Diagram 12: Italian Game";
      }},
     {"serif",
      [](DiagramOptions& o) { o.Font = FontDirectory + "tolvendi-serif/tolvfont-serif.ttf"; }},
@@ -167,15 +201,17 @@ TEST(VectorPicture, RasterisedByOtherRenderersGivesTheRasterRenderersPicture) {
       for (const std::int32_t size : {48, 21}) {
         DiagramOptions options = Plain(size);
         look.Change(options);
-        const Rasterised drawn =
-            Rasterise(VectorFile(options, Italian, format), format, PictureSide(options));
+        const Rasterised drawn = Rasterise(VectorFile(options, Italian, format), format,
+                                           PictureSide(options), PictureHeight(options));
         const std::string what = std::string(format == VectorFormat::Svg ? "SVG " : "PDF ") +
                                  look.Name + " at " + std::to_string(size);
         ASSERT_EQ(drawn.Problem, "") << what;
         const Tolerance& tolerance = format == VectorFormat::Svg ? SvgTolerance : PdfTolerance;
-        const Difference difference = Compare(RasterPicture(options, Italian), drawn.Rgba);
+        const Difference difference =
+            Compare(RasterPicture(options, Italian), drawn.Rgba, PictureSide(options), size);
         EXPECT_LE(difference.Mean, tolerance.Mean) << what;
         EXPECT_LE(difference.FarShare, tolerance.FarShare) << what;
+        EXPECT_LE(difference.WorstCell, tolerance.WorstCell) << what;
       }
     }
   }
@@ -216,9 +252,11 @@ TEST(VectorPicture, StatesThePicturesSizeInPointsOnOnePage) {
 TEST(VectorPicture, SvgIsWellFormedXml) {
   const testing::TempDir dir;
   DiagramOptions options = Plain(20);
-  options.Marks = {{4, 3}};
-  options.Arrows = {{{6, 0}, {5, 2}}};
+  options.Marks = ParseMarks("e4");
+  options.Arrows = ParseArrows("g1f3,e5");
   options.SideToMove = true;
+  options.Check = ParseCheck("e1");
+  options.Caption = "Black & white <to> move";
   for (const bool transparent : {false, true}) {
     if (transparent) options.Background.reset();
     testing::WriteFile(dir / "board.svg", Text(VectorFile(options, Italian, VectorFormat::Svg)));
@@ -241,7 +279,7 @@ TEST(VectorPicture, EachDistinctGlyphIsDefinedOnceAndPlacedAtEveryCell) {
     options.Font = FontDirectory + font;
     BoardStyle style;
     style.SquareSize = options.SquareSize;
-    const BoardScene scene = LayOutScene(Position(Start).Placement, style, SideToMove::None);
+    const BoardScene scene = LayOutScene(Position(Start).Placement, style, PositionMarks{});
     std::set<std::uint8_t> distinct;
     for (const GlyphCell& cell : scene.Glyphs) distinct.insert(cell.Glyph);
 
@@ -249,6 +287,14 @@ TEST(VectorPicture, EachDistinctGlyphIsDefinedOnceAndPlacedAtEveryCell) {
     EXPECT_EQ(Count(svg, std::regex("<symbol ")), distinct.size()) << font;
     EXPECT_EQ(Count(svg, std::regex("<use ")), scene.Glyphs.size()) << font;
     EXPECT_LT(svg.size(), 200'000u) << font;
+    // The caption's letters too, from a face of their own.
+    options.Caption = AutoCaption;
+    const std::string caption = "White to move";
+    const std::set<char> letters(caption.begin(), caption.end());
+    const std::string captioned = Text(VectorFile(options, Start, VectorFormat::Svg));
+    EXPECT_EQ(Count(captioned, std::regex("<symbol ")), distinct.size() + letters.size()) << font;
+    EXPECT_EQ(Count(captioned, std::regex("<use ")), scene.Glyphs.size() + caption.size()) << font;
+    options.Caption.clear();
 
     const std::string pdf = Text(VectorFile(options, Start, VectorFormat::Pdf));
     EXPECT_EQ(Count(pdf, std::regex("/Subtype /Type3")), 1u) << font;

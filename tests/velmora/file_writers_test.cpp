@@ -119,12 +119,6 @@ struct Situation {
   bool LimitFileSize = false;  // written with a file size limit that cuts the file short
 };
 
-mode_t ModeOf(const std::string& path) {
-  struct stat status {};
-  EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
-  return status.st_mode & 07777;
-}
-
 void ExpectWritten(const Scene& scene) {
   EXPECT_EQ(scene.Failure, "");
   EXPECT_EQ(ReadFile(scene.Path), scene.Reference);
@@ -256,17 +250,8 @@ const Situation Situations[] = {
      }},
 };
 
-// Keeps the umask of the checks for the test's life.
-class FileWriters : public ::testing::Test {
- protected:
-  void SetUp() override { saved_ = ::umask(027); }
-  void TearDown() override { ::umask(saved_); }
-
- private:
-  mode_t saved_ = 0;
-};
-
-TEST_F(FileWriters, KeepTheReplacementContractInEverySituation) {
+TEST(FileWriters, KeepTheReplacementContractInEverySituation) {
+  const ScopedUmask mask(027);
   for (const Writer& writer : Writers) {
     SCOPED_TRACE(writer.Name);
     const TempDir fresh;

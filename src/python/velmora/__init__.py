@@ -2,7 +2,7 @@
 
     import velmora
     png = velmora.render("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3",
-                         size=48, flip=True, marks="e4")
+                         size=48, flip=True, last_move="e2e4")
 
 A position is a FEN str or any object with a .fen() method (a python-chess
 Board works as it is). The bytes are those ``velmora render`` writes for the
@@ -34,26 +34,39 @@ _KEYWORDS_HELP = """
     Keyword arguments, all optional (None for any is its default):
         size: pixels per square, 1 to 3276 (48).
         font: a shipped font's name (tolvendi, tolvendi-serif, tolvendi-sans,
-            tolvendi-small) or the path of a TrueType diagram font (tolvendi).
+            tolvendi-small) or the path of a TrueType diagram font (tolvendi;
+            tolvendi-small below 24 px a square).
         flip: black at the bottom (False).
         coordinates: rank and file labels in the frame (True).
         frame: the frame round the board; False draws the 8 x 8 board alone
             (True).
+        theme: the board's colours: print (the font's own hatched squares),
+            brown, blue, green or grey; the colours given beside it win.
+        light, dark: solid squares of these colours.
         ink: the colour of every glyph.
         background: the colour behind the glyphs; None is transparent.
-        marks: squares filled beneath their glyphs: "e4,d5" or ["e4", "d5"].
-        mark_color, arrow_color: their colours, which may be translucent.
+        piece_fill: the inside of white pieces: a colour, "auto" (white on
+            solid squares) or False for none ("auto").
+        marks: squares filled beneath their glyphs: "e4,d5" or ["e4", "d5"];
+            a colour letter G, R, B or Y in front gives one its own colour.
         arrows: arrows over the pieces: "e2e4,g8f6", or a list of moves (str,
-            or objects with a .uci() method).
+            or objects with a .uci() method); one square draws a circle, and
+            a colour letter in front gives one its own colour ("Ge2e4,Rh7").
+        last_move: both squares of the move filled: "e2e4", "e7e8q", or an
+            object with a .uci() method.
+        check: a glow beneath the king in check: its square, or "auto" (or
+            True) for the side to move's king when the placement shows it
+            attacked.
+        mark_color, arrow_color, last_move_color, check_color: their colours.
         side_to_move: a mark in the frame beside the side to move's first
             rank (False).
+        caption: one line under the board; "auto" says whose move it is.
         compact: an indexed-colour PNG when the picture allows it (True).
         rgba: an 8-bit RGBA PNG instead of the indexed-colour one, as
             compact=False gives (False).
+        dpi: the resolution for print, written into the file.
+        grey: a greyscale PNG when every pixel is grey (False).
         lenient: draw the placement unchecked, as far as it goes (False).
-        theme, light, dark, piece_fill, last_move, check, caption, dpi, grey:
-            board colours and annotations, where this build has them; one it
-            does not have raises TypeError.
     Colours are "#RRGGBB", "#RRGGBBAA", a CSS colour name, or (r, g, b[, a])
     tuples.
 """
@@ -117,9 +130,9 @@ def render(position, **options) -> bytes:
     """The PNG file of the position's diagram, as bytes.
 
     position is a FEN str or an object with a .fen() method; the options are
-    the keyword arguments below. Raises FenError,
-    FontError, TypeError and ValueError. Safe on any thread: each thread
-    keeps its own renderers of the last few option sets.
+    the keyword arguments below. Raises FenError, FontError, TypeError and
+    ValueError. Safe on any thread: each thread keeps its own renderers of
+    the last few option sets.
     """
     keywords = _options.native("render", options)
     return _thread_renderer(keywords).render(_options.fen_of(position))

@@ -39,13 +39,15 @@ class Options(TypedDict, total=False):
     dark: Color | None
     ink: Color | None
     background: Color | None  # None: transparent
-    piece_fill: Color | None
+    piece_fill: Color | bool | None  # a colour, "auto", or "none" (False)
     marks: Squares | None
     mark_color: Color | None
     arrows: Moves | None
     arrow_color: Color | None
     last_move: Move | None
+    last_move_color: Color | None
     check: str | bool | None  # a square, "auto", or True for "auto"
+    check_color: Color | None
     side_to_move: bool | None
     caption: str | None
     compact: bool | None

@@ -93,6 +93,12 @@ def _listed(item):
     return texts
 
 
+def _piece_fill(name, value):
+    if value is False:
+        return "none"
+    return _colour(name, value)
+
+
 def _check(name, value):
     if value is True:
         return "auto"
@@ -112,13 +118,15 @@ KEYWORDS = {
     "dark": _colour,
     "ink": _colour,
     "background": _background,
-    "piece_fill": _colour,
+    "piece_fill": _piece_fill,
     "marks": _listed(_text),
     "mark_color": _colour,
     "arrows": _listed(_arrow),
     "arrow_color": _colour,
     "last_move": _move,
+    "last_move_color": _colour,
     "check": _check,
+    "check_color": _colour,
     "side_to_move": _flag,
     "caption": _text,
     "compact": _flag,
