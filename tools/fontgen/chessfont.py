@@ -41,10 +41,10 @@ class Design:
     space between the hatching and a piece. stroke and max_stroke: the
     least stroke width of a white piece and the outline width it is trimmed
     to. inner_details: whether pieces keep the lines inside their silhouette.
-    heavy_stroke and max_ink_share: when heavy_stroke is set, the least
-    stroke is the heaviest of heavy_stroke and a few lighter ones down to
-    stroke at which the piece's ink covers no more than max_ink_share of its
-    silhouette, so that a crowded piece keeps its light inside.
+    heavy_stroke and max_ink_share: when heavy_stroke is set, a white
+    piece's least stroke is the heaviest, from heavy_stroke down to stroke,
+    at which its ink covers no more than max_ink_share of its silhouette, so
+    that a crowded piece keeps its light inside.
     """
     hatch_period: int
     hatch_weight: int

@@ -41,7 +41,7 @@ FONTS = (
 )
 # The text face of captions, shipped as Debian has it.
 CAPTION_FACE = ("fonts/caption/DejaVuSans.ttf", DEJAVU_SANS)
-DESIGNS = {"print": chessfont.PRINT, "small": chessfont.SMALL}
+DESIGNS = {"print": chessfont.PRINT, "print-heavy": chessfont.SANS_PRINT, "small": chessfont.SMALL}
 FIXTURE_DIRECTORY = "tests/fixtures"
 
 
