@@ -6,25 +6,7 @@
 # table of the throughput of one and of two.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/packages.sh
-
-install_packages "${BUILD_PACKAGES[@]}" "${BENCH_PACKAGES[@]}" "${SERVE_BENCH_PACKAGES[@]}"
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-bench --parallel "$(nproc)" --target velmora velmora_fonts -- --quiet >/dev/null
-
-count="${POSITIONS:-10000}"
-seconds="${SECONDS_A_RUN:-10}"
-work="$(mktemp -d)"
-pids=()
-stop_all() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap stop_all EXIT
-velmora="$PWD/build-bench/velmora"
-/usr/bin/python3 bench/positions.py "$count" "$work/positions.txt"
-/usr/bin/python3 bench/serve_load.py lua "$work/positions.txt" 48 "$work/boards.lua"
+source bench/serve_setup.sh
 
 # instance NAME: a service on a port of its own; sets address to its host:port.
 instance() {

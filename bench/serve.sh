@@ -9,26 +9,8 @@
 # fails when a target is missed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/packages.sh
-
-install_packages "${BUILD_PACKAGES[@]}" "${BENCH_PACKAGES[@]}" "${SERVE_BENCH_PACKAGES[@]}"
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-bench --parallel "$(nproc)" --target velmora velmora_fonts -- --quiet >/dev/null
-
-count="${POSITIONS:-10000}"
-seconds="${SECONDS_A_RUN:-10}"
+source bench/serve_setup.sh
 connections="${CONNECTIONS:-8}"
-work="$(mktemp -d)"
-pids=()
-stop_all() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap stop_all EXIT
-velmora="$PWD/build-bench/velmora"
-/usr/bin/python3 bench/positions.py "$count" "$work/positions.txt"
-/usr/bin/python3 bench/serve_load.py lua "$work/positions.txt" 48 "$work/boards.lua"
 
 # serve NAME OPTION...: starts the service, sets url and pid.
 serve() {
@@ -67,18 +49,11 @@ peak_kb() { sed -n 's/^VmHWM:\s*\([0-9]*\) kB/\1/p' "/proc/$1/status"; }
   kill "$pid"
 
   serve cached
-  first="$(head -n 1 "$work/positions.txt" | /usr/bin/python3 -c \
-    'import sys, urllib.parse; print(urllib.parse.quote(sys.stdin.read().strip()))')"
-  cat >"$work/one.lua" <<'LUA'
-done = function(summary, latency, requests)
-  local e = summary.errors
-  io.write(string.format("RESULT %d %d %d %d %d\n", summary.requests, summary.duration,
-    latency:percentile(50), latency:percentile(99),
-    e.connect + e.read + e.write + e.status + e.timeout))
-end
-LUA
-  load cached "$url/board.png?fen=$first&size=48" 64 -s "$work/one.lua" >/dev/null
-  echo "cached $(load cached "$url/board.png?fen=$first&size=48" 64 -s "$work/one.lua") $(peak_kb "$pid")"
+  # The first position alone, asked for again and again.
+  head -n 1 "$work/positions.txt" >"$work/first.txt"
+  /usr/bin/python3 bench/serve_load.py lua "$work/first.txt" 48 "$work/one.lua"
+  load cached "$url" 64 -s "$work/one.lua" >/dev/null
+  echo "cached $(load cached "$url" 64 -s "$work/one.lua") $(peak_kb "$pid")"
   kill "$pid"
 
   /usr/bin/python3 bench/serve_load.py spawner "$velmora" "$work/spawner.port" &

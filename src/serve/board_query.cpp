@@ -5,16 +5,23 @@
 #include <string_view>
 #include <variant>
 
+#include "settings/settings.h"
 #include "velmora/color.h"
 #include "velmora/error.h"
 #include "velmora/shipped_fonts.h"
 #include "velmora/square.h"
+#include "velmora/theme.h"
 
 namespace velmora {
 
 namespace {
 
 constexpr char NoBackground[] = "none";
+constexpr char ThemeName[] = "theme";
+// The command's rule: below this square size, without a font asked for, the
+// small design.
+constexpr char SmallFontName[] = "tolvendi-small";
+constexpr std::int32_t SmallFontBelow = 24;
 
 [[noreturn]] void Reject(const std::string& name, const std::string& why) {
   throw VelmoraError(ErrorKind::Conversion, name + ": " + why);
@@ -120,8 +127,67 @@ std::string ApplyArrows(const std::string& name, std::string_view text, DiagramO
                         const LookContext&) {
   options.Arrows = text.empty() ? std::vector<Arrow>() : Parsed(name, text, ParseArrows);
   std::string normal;
-  for (const Arrow& arrow : options.Arrows) normal += (normal.empty() ? "" : ",") + ArrowText(arrow);
+  for (const Arrow& arrow : options.Arrows)
+    normal += (normal.empty() ? "" : ",") + ArrowText(arrow);
   return normal;
+}
+
+std::string ApplyThemeParameter(const std::string& name, std::string_view text,
+                                DiagramOptions& options, const LookContext&) {
+  Parsed(name, text, [&options](std::string_view theme) {
+    ApplyTheme(options, theme);
+    return true;
+  });
+  return std::string(text);
+}
+
+std::string ApplySquareColor(const std::string& name, std::string_view text,
+                             DiagramOptions& options, bool light) {
+  // Without a theme's, the other square keeps velmora2's settings' colour, as
+  // in the command.
+  SquareColors squares = options.Squares.value_or(
+      SquareColors{ColorFromRgb(static_cast<std::uint32_t>(DefaultLightSquare)),
+                   ColorFromRgb(static_cast<std::uint32_t>(DefaultDarkSquare))});
+  Color& color = light ? squares.Light : squares.Dark;
+  color = Parsed(name, text, ParseColor);
+  options.Squares = squares;
+  return ColorText(color);
+}
+
+std::string ApplyLight(const std::string& name, std::string_view text, DiagramOptions& options,
+                       const LookContext&) {
+  return ApplySquareColor(name, text, options, true);
+}
+
+std::string ApplyDark(const std::string& name, std::string_view text, DiagramOptions& options,
+                      const LookContext&) {
+  return ApplySquareColor(name, text, options, false);
+}
+
+std::string ApplyPieceFill(const std::string& name, std::string_view text, DiagramOptions& options,
+                           const LookContext&) {
+  options.WhitePieceFill = Parsed(name, text, ParsePieceFill);
+  const PieceFill& fill = options.WhitePieceFill;
+  return fill.Automatic ? "auto" : fill.Fill ? ColorText(*fill.Fill) : "none";
+}
+
+std::string ApplyLastMove(const std::string& name, std::string_view text, DiagramOptions& options,
+                          const LookContext&) {
+  options.LastMove = Parsed(name, text, ParseMove);
+  return ArrowText(*options.LastMove);
+}
+
+std::string ApplyCheck(const std::string& name, std::string_view text, DiagramOptions& options,
+                       const LookContext&) {
+  options.Check = Parsed(name, text, ParseCheck);
+  return options.Check.Automatic ? "auto" : SquareName(*options.Check.King);
+}
+
+std::string ApplyCaption(const std::string&, std::string_view text, DiagramOptions& options,
+                         const LookContext& context) {
+  options.Caption = std::string(text);
+  options.CaptionFont = text.empty() ? std::string() : FindCaptionFont(context.ProgramDirectory);
+  return options.Caption;
 }
 
 std::string ApplySideToMove(const std::string& name, std::string_view text, DiagramOptions& options,
@@ -139,15 +205,22 @@ std::string ApplyCompact(const std::string& name, std::string_view text, Diagram
 constexpr LookParameter LookParameters[] = {
     {"arrows", ApplyArrows},
     {"background", ApplyBackground},
+    {"caption", ApplyCaption},
+    {"check", ApplyCheck},
     {"compact", ApplyCompact},
     {"coordinates", ApplyCoordinates},
+    {"dark", ApplyDark},
     {"font", ApplyFont},
     {"frame", ApplyFrame},
     {"ink", ApplyInk},
+    {"lastMove", ApplyLastMove},
+    {"light", ApplyLight},
     {"orientation", ApplyOrientation},
+    {"pieceFill", ApplyPieceFill},
     {"sideToMove", ApplySideToMove},
     {"size", ApplySize},
     {"squares", ApplySquares},
+    {ThemeName, ApplyThemeParameter},
 };
 
 const LookParameter* LookParameterNamed(const std::string& name) {
@@ -178,15 +251,22 @@ std::map<std::string, std::string> DefaultTexts(const DiagramOptions& options) {
   std::string sizeText = std::to_string(options.SquareSize);
   return {{"arrows", ""},
           {"background", ColorText(*options.Background)},
+          {"caption", ""},
+          {"check", ""},
           {"compact", "1"},
           {"coordinates", "1"},
+          {"dark", ""},
           {"font", DefaultFontName},
           {"frame", "1"},
           {"ink", ColorText(options.Ink)},
+          {"lastMove", ""},
+          {"light", ""},
           {"orientation", "white"},
+          {"pieceFill", "auto"},
           {"sideToMove", "0"},
           {"size", sizeText},
-          {"squares", ""}};
+          {"squares", ""},
+          {ThemeName, "print"}};
 }
 
 }  // namespace
@@ -199,8 +279,13 @@ BoardLook ParseLook(const std::vector<QueryParameter>& parameters, const Service
   look.Options = DefaultOptions(context);
   const std::map<std::string, std::string> defaults = DefaultTexts(look.Options);
   canonical.insert(defaults.begin(), defaults.end());
+  // A theme first, so that the colours given beside it win over it.
+  std::vector<QueryParameter> ordered = parameters;
+  std::stable_partition(ordered.begin(), ordered.end(), [](const QueryParameter& parameter) {
+    return parameter.Name == ThemeName;
+  });
   std::set<std::string> given;
-  for (const QueryParameter& parameter : parameters) {
+  for (const QueryParameter& parameter : ordered) {
     const LookParameter* known = LookParameterNamed(parameter.Name);
     if (known == nullptr)
       Reject(parameter.Name, "unknown parameter; the known ones are " + KnownNames());
@@ -209,9 +294,30 @@ BoardLook ParseLook(const std::vector<QueryParameter>& parameters, const Service
     canonical[parameter.Name] =
         known->Apply(parameter.Name, *parameter.Value, look.Options, context);
   }
+  if (given.count("font") == 0 && look.Options.SquareSize < SmallFontBelow) {
+    look.Options.Font = FindFont(SmallFontName, programDirectory);
+    canonical["font"] = SmallFontName;
+  }
   CheckOptions(look.Options, limits.Picture);
   look.Key = CanonicalText(canonical);
   return look;
+}
+
+BoardLook FrameLook(const BoardLook& look, const std::vector<QueryParameter>& parameters,
+                    const std::string& programDirectory) {
+  const ServiceLimits limits;  // the two parameters have none
+  const LookContext context{limits, programDirectory};
+  BoardLook frame = look;
+  for (const QueryParameter& parameter : parameters) {
+    if (parameter.Name != "lastMove" && parameter.Name != "check") {
+      Reject(parameter.Name, "unknown; a frame has fen, delay, lastMove and check");
+    }
+    const std::string text =
+        LookParameterNamed(parameter.Name)
+            ->Apply(parameter.Name, parameter.Value.value_or(""), frame.Options, context);
+    frame.Key += "&" + parameter.Name + "=" + text;
+  }
+  return frame;
 }
 
 Fen CheckedPosition(const std::string& fen, const BoardLook& look) {

@@ -50,6 +50,12 @@ BoardLook ParseLook(const std::vector<QueryParameter>& parameters, const Service
                     const std::string& programDirectory,
                     std::map<std::string, std::string>& canonical);
 
+// The look with a game frame's own parameters (lastMove, check) applied over
+// it, its Key followed by their normalised texts. Raises what ParseLook
+// raises, and for any other name.
+BoardLook FrameLook(const BoardLook& look, const std::vector<QueryParameter>& parameters,
+                    const std::string& programDirectory);
+
 // The whole query of /board.png: fen required, the rest as ParseLook takes it.
 // An invalid FEN raises its three-line report ("invalid FEN: ...", the FEN,
 // a caret under the byte at fault).

@@ -21,11 +21,13 @@ std::string OptionText(const std::string& name, const Json& value) {
   Reject(name + ": must be a string, a whole number, true or false");
 }
 
-GameFrame FrameOf(const Json& frame, std::size_t index, const BoardLook& look) {
+GameFrame FrameOf(const Json& frame, std::size_t index, const BoardLook& look,
+                  const std::string& programDirectory) {
   const std::string where = "frames[" + std::to_string(index) + "]";
   if (!frame.is_object()) Reject(where + ": must be an object with fen and delay");
   GameFrame result;
   const Json* fen = nullptr;
+  std::vector<QueryParameter> own;
   for (const auto& [key, value] : frame.items()) {
     if (key == "fen") {
       if (!value.is_string()) Reject(where + ".fen: must be a string");
@@ -36,15 +38,22 @@ GameFrame FrameOf(const Json& frame, std::size_t index, const BoardLook& look) {
         Reject(where + ".delay: must be a whole number of milliseconds from 0 to 65535");
       }
       result.Delay = static_cast<std::uint16_t>(value.get<std::int64_t>());
+    } else if (value.is_string()) {
+      own.push_back({key, value.get<std::string>()});
     } else {
-      Reject(where + "." + key + ": unknown; a frame has fen and delay");
+      Reject(where + "." + key + ": must be a string");
     }
   }
   if (fen == nullptr) Reject(where + ".fen: required");
   try {
-    result.Position = CheckedPosition(fen->get<std::string>(), look);
+    result.Look = FrameLook(look, own, programDirectory);
   } catch (const VelmoraError& error) {
-    throw VelmoraError(error.Kind(), where + ": " + error.Message());
+    throw VelmoraError(error.Kind(), where + "." + error.Message());
+  }
+  try {
+    result.Position = CheckedPosition(fen->get<std::string>(), result.Look);
+  } catch (const VelmoraError& error) {
+    throw VelmoraError(error.Kind(), where + ".fen: " + error.Message());
   }
   return result;
 }
@@ -80,8 +89,10 @@ GameRequest ParseGameRequest(std::string_view body, const ServiceLimits& limits,
   request.Look = ParseLook(options, limits, programDirectory, canonical);
   std::string frameText;
   for (std::size_t i = 0; i < frames->size(); ++i) {
-    request.Frames.push_back(FrameOf((*frames)[i], i, request.Look));
-    frameText += (i == 0 ? "" : "|") + FenText(request.Frames.back().Position) + ";" +
+    request.Frames.push_back(FrameOf((*frames)[i], i, request.Look, programDirectory));
+    const GameFrame& frame = request.Frames.back();
+    frameText += (i == 0 ? "" : "|") + FenText(frame.Position) +
+                 frame.Look.Key.substr(request.Look.Key.size()) + ";" +
                  std::to_string(request.Frames.back().Delay);
   }
   canonical["frames"] = frameText;

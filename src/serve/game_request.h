@@ -1,6 +1,8 @@
 // The body of POST /game.png: a JSON object of frames, each a position shown
-// for a delay, and the look options of /board.png, which every frame shares
-// ({"frames": [{"fen": "...", "delay": 800}, ...], "size": 32, ...}). A look
+// for a delay, with its own last move and check if it has them, and the look
+// options of /board.png, which every frame shares ({"frames": [{"fen":
+// "...", "lastMove": "e2e4", "check": "auto", "delay": 800}, ...], "size":
+// 32, ...}). A look
 // option may be a string, a whole number or true/false (for 1 and 0). Pure;
 // raises what ParseLook raises, and a VelmoraError (conversion kind) naming
 // what is wrong for a body that is no JSON object, frames that are missing,
@@ -22,6 +24,7 @@ inline constexpr std::uint16_t DefaultFrameDelay = 1000;  // milliseconds
 struct GameFrame {
   Fen Position;
   std::uint16_t Delay = DefaultFrameDelay;  // milliseconds, 0 to 65535
+  BoardLook Look;                           // the game's, with the frame's last move and check
 };
 
 struct GameRequest {

@@ -31,15 +31,17 @@ std::vector<std::uint8_t> PictureStudio::Board(const BoardRequest& request) {
 }
 
 std::vector<std::uint8_t> PictureStudio::Game(const GameRequest& request) {
-  Renderer& renderer = RendererFor(request.Look);
-  const std::int32_t side = renderer.Side();
-  frame_.resize(BytesPerPixel * static_cast<std::size_t>(side) * side);
-  const PixelView target{frame_.data(), side, side,
-                         static_cast<std::ptrdiff_t>(BytesPerPixel) * side, PixelOrder::Rgba};
-  AnimatedPngWriter writer(side, side, static_cast<std::uint32_t>(request.Frames.size()),
+  // Every frame's look differs from the game's in its marks alone: one size.
+  const Renderer& first = RendererFor(request.Look);
+  const std::int32_t width = first.Side();
+  const std::int32_t height = first.Height();
+  frame_.resize(BytesPerPixel * static_cast<std::size_t>(width) * height);
+  const PixelView target{frame_.data(), width, height,
+                         static_cast<std::ptrdiff_t>(BytesPerPixel) * width, PixelOrder::Rgba};
+  AnimatedPngWriter writer(width, height, static_cast<std::uint32_t>(request.Frames.size()),
                            deflater_);
   for (const GameFrame& frame : request.Frames) {
-    renderer.Render(frame.Position, target);
+    RendererFor(frame.Look).Render(frame.Position, target);
     writer.AddFrame(frame_.data(), frame.Delay);
   }
   return writer.Finish();

@@ -49,8 +49,9 @@ class PictureStudio {
   Renderer& RendererFor(const BoardLook& look);
 
   const FontShelf& fonts_;
-  // Few: a renderer holds a whole picture.
-  static constexpr std::size_t KeptRenderers = 2;
+  // Few: a renderer holds a whole picture. A game alternating between two
+  // looks (a frame's own marks and none) keeps both.
+  static constexpr std::size_t KeptRenderers = 3;
   std::list<std::pair<std::string, std::unique_ptr<Renderer>>> renderers_;
   PngWriter rgba_{PngFormat::Rgba};
   PngWriter indexed_{PngFormat::Indexed};

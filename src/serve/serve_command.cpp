@@ -118,6 +118,8 @@ ServiceSettings SettingsOf(const ServeOptions& options, const std::string& progr
   std::vector<std::string> files = ShippedFontFiles(programDirectory);
   settings.Fonts = LoadFonts(files);
   files.insert(files.begin(), ExecutablePath());
+  // Captions are set in the shipped text face, which renderers load.
+  files.push_back(FindCaptionFont(programDirectory));
   settings.Build = BuildIdentity(files);
   return settings;
 }

@@ -37,6 +37,17 @@ TEST(ParseBoardQuery, SpellingsOfOneRequestShareTheirCanonicalText) {
   for (const auto& parameters : different) EXPECT_NE(CanonicalOf(parameters), plain);
 }
 
+TEST(ParseBoardQuery, ThemesComeFirstAndFreeTextCannotPassForParameters) {
+  EXPECT_EQ(CanonicalOf({{"ink", "000000"}, {"theme", "brown"}, {"fen", Start}}),
+            CanonicalOf({{"fen", Start}, {"theme", "brown"}, {"ink", "#000"}}));
+  const BoardRequest themed = ParseBoardQuery(
+      {{"ink", "000000"}, {"theme", "brown"}, {"fen", Start}}, ServiceLimits(), "/");
+  EXPECT_EQ(themed.Look.Options.Ink, (Color{0, 0, 0, 255}));
+  EXPECT_TRUE(themed.Look.Options.Squares.has_value());
+  EXPECT_NE(CanonicalOf({{"fen", Start}, {"caption", "x&size=20"}}),
+            CanonicalOf({{"fen", Start}, {"caption", "x"}, {"size", "20"}}));
+}
+
 TEST(ParseBoardQuery, MapsParametersOntoTheOptions) {
   const BoardRequest request = ParseBoardQuery({{"fen", Start},
                                                 {"size", "20"},

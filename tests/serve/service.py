@@ -85,6 +85,12 @@ class Service:
     def signal(self, number=signals.SIGTERM):
         self.process.send_signal(number)
 
+    def kill(self):
+        """Ends a service that a failed test left running."""
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
     def stop(self, number=signals.SIGTERM):
         if self.process.poll() is None:
             self.process.send_signal(number)
@@ -102,11 +108,8 @@ class Service:
 
 
 def render(*arguments):
-    """The PNG bytes `velmora render ... -o -` writes, in the service's
-    default font when none is given (the command's is the small one below
-    24 px a square)."""
-    font = [] if "-f" in arguments or "--font" in arguments else ["-f", "tolvendi"]
-    run = subprocess.run([PROGRAM, "render", "-o", "-", *font, *arguments],
+    """The PNG bytes `velmora render ... -o -` writes."""
+    run = subprocess.run([PROGRAM, "render", "-o", "-", *arguments],
                          capture_output=True, timeout=60, check=False)
     assert run.returncode == 0, run.stderr
     return run.stdout

@@ -65,6 +65,24 @@ class PicturesTest(unittest.TestCase):
             ({"fen": ITALIAN, "sideToMove": "1"}, ["--side-to-move", ITALIAN]),
             ({"fen": MATE, "compact": "1", "size": "24"}, ["--compact", "-s", "24", MATE]),
             ({"fen": MATE, "compact": "0", "size": "24"}, ["--rgba", "-s", "24", MATE]),
+            ({"fen": MATE, "size": "16"}, ["-s", "16", MATE]),
+            ({"fen": ITALIAN, "theme": "brown", "orientation": "black"},
+             ["--theme", "brown", "--flip", ITALIAN]),
+            ({"ink": "000000", "fen": START, "theme": "green"},
+             ["--theme", "green", "--ink", "#000000", START]),
+            ({"fen": START, "light": "F0D9B5", "dark": "#B58863"},
+             ["--light", "#F0D9B5", "--dark", "#B58863", START]),
+            ({"fen": START, "light": "F0D9B5"}, ["--light", "#F0D9B5", START]),
+            ({"fen": ITALIAN, "theme": "blue", "pieceFill": "FFEEDD"},
+             ["--theme", "blue", "--piece-fill", "#FFEEDD", ITALIAN]),
+            ({"fen": MATE, "lastMove": "d8h4", "check": "auto", "theme": "grey"},
+             ["--last-move", "d8h4", "--check", "auto", "--theme", "grey", MATE]),
+            ({"fen": ITALIAN, "check": "e8", "arrows": "Gc4f7,Rf7,e1e2", "squares": "Ye5,c4"},
+             ["--check", "e8", "--arrow", "Gc4f7,Rf7,e1e2", "--mark", "Ye5,c4", ITALIAN]),
+            ({"fen": ITALIAN, "caption": "Diagram 12: Black to move", "size": "32"},
+             ["--caption", "Diagram 12: Black to move", "-s", "32", ITALIAN]),
+            ({"fen": ITALIAN, "caption": "auto", "theme": "brown"},
+             ["--caption", "auto", "--theme", "brown", ITALIAN]),
         ]
         for query, arguments in cases:
             with self.subTest(query=query):
@@ -97,7 +115,7 @@ class ErrorsTest(unittest.TestCase):
         game = json.dumps({"frames": [{"fen": START}]})
         cases = [
             ("GET", board(size="32"), None, 400, "fen: required"),
-            ("GET", board(fen=START, theme="nonsense"), None, 400, "theme: unknown parameter"),
+            ("GET", board(fen=START, style="nonsense"), None, 400, "style: unknown parameter"),
             ("GET", board(fen=START, size="65"), None, 400, "size: Square size 65 is out of range 1 to 64"),
             ("GET", board(fen=START, size="0"), None, 400, "size: Square size 0 is out of range 1 to 64"),
             ("GET", board(fen=START, size="4x"), None, 400, "size: '4x' is not a number of pixels"),
@@ -114,6 +132,11 @@ class ErrorsTest(unittest.TestCase):
             ("GET", board(fen=PLACEMENT, sideToMove="1"), None, 400,
              "sideToMove: the FEN gives no side to move"),
             ("GET", board(fen=START, orientation="up"), None, 400, "orientation: 'up' is neither"),
+            ("GET", board(fen=START, theme="pink"), None, 400, "theme: 'pink' is not a theme"),
+            ("GET", board(fen=START, check="z9"), None, 400, "check: 'z9' is not a square"),
+            ("GET", board(fen=START, lastMove="e2"), None, 400, "lastMove: 'e2' is not a move"),
+            ("GET", board(fen=START, pieceFill="milk"), None, 400, "pieceFill: 'milk' is not a colour"),
+            ("GET", board(fen=START, light="x"), None, 400, "light: 'x' is not a colour"),
             ("GET", "/board.png?fen=" + "8/" * 600, None, 414, "the URI is over 1024 bytes"),
             ("GET", "/nowhere", None, 404, "no such path: /nowhere"),
             ("GET", "/", None, 404, "no such path: /"),
@@ -130,6 +153,9 @@ class ErrorsTest(unittest.TestCase):
              "frames[0].delay: must be a whole number"),
             ("POST", "/game.png", json.dumps({"frames": [{"fen": START, "move": "e4"}]}), 400,
              "frames[0].move: unknown"),
+            ("POST", "/game.png", json.dumps({"frames": [{"fen": START, "check": "auto"},
+                                                         {"fen": START, "lastMove": "e2e9"}]}),
+             400, "frames[1].lastMove: 'e2e9' is not a move"),
             ("POST", "/game.png", json.dumps({"frames": [{"fen": "8/8"}]}), 400,
              "invalid FEN: the placement has 2 ranks"),
             ("POST", "/game.png", json.dumps({"frames": [{"fen": START}], "size": 1.5}), 400,
@@ -356,6 +382,7 @@ class LoadTest(unittest.TestCase):
 
     def test_sigterm_finishes_the_requests_in_flight(self):
         service = Service("--threads", "1", "--grace", "100")
+        self.addCleanup(service.kill)
         results = []
         sent = [threading.Event() for _ in range(4)]
 
@@ -393,9 +420,15 @@ class GameTest(unittest.TestCase):
         service = Service()
         try:
             fens = OPENING + [OPENING[-1], START]
-            look = {"size": 24, "orientation": "black", "squares": "e4", "background": "none"}
-            body = dict(look, frames=[{"fen": fen, "delay": 100 * (i + 1)}
-                                      for i, fen in enumerate(fens)])
+            moves = [None, "e2e4", "e7e5", "g1f3", "g1f3", None]
+            look = {"size": 24, "orientation": "black", "squares": "Re4", "background": "none",
+                    "theme": "brown"}
+            frames = [{"fen": fen, "delay": 100 * (i + 1)} for i, fen in enumerate(fens)]
+            for frame, move in zip(frames, moves):
+                if move:
+                    frame["lastMove"] = move
+            frames[2]["check"] = "d1"
+            body = dict(look, frames=frames)
             status, headers, game = service.request("POST", "/game.png", json.dumps(body))
             self.assertEqual(status, 200, game)
             self.assertEqual(headers["content-type"], "image/png")
@@ -404,13 +437,16 @@ class GameTest(unittest.TestCase):
             self.assertEqual(animation.info["loop"], 0)
             for index, frame in enumerate(ImageSequence.Iterator(animation)):
                 with self.subTest(frame=index):
-                    still = service.get(board(fen=fens[index], **{k: str(v) for k, v in look.items()}))[2]
+                    query = dict({k: str(v) for k, v in look.items()}, fen=fens[index])
+                    query.update({k: frames[index][k] for k in ("lastMove", "check")
+                                  if k in frames[index]})
+                    still = service.get(board(**query))[2]
                     self.assertEqual(frame.convert("RGBA").tobytes(), pixels(still).tobytes())
                     self.assertEqual(frame.info["duration"], 100 * (index + 1))
             # Without animation support a viewer shows the image data: the first position.
             self.assertEqual(Image.open(io.BytesIO(game)).convert("RGBA").tobytes(),
-                             pixels(service.get(board(fen=fens[0], size="24", orientation="black",
-                                                      squares="e4", background="none"))[2]).tobytes())
+                             pixels(service.get(board(fen=fens[0], **{k: str(v) for k, v in
+                                                                     look.items()}))[2]).tobytes())
             again = service.request("POST", "/game.png", json.dumps(body))
             self.assertEqual((again[1]["etag"], again[2]), (headers["etag"], game))
         finally:
