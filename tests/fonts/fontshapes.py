@@ -1,6 +1,7 @@
 """Shapes of glyphs in a font file, for the font tests: contours as stored,
 filled areas as polygons, and where the committed fonts are."""
 
+import math
 import os
 import sys
 
@@ -66,3 +67,27 @@ def bounds(polygon_list):
 
 def rectangle(x0, y0, x1, y1):
     return [(x0, y0), (x1, y0), (x1, y1), (x0, y1)]
+
+
+def coverage(polygon_list, upem, pixels, rows_per_pixel=8):
+    """The polygons as drawn in a square of pixels x pixels for the em, each
+    pixel's share of ink (non-zero rule), row 0 at the bottom: exact along
+    each sampled row, rows_per_pixel rows sampled in each pixel."""
+    scale = pixels / upem
+    edges = [(x0 * scale, y0 * scale, x1 * scale, y1 * scale)
+             for polygon in polygon_list for (x0, y0), (x1, y1) in zip(polygon, polygon[1:] + polygon[:1])
+             if y0 != y1]
+    image = [[0.0] * pixels for _ in range(pixels)]
+    for sample in range(pixels * rows_per_pixel):
+        y = (sample + 0.5) / rows_per_pixel
+        crossings = sorted((x0 + (y - y0) * (x1 - x0) / (y1 - y0), 1 if y1 > y0 else -1)
+                           for x0, y0, x1, y1 in edges if min(y0, y1) <= y < max(y0, y1))
+        row, winding = image[sample // rows_per_pixel], 0
+        for x, direction in crossings:
+            if winding == 0:
+                start = x
+            winding += direction
+            if winding == 0:
+                for column in range(max(0, int(start)), min(pixels, math.ceil(x))):
+                    row[column] += (min(x, column + 1) - max(start, column)) / rows_per_pixel
+    return image

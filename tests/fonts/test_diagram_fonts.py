@@ -4,6 +4,7 @@ import collections
 import filecmp
 import math
 import os
+import statistics
 import unittest
 
 import pyclipper
@@ -33,8 +34,10 @@ DRAWABLE = set(glyphcodes.DRAWABLE_CODES)
 BOARD_GLYPHS = bytes([glyphcodes.LIGHT_SQUARE, glyphcodes.DARK_SQUARE]) + LIGHT_PIECES + DARK_PIECES
 # Square sizes in pixels at which each design's hatch lines repeat every
 # whole number of pixels, as the README's table lists them.
-WHOLE_PIXEL_SIZES = {PRINT: (18, 24, 30, 36, 42, 48, 54, 60, 72, 96),
-                     SMALL: (16, 20, 24, 28, 32, 36, 40, 44, 48, 64, 72, 96)}
+WHOLE_PIXEL_SIZES = {PRINT.hatch_period: (18, 24, 30, 36, 42, 48, 54, 60, 72, 96),
+                     SMALL.hatch_period: (16, 20, 24, 28, 32, 36, 40, 44, 48, 64, 72, 96)}
+# The small sizes at which a thin white piece reads faint beside the others.
+STROKE_WEIGHT_SIZES = (24, 32)
 
 
 def frame_cells():
@@ -60,6 +63,14 @@ def _shape_difference(first, second):
     a, b = _normalised(first), _normalised(second)
     apart = shapes.difference_area(a, b) + shapes.difference_area(b, a)
     return apart / (shapes.filled_area(a) + shapes.filled_area(b))
+
+
+def _stroke_weight(image):
+    """How much of a pixel the strokes of a drawn glyph fill, on average over
+    its ink: a hairline spread over two pixel columns draws them grey, a
+    stroke a pixel or more wide draws some black."""
+    shares = [share for row in image for share in row]
+    return sum(share * share for share in shares) / sum(shares)
 
 
 def _edge_band_depth(polygon, upem):
@@ -166,12 +177,24 @@ class DiagramFontTest(unittest.TestCase):
                 for piece, thin in thinnest.items():
                     heaviest = max(weight for other, weight in typical.items() if other != piece)
                     self.assertGreaterEqual(thin, 2 / 3 * heaviest, f"{piece} is thin beside the others")
-                # Little thicker than 2.5 strokes, where lines join: no blob
-                # reads as a black piece (a solid bishop's head is 12 % of its ink).
-                stroke = min(thinnest.values())
+                # Little thicker than 2.5 of its strokes, where lines join: no
+                # blob reads as a black piece (a solid bishop's head is 12 % of
+                # its ink). A piece's own strokes, as a crowded one may be drawn lighter.
                 for piece, ink in inks.items():
-                    solid = abs(outline.area(outline.opened(ink, 1.25 * stroke)))
+                    solid = abs(outline.area(outline.opened(ink, 1.25 * thinnest[piece])))
                     self.assertLess(solid, 0.06 * abs(outline.area(ink)), f"{piece} has a solid part")
+
+    def test_white_pieces_are_drawn_alike_heavy_at_small_sizes(self):
+        for path, font in self.fonts.items():
+            upem = font["head"].unitsPerEm
+            glyphs = {chr(code): shapes.polygons(font, shapes.glyph_name(font, code)) for code in LIGHT_PIECES[:6]}
+            for size in STROKE_WEIGHT_SIZES:
+                with self.subTest(font=path, size=size):
+                    weights = {piece: _stroke_weight(shapes.coverage(glyph, upem, size))
+                               for piece, glyph in glyphs.items()}
+                    typical = statistics.median(weights.values())
+                    for piece, weight in weights.items():
+                        self.assertGreaterEqual(weight, 0.9 * typical, f"{piece} is faint beside the others: {weights}")
 
     def test_white_pieces_are_hollow_black_pieces_solid_all_centred_alike(self):
         for path, font in self.fonts.items():
@@ -223,7 +246,7 @@ class DiagramFontTest(unittest.TestCase):
                 self.assertAlmostEqual(period, spacings[0], delta=2)
                 # At these sizes the lines repeat every whole number of pixels,
                 # at least 3, so every pixel row is its neighbour shifted.
-                for size in WHOLE_PIXEL_SIZES[self.designs[path]]:
+                for size in WHOLE_PIXEL_SIZES[self.designs[path].hatch_period]:
                     self.assertEqual(period * size % upem, 0, f"{size} px")
                     self.assertGreaterEqual(period * size / upem, 3, f"{size} px")
 

@@ -41,6 +41,10 @@ class Design:
     space between the hatching and a piece. stroke and max_stroke: the
     least stroke width of a white piece and the outline width it is trimmed
     to. inner_details: whether pieces keep the lines inside their silhouette.
+    heavy_stroke and max_ink_share: when heavy_stroke is set, a white
+    piece's least stroke is the heaviest, from heavy_stroke down to stroke,
+    at which its ink covers no more than max_ink_share of its silhouette, so
+    that a crowded piece keeps its light inside.
     """
     hatch_period: int
     hatch_weight: int
@@ -48,6 +52,8 @@ class Design:
     stroke: int
     max_stroke: int
     inner_details: bool = True
+    heavy_stroke: int = 0
+    max_ink_share: float = 1.0
 
     @property
     def spacing(self):
@@ -61,6 +67,12 @@ class Design:
 # trimmed to 75 and the thinnest lines (DejaVu's knight and queen, near 30)
 # widened to 52, so no piece's thinnest stroke is under 2/3 of another's typical one.
 PRINT = Design(hatch_period=256, hatch_weight=96, margin=64, stroke=52, max_stroke=75)
+# DejaVu Sans draws its knight, rook and bishop in thin lines: widened only to
+# 52 they draw faint and light at 24 to 32 px beside its pawn and king, whose
+# outlines are the full 75, so in that font lines are widened up to 75 as far
+# as the piece's ink stays under 78 % of its silhouette, so that it still
+# reads hollow: the queen's crowded crown keeps lighter lines.
+SANS_PRINT = dataclasses.replace(PRINT, heavy_stroke=PRINT.max_stroke, max_ink_share=0.78)
 # 4 lines crossing each edge, 4 px apart and 1.5 px wide at 16 px per square,
 # 5 px apart at 20 px; white pieces a 1.2 px outline at 16 px, black ones solid.
 SMALL = Design(hatch_period=384, hatch_weight=144, margin=112, stroke=112, max_stroke=112, inner_details=False)
@@ -140,17 +152,36 @@ def _trimmed(ink, shape, width):
     return outline.opened(outline.clip(ink, excess, pyclipper.CT_DIFFERENCE), width / 12)
 
 
-def white_piece(polygons, design):
-    """A white piece's ink at the design's even weight.
+def _strokes_to_try(design):
+    """design.heavy_stroke down to design.stroke in equal steps, both included."""
+    steps = 8
+    return [design.heavy_stroke - step * (design.heavy_stroke - design.stroke) / steps for step in range(steps + 1)]
 
-    The outline round the silhouette is at least design.stroke wide and inner
+
+def white_piece(polygons, design):
+    """A white piece's ink at the design's even weight: at design.stroke, or
+    at the heaviest stroke from design.heavy_stroke down that leaves its
+    inside light enough (see Design)."""
+    if not design.heavy_stroke:
+        return _white_ink(polygons, design.stroke, design)
+    most_ink = design.max_ink_share * abs(outline.area(outline.silhouette(polygons)))
+    for stroke in _strokes_to_try(design):
+        ink = _white_ink(polygons, stroke, design)
+        if abs(outline.area(ink)) <= most_ink:
+            break
+    return ink
+
+
+def _white_ink(polygons, stroke, design):
+    """A white piece's ink with lines at least stroke wide.
+
+    The outline round the silhouette is at least stroke wide and inner
     lines thinner than that are widened; a heavier outline is trimmed (see
     _trimmed); every part thicker than 2.5 strokes is hollowed to a ring one
     stroke wide, so that no solid area makes the piece read as black. Without
     inner details the piece is the outline of its silhouette alone.
     """
     shape = outline.silhouette(polygons)
-    stroke = design.stroke
     ring = outline.clip(shape, outline.grow(shape, -stroke), pyclipper.CT_DIFFERENCE)
     if not design.inner_details:
         return ring

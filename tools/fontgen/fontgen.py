@@ -34,13 +34,14 @@ FONTS = (
     ("fonts/tolvendi/tolvfont.ttf", "Tolvendi", NOTO_SYMBOLS, NOTO_SANS, chessfont.PRINT),
     ("fonts/tolvendi-serif/tolvfont-serif.ttf", "Tolvendi Serif", FREE_SERIF, FREE_SERIF,
      chessfont.PRINT),
-    ("fonts/tolvendi-sans/tolvfont-sans.ttf", "Tolvendi Sans", DEJAVU_SANS, DEJAVU_SANS, chessfont.PRINT),
+    ("fonts/tolvendi-sans/tolvfont-sans.ttf", "Tolvendi Sans", DEJAVU_SANS, DEJAVU_SANS,
+     chessfont.SANS_PRINT),
     ("fonts/tolvendi-small/tolvfont-small.ttf", "Tolvendi Small", NOTO_SYMBOLS, NOTO_SANS_BOLD,
      chessfont.SMALL),
 )
 # The text face of captions, shipped as Debian has it.
 CAPTION_FACE = ("fonts/caption/DejaVuSans.ttf", DEJAVU_SANS)
-DESIGNS = {"print": chessfont.PRINT, "small": chessfont.SMALL}
+DESIGNS = {"print": chessfont.PRINT, "print-heavy": chessfont.SANS_PRINT, "small": chessfont.SMALL}
 FIXTURE_DIRECTORY = "tests/fixtures"
 
 
