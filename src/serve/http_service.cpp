@@ -34,6 +34,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr char BoardPath[] = "/board.png";
+constexpr char SvgBoardPath[] = "/board.svg";
+constexpr char PdfBoardPath[] = "/board.pdf";
 constexpr char GamePath[] = "/game.png";
 constexpr char HealthPath[] = "/health";
 constexpr char MetricsPath[] = "/metrics";
@@ -366,7 +368,8 @@ class HttpService::Implementation {
                                  " bytes, the most this service takes");
     }
     const std::string& path = request.Path;
-    const bool reading = path == BoardPath || path == HealthPath || path == MetricsPath;
+    const bool reading = path == BoardPath || path == SvgBoardPath || path == PdfBoardPath ||
+                         path == HealthPath || path == MetricsPath;
     if (!reading && path != GamePath) return TextAnswer(404, "no such path: " + path);
     const std::string& method = request.Method;
     const bool allowed = reading ? method == MHD_HTTP_METHOD_GET || method == MHD_HTTP_METHOD_HEAD
@@ -397,8 +400,17 @@ class HttpService::Implementation {
     try {
       const BoardRequest board =
           ParseBoardQuery(QueryOf(connection), settings_.Limits, settings_.ProgramDirectory);
-      return Picture(connection, request, board.Canonical,
-                     [&board](PictureStudio& studio) { return studio.Board(board); });
+      if (request.Path == BoardPath) {
+        return Picture(connection, request, board.Canonical, PngType,
+                       [&board](PictureStudio& studio) { return studio.Board(board); });
+      }
+      const VectorFormat format =
+          request.Path == SvgBoardPath ? VectorFormat::Svg : VectorFormat::Pdf;
+      // The same query names a picture of each format.
+      const std::string canonical =
+          request.Path.substr(1) + board.Canonical.substr(board.Canonical.find('?'));
+      return Picture(connection, request, canonical, VectorMediaType(format),
+                     [&](PictureStudio& studio) { return studio.VectorBoard(board, format); });
     } catch (const VelmoraError& error) {
       return ErrorAnswer(error);
     }
@@ -408,7 +420,7 @@ class HttpService::Implementation {
     try {
       const GameRequest game =
           ParseGameRequest(request.Body, settings_.Limits, settings_.ProgramDirectory);
-      return Picture(connection, request, game.Canonical,
+      return Picture(connection, request, game.Canonical, PngType,
                      [&game](PictureStudio& studio) { return studio.Game(game); });
     } catch (const VelmoraError& error) {
       return ErrorAnswer(error);
@@ -426,9 +438,9 @@ class HttpService::Implementation {
 
   template <typename Draw>
   Answer Picture(MHD_Connection* connection, RequestState& request, const std::string& canonical,
-                 const Draw& draw) {
+                 const char* type, const Draw& draw) {
     Answer answer;
-    answer.Type = PngType;
+    answer.Type = type;
     const std::string tag = EntityTag(settings_.Build, canonical);
     const char* ifNoneMatch =
         MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_IF_NONE_MATCH);

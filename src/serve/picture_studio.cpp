@@ -30,6 +30,12 @@ std::vector<std::uint8_t> PictureStudio::Board(const BoardRequest& request) {
   return RendererFor(request.Look).RenderPng(request.Position, writer);
 }
 
+std::vector<std::uint8_t> PictureStudio::VectorBoard(const BoardRequest& request,
+                                                     VectorFormat format) {
+  const DiagramOptions& options = request.Look.Options;
+  return RenderVectorDiagram(fonts_.at(options.Font), options, request.Position, format);
+}
+
 std::vector<std::uint8_t> PictureStudio::Game(const GameRequest& request) {
   // Every frame's look differs from the game's in its marks alone: one size.
   const Renderer& first = RendererFor(request.Look);

@@ -21,6 +21,7 @@
 
 #include "diagram/png_image_data.h"
 #include "serve/game_request.h"
+#include "vector/vector_picture.h"
 #include "velmora/font.h"
 #include "velmora/png_writer.h"
 #include "velmora/renderer.h"
@@ -40,6 +41,11 @@ class PictureStudio {
   // The PNG file of the request, the bytes `velmora render` writes for the
   // same options. Raises the errors of Renderer and PngWriter.
   std::vector<std::uint8_t> Board(const BoardRequest& request);
+
+  // The SVG or PDF file of the request, its square size in points, as
+  // `velmora render` writes it for the same options. Raises VectorRenderer's
+  // errors.
+  std::vector<std::uint8_t> VectorBoard(const BoardRequest& request, VectorFormat format);
 
   // The animated PNG of the game (animated_png.h); its first frame has the
   // pixels of the first position's still picture.

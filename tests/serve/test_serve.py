@@ -37,8 +37,12 @@ def pixels(png):
     return Image.open(io.BytesIO(png)).convert("RGBA")
 
 
+_PDF_DATE = re.compile(rb"/CreationDate \(D:[0-9Z+\-']*\)")
+
+
 class PicturesTest(unittest.TestCase):
-    """The pictures of /board.png are the command's bytes, for GET and HEAD."""
+    """The pictures of /board.png, .svg and .pdf are the command's bytes, for
+    GET and HEAD."""
 
     @classmethod
     def setUpClass(cls):
@@ -97,6 +101,51 @@ class PicturesTest(unittest.TestCase):
 
     def test_health(self):
         self.assertEqual(self.service.get("/health")[::2], (200, b"ok\n"))
+
+    # /board.svg and /board.pdf take /board.png's query and give the command's
+    # files, with tags and caching of their own.
+    def test_vector_boards_equal_the_command(self):
+        cases = [
+            ({"fen": START, "size": "20"}, ["-s", "20", START]),
+            ({"fen": ITALIAN, "orientation": "black", "size": "30", "background": "none",
+              "arrows": "Gc4f7,Rf7", "squares": "e5"},
+             ["--flip", "-s", "30", "--background", "none", "--arrow", "Gc4f7,Rf7", "--mark", "e5",
+              ITALIAN]),
+            ({"fen": MATE, "lastMove": "d8h4", "check": "auto", "theme": "brown",
+              "caption": "auto", "size": "24"},
+             ["--last-move", "d8h4", "--check", "auto", "--theme", "brown", "--caption", "auto",
+              "-s", "24", MATE]),
+        ]
+        for extension, media_type in [("svg", "image/svg+xml"), ("pdf", "application/pdf")]:
+            for query, arguments in cases:
+                with self.subTest(extension=extension, query=query):
+                    target = board(**query).replace("/board.png", "/board." + extension)
+                    status, headers, body = self.service.get(target)
+                    self.assertEqual(status, 200, body)
+                    self.assertEqual(headers["content-type"], media_type)
+                    self.assertEqual(headers["cache-control"],
+                                     "public, max-age=31536000, immutable")
+                    expected = render("--format", extension, *arguments)
+                    self.assertEqual(_PDF_DATE.sub(b"", body), _PDF_DATE.sub(b"", expected))
+                    png_tag = self.service.get(board(**query))[1]["etag"]
+                    self.assertNotEqual(headers["etag"], png_tag)
+                    status, head, nothing = self.service.request("HEAD", target)
+                    self.assertEqual((status, nothing, head["etag"]), (200, b"", headers["etag"]))
+                    self.assertEqual(head["content-length"], str(len(body)))
+                    status, _, nothing = self.service.get(target,
+                                                          {"If-None-Match": headers["etag"]})
+                    self.assertEqual((status, nothing), (304, b""))
+
+    def test_a_bad_query_is_refused_as_for_png(self):
+        for extension in ["svg", "pdf"]:
+            with self.subTest(extension=extension):
+                status, headers, body = self.service.get("/board.%s?fen=%s&size=0"
+                                                         % (extension, urllib.parse.quote(START)))
+                self.assertEqual(status, 400)
+                self.assertEqual((headers["content-type"], body),
+                                 ("text/plain; charset=utf-8",
+                                  self.service.get(board(fen=START, size="0"))[2]))
+                self.assertEqual(self.service.request("POST", "/board." + extension)[0], 405)
 
 
 class ErrorsTest(unittest.TestCase):
