@@ -135,6 +135,9 @@ class PicturesTest(unittest.TestCase):
                     status, _, nothing = self.service.get(target,
                                                           {"If-None-Match": headers["etag"]})
                     self.assertEqual((status, nothing), (304, b""))
+        for extension in ["svg", "pdf"]:
+            counted = 'velmora_http_requests_total{path="/board.%s",status="304"}' % extension
+            self.assertEqual(self.service.metric(counted), len(cases))
 
     def test_a_bad_query_is_refused_as_for_png(self):
         for extension in ["svg", "pdf"]:
