@@ -12,9 +12,9 @@
 
 #include "diagram/agg_color.h"
 #include "diagram/glyph_grid.h"
-#include "velmora/fen.h"
 #include "diagram/pixel_blender.h"
 #include "diagram/velmora.h"
+#include "velmora/fen.h"
 
 namespace velmora {
 namespace {

@@ -204,7 +204,8 @@ void BM_RendererHeap(benchmark::State& state) {
     auto renderer = std::make_unique<Renderer>(BenchTypeface(), BenchOptions());
     auto writer = std::make_unique<PngWriter>();
     std::size_t next = 0;
-    for (std::size_t i = 0; i < Positions.size(); ++i) writer->Encode(renderer->Render(NextFen(next)));
+    for (std::size_t i = 0; i < Positions.size(); ++i)
+      writer->Encode(renderer->Render(NextFen(next)));
     held = HeapBytes() - before;
   }
   state.counters["renderer_heap_MB"] = held / 1e6;

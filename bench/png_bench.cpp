@@ -19,11 +19,13 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr char MiddlegameFen[] = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 8";
+constexpr char MiddlegameFen[] =
+    "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 8";
 
 // The rendered diagram of a middlegame position in the default font, with
 // the default colours.
-std::unique_ptr<velmora::TVelmora> RenderedDiagram(std::int32_t squareSize, const std::string& path) {
+std::unique_ptr<velmora::TVelmora> RenderedDiagram(std::int32_t squareSize,
+                                                   const std::string& path) {
   auto diagram = std::make_unique<velmora::TVelmora>(
       MiddlegameFen, std::string(VELMORA_SOURCE_DIR) + "/fonts/tolvendi/tolvfont.ttf", squareSize,
       path, velmora::DefaultBackground, velmora::DefaultText);

@@ -18,12 +18,12 @@
 #include <string>
 #include <string_view>
 
-#include "support/png_reader.h"
 #include "diagram/glyph_grid.h"
 #include "diagram/velmora.h"
 #include "driver/run.h"
 #include "driver/run_log.h"
 #include "fuzz_check.h"
+#include "support/png_reader.h"
 #include "velmora/fen.h"
 
 namespace {
@@ -108,7 +108,8 @@ void CheckPng(const velmora::TVelmora& diagram, const Bytes& file) {
 }
 
 std::string ExpectedLog(std::string_view fen) {
-  const auto bad = velmora::BuildGlyphCells(velmora::ReadFenLeniently(fen).Placement).UnexpectedChar;
+  const auto bad =
+      velmora::BuildGlyphCells(velmora::ReadFenLeniently(fen).Placement).UnexpectedChar;
   return bad ? "ERROR Unexpected character: #" + std::to_string(*bad) + "\n" : "";
 }
 
@@ -125,8 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   velmora::RunLog log;
   velmora::OpenLog(log, logPath);
   {
-    velmora::TVelmora diagram(fen, VELMORA_SOURCE_DIR "/fonts/tolvendi/tolvfont.ttf",
-                              squareSize, "", back, text);
+    velmora::TVelmora diagram(fen, VELMORA_SOURCE_DIR "/fonts/tolvendi/tolvfont.ttf", squareSize,
+                              "", back, text);
     velmora::DrawDiagram(diagram, log);
     CheckColours(diagram, back, text);
     CheckPng(diagram, diagram.EncodePng());

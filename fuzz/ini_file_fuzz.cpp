@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/ini_file.h"
 #include "fuzz_check.h"
+#include "settings/ini_file.h"
 
 namespace {
 

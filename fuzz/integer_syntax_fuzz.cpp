@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_check.h"
 #include "settings/integer_syntax.h"
 #include "settings/settings.h"
-#include "fuzz_check.h"
 
 namespace {
 

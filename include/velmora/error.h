@@ -20,7 +20,7 @@ enum class ErrorKind {
   Conversion,    // a text that is not what it must be (a colour, a square, a FEN)
   Write,         // bytes that cannot be written whole
   OutOfMemory,
-  Range,         // a number outside what is allowed (a square size, a count)
+  Range,  // a number outside what is allowed (a square size, a count)
 };
 
 // The name of a kind, such as "FileCreationError".

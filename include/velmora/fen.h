@@ -39,13 +39,13 @@ struct FenField {
 };
 
 struct Fen {
-  std::string Placement;          // the first field: ranks 8 to 1, separated by '/'
+  std::string Placement;           // the first field: ranks 8 to 1, separated by '/'
   std::optional<Side> SideToMove;  // nothing when not given (or, read leniently, not w or b)
-  std::string Castling;           // "-" or the letters; empty when not given
-  std::string EnPassant;          // "-" or the square; empty when not given
+  std::string Castling;            // "-" or the letters; empty when not given
+  std::string EnPassant;           // "-" or the square; empty when not given
   std::optional<std::uint64_t> HalfmoveClock;
   std::optional<std::uint64_t> FullmoveNumber;
-  std::vector<FenField> Fields;   // every field given, the placement first
+  std::vector<FenField> Fields;  // every field given, the placement first
 
   friend bool operator==(const Fen&, const Fen&) = default;
 };

@@ -23,16 +23,16 @@ namespace velmora {
 
 // A glyph of the font in its own units (FreeType's unscaled outline box).
 struct GlyphInfo {
-  bool Mapped = false;      // the character map has the code; else glyph 0 stands for it
-  bool Loads = false;       // FreeType loads the glyph
-  std::string LoadError;    // FreeType's reason when it does not, such as "invalid outline"
-  bool Ink = false;         // the outline has points
-  std::int64_t XMin = 0;    // the outline's box; all zero without ink
+  bool Mapped = false;    // the character map has the code; else glyph 0 stands for it
+  bool Loads = false;     // FreeType loads the glyph
+  std::string LoadError;  // FreeType's reason when it does not, such as "invalid outline"
+  bool Ink = false;       // the outline has points
+  std::int64_t XMin = 0;  // the outline's box; all zero without ink
   std::int64_t YMin = 0;
   std::int64_t XMax = 0;
   std::int64_t YMax = 0;
-  std::int64_t Advance = 0;  // horizontal advance
-  bool FitsEm = false;       // the box lies within the em square above the baseline
+  std::int64_t Advance = 0;   // horizontal advance
+  bool FitsEm = false;        // the box lies within the em square above the baseline
   bool OneEmAdvance = false;  // the advance is exactly one em
 };
 

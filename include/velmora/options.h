@@ -30,8 +30,10 @@ inline constexpr Color DefaultInkColor = {0x62, 0x57, 0x50, 0xFF};
 inline constexpr Color DefaultBackgroundColor = {0xE0, 0xE2, 0xE4, 0xFF};
 inline constexpr Color DefaultMarkColor = {0xFF, 0xD7, 0x00, 0x80};   // a translucent yellow
 inline constexpr Color DefaultArrowColor = {0x1E, 0x8C, 0x3C, 0xB0};  // a translucent green
-inline constexpr Color DefaultLastMoveColor = {0x9B, 0xC7, 0x00, 0x69};  // a translucent yellow-green
-inline constexpr Color DefaultCheckColor = {0xE8, 0x12, 0x12, 0xFF};  // red, fading out round the king
+inline constexpr Color DefaultLastMoveColor = {0x9B, 0xC7, 0x00,
+                                               0x69};  // a translucent yellow-green
+inline constexpr Color DefaultCheckColor = {0xE8, 0x12, 0x12,
+                                            0xFF};  // red, fading out round the king
 inline constexpr Color DefaultPieceFillColor = {0xFF, 0xFF, 0xFF, 0xFF};
 // The caption that says whose move it is, "White to move" or "Black to move".
 inline constexpr char AutoCaption[] = "auto";
@@ -57,7 +59,7 @@ struct PieceFill {
 
 // The king in check, drawn as a glow beneath it.
 struct CheckMark {
-  bool Automatic = false;     // the side to move's king, when the placement shows it attacked
+  bool Automatic = false;      // the side to move's king, when the placement shows it attacked
   std::optional<Square> King;  // when not automatic: this square
 
   friend bool operator==(const CheckMark&, const CheckMark&) = default;
@@ -70,13 +72,13 @@ enum class PngFormat {
 };
 
 struct DiagramOptions {
-  std::string Font = DefaultFontName;  // a shipped font's name or a path (FindFont)
+  std::string Font = DefaultFontName;           // a shipped font's name or a path (FindFont)
   std::int32_t SquareSize = DefaultSquareSize;  // pixels a square
-  Color Ink = DefaultInkColor;                       // every glyph
+  Color Ink = DefaultInkColor;                  // every glyph
   std::optional<Color> Background = DefaultBackgroundColor;  // nothing: transparent
-  bool Flip = false;         // black at the bottom
-  bool Coordinates = true;   // false: the frame's plain edges
-  bool Frame = true;         // false: the 8 x 8 board alone
+  bool Flip = false;                                         // black at the bottom
+  bool Coordinates = true;                                   // false: the frame's plain edges
+  bool Frame = true;                                         // false: the 8 x 8 board alone
   // With solid squares the pieces are the font's light-square glyphs over
   // the squares' colours.
   std::optional<SquareColors> Squares;

@@ -32,8 +32,8 @@ VELMORA_API std::string FindCaptionFont(const std::string& directory);
 // The file to load for font: a shipped font's name gives its file in
 // directory (which ends in "/"); any other value is a path, taken as it is
 // when something other than a directory is there, else, when relative, in
-// directory when something other than a directory is there. A path found nowhere is returned as given, for the loading
-// error to name. Reads nothing but the file system's entries; no errors.
+// directory when something other than a directory is there. A path found nowhere is returned as
+// given, for the loading error to name. Reads nothing but the file system's entries; no errors.
 VELMORA_API std::string FindFont(const std::string& font, const std::string& directory);
 
 }  // namespace velmora

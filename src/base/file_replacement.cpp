@@ -64,7 +64,7 @@ std::string RandomText() {
   static std::atomic<std::uint64_t> calls{0};
   std::uint64_t seed = 0;
   if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof seed)) {
-    timespec now {};
+    timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     seed = static_cast<std::uint64_t>(now.tv_sec) << 32 ^ static_cast<std::uint64_t>(now.tv_nsec) ^
            static_cast<std::uint64_t>(::getpid()) << 20;
@@ -134,7 +134,8 @@ int CreateTemporaryFile(int directoryFd, const std::string& directoryPart, const
 bool IsTemporaryFileName(std::string_view name) {
   constexpr std::size_t Random = 8;
   const std::size_t suffix = std::string_view(TemporarySuffix).size();
-  if (name.size() < 3 + Random + suffix || name.front() != '.' || !name.ends_with(TemporarySuffix)) {
+  if (name.size() < 3 + Random + suffix || name.front() != '.' ||
+      !name.ends_with(TemporarySuffix)) {
     return false;
   }
   const std::string_view random = name.substr(name.size() - suffix - Random, Random);

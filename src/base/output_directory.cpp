@@ -43,8 +43,8 @@ struct Temporary {
 // time, and its lock free once opened.
 bool IsStale(int directoryFd, const char* name, std::time_t before) {
   struct stat status {};
-  if (::fstatat(directoryFd, name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
-      !S_ISREG(status.st_mode) || status.st_mtime >= before) {
+  if (::fstatat(directoryFd, name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode) ||
+      status.st_mtime >= before) {
     return false;
   }
   const FileDescriptor fd(

@@ -15,9 +15,9 @@
 namespace velmora {
 
 struct LayoutOptions {
-  bool Flip = false;         // rank 1 at the top, files h to a from the left
-  bool Coordinates = true;   // false: the plain left and bottom edge glyphs
-  bool Frame = true;         // false: the board alone, in columns and rows 0 to 7
+  bool Flip = false;        // rank 1 at the top, files h to a from the left
+  bool Coordinates = true;  // false: the plain left and bottom edge glyphs
+  bool Frame = true;        // false: the board alone, in columns and rows 0 to 7
 
   friend bool operator==(const LayoutOptions&, const LayoutOptions&) = default;
 };

@@ -10,8 +10,8 @@
 
 #include "diagram/board_paint.h"
 #include "diagram/board_scene.h"
-#include "diagram/diagram_tiles.h"
 #include "diagram/diagram_glyphs.h"
+#include "diagram/diagram_tiles.h"
 #include "diagram/drawing_object.h"
 #include "diagram/drawing_plane.h"
 #include "diagram/straight_alpha.h"
@@ -136,8 +136,7 @@ void FillPaths(Canvas& canvas, const std::vector<FilledPath>& paths) {
 
 PixelView BoardPicture::View() const { return BottomUpView(Pixels.get(), Width, Height); }
 
-BoardRenderer::BoardRenderer(BoardStyle style, Composition composition)
-    : style_(std::move(style)) {
+BoardRenderer::BoardRenderer(BoardStyle style, Composition composition) : style_(std::move(style)) {
   CheckSquareSize(style_.SquareSize);
   if (style_.CaptionFace) caption_.emplace(style_.CaptionFace);
   SetUpDiagramText(drawing_, style_.Typeface.get(), style_.SquareSize, style_.Ink);
@@ -147,8 +146,8 @@ BoardRenderer::BoardRenderer(BoardStyle style, Composition composition)
   if (plain && composition == Composition::Tiles && style_.SquareSize <= MaxTiledSquareSize) {
     std::optional<agg::rgba8> mark;
     if (!style_.Marks.empty()) mark = style_.MarkColor;
-    tiles_.emplace(drawing_,
-                   TileStyle{style_.SquareSize, style_.Ink, style_.Background, mark, style_.Layout});
+    tiles_.emplace(drawing_, TileStyle{style_.SquareSize, style_.Ink, style_.Background, mark,
+                                       style_.Layout});
   }
 }
 

@@ -90,7 +90,7 @@ struct PositionMarks {
 struct BoardPicture {
   PixelBuffer Pixels;
   std::int32_t Width = 0;
-  std::int32_t Height = 0;  // the width, and the caption's band
+  std::int32_t Height = 0;                     // the width, and the caption's band
   std::optional<std::uint8_t> UnexpectedChar;  // the byte that stopped the layout
 
   // The pixels as a view (top row first in the view, bottom first in memory).

@@ -163,7 +163,8 @@ void LayOutScene(std::string_view placement, const BoardStyle& style, const Posi
   scene.Underlay.clear();
   AddMarks(scene.Underlay, style);
   scene.Check.reset();
-  if (marks.Check) scene.Check = CellFill{CellOfSquare(*marks.Check, style.Layout), style.CheckColor};
+  if (marks.Check)
+    scene.Check = CellFill{CellOfSquare(*marks.Check, style.Layout), style.CheckColor};
   // The cells' room goes into the layout and comes back with it.
   GlyphLayout layout{std::move(scene.Glyphs), std::nullopt};
   LayOutBoard(placement, style.Layout, layout);

@@ -35,7 +35,8 @@ std::optional<BoardTheme> FindBoardTheme(std::string_view name) {
 std::string_view BoardThemeNames() {
   static const std::string names = [] {
     std::string list;
-    for (const BoardTheme& theme : Themes) list += (list.empty() ? "" : ", ") + std::string(theme.Name);
+    for (const BoardTheme& theme : Themes)
+      list += (list.empty() ? "" : ", ") + std::string(theme.Name);
     return list;
   }();
   return names;

@@ -98,9 +98,9 @@ void CaptionWriter::Write(const PixelView& band, std::int32_t squareSize, std::s
   if (!loaded_ || codes.empty() || band.Width <= 0 || band.Height <= 0) return;
   engine_.height(MeasuringEm);
   const double widthPerEm = LineWidth(codes) / MeasuringEm;
-  const CaptionPlacement place =
-      PlaceCaption(widthPerEm, engine_.ascender() / MeasuringEm,
-                   engine_.descender() / MeasuringEm, band.Width, squareSize);
+  const CaptionPlacement place = PlaceCaption(widthPerEm, engine_.ascender() / MeasuringEm,
+                                              engine_.descender() / MeasuringEm, band.Width,
+                                              squareSize);
   if (place.Em < 1) return;
   engine_.height(place.Em);
 

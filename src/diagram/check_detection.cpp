@@ -14,7 +14,8 @@ struct Step {
   std::int32_t Rank = 0;
 };
 
-constexpr Step KnightSteps[] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
+constexpr Step KnightSteps[] = {{1, 2},   {2, 1},   {2, -1}, {1, -2},
+                                {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
 constexpr Step KingSteps[] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
 constexpr Step StraightSteps[] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
 constexpr Step DiagonalSteps[] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};

@@ -61,9 +61,10 @@ std::optional<Color> NamedColor(std::string_view text) {
   const std::string name = LowerCase(text);
   if (name == "transparent") return Color{0, 0, 0, 0};
   const auto* end = std::end(CssColors);
-  const auto* found = std::lower_bound(
-      std::begin(CssColors), end, name,
-      [](const CssColor& color, const std::string& wanted) { return color.Name < wanted; });
+  const auto* found = std::lower_bound(std::begin(CssColors), end, name,
+                                       [](const CssColor& color, const std::string& wanted) {
+                                         return color.Name < wanted;
+                                       });
   if (found == end || found->Name != name) return std::nullopt;
   return ColorFromRgb(found->Rgb);
 }

@@ -73,7 +73,8 @@ std::optional<FenProblem> CheckRank(std::string_view rank, int number, std::size
       return FenProblem{name + " has two digits in a row", offset + i};
     }
     if (!digit && PieceLetters.find(c) == std::string_view::npos) {
-      return FenProblem{name + " holds " + Shown(c) + ", which is not a piece letter or a digit from 1 to 8",
+      return FenProblem{name + " holds " + Shown(c) +
+                            ", which is not a piece letter or a digit from 1 to 8",
                         offset + i};
     }
     squares += digit ? c - '0' : 1;
@@ -115,7 +116,8 @@ std::optional<FenProblem> CheckSide(const Field& field) {
   const char first = field.Text.front();
   if ((first == 'w' || first == 'b') && field.Text.size() == 1) return std::nullopt;
   const std::size_t at = first == 'w' || first == 'b' ? 1 : 0;
-  return FenProblem{"the side to move is " + Quoted(field.Text) + ", not w or b", field.Offset + at};
+  return FenProblem{"the side to move is " + Quoted(field.Text) + ", not w or b",
+                    field.Offset + at};
 }
 
 std::optional<FenProblem> CheckCastling(const Field& field) {
@@ -124,7 +126,8 @@ std::optional<FenProblem> CheckCastling(const Field& field) {
   if (field.Text == "-") return std::nullopt;
   for (std::size_t i = 0; i < field.Text.size(); ++i) {
     const char c = field.Text[i];
-    if (CastlingLetters.find(c) == std::string_view::npos) return FenProblem{message, field.Offset + i};
+    if (CastlingLetters.find(c) == std::string_view::npos)
+      return FenProblem{message, field.Offset + i};
     if (field.Text.substr(0, i).find(c) != std::string_view::npos) {
       return FenProblem{"the castling rights give " + Shown(c) + " twice", field.Offset + i};
     }
@@ -142,7 +145,8 @@ std::optional<FenProblem> CheckEnPassant(const Field& field) {
   }
   const std::size_t whole = text[0] == '-' ? 1 : 2;
   if (good == whole && text.size() == whole) return std::nullopt;
-  return FenProblem{"the en passant square is " + Quoted(text) + ", not - or a square on rank 3 or 6",
+  return FenProblem{"the en passant square is " + Quoted(text) +
+                        ", not - or a square on rank 3 or 6",
                     field.Offset + good};
 }
 

@@ -151,12 +151,13 @@ class GlyphExtents {
 
   std::string Tag(std::uint64_t at) const {
     if (at + 4 > bytes_.size()) return {};
-    return std::string(bytes_.begin() + static_cast<long>(at), bytes_.begin() + static_cast<long>(at + 4));
+    return std::string(bytes_.begin() + static_cast<long>(at),
+                       bytes_.begin() + static_cast<long>(at + 4));
   }
 
   // The table's offset and length.
   std::optional<std::pair<std::uint64_t, std::uint64_t>> FindTable(std::uint64_t directory,
-                                                                    const char* tag) const {
+                                                                   const char* tag) const {
     const std::uint64_t tables = Read(directory + 4, 2);
     for (std::uint64_t i = 0; i < tables; ++i) {
       const std::uint64_t entry = directory + 12 + 16 * i;
@@ -174,7 +175,6 @@ class GlyphExtents {
 };
 
 GlyphInfo Inspect(FT_Face face, const GlyphExtents& extents, std::uint8_t code) {
-
   GlyphInfo info;
   const FT_UInt index = FT_Get_Char_Index(face, code);
   info.Mapped = index != 0;

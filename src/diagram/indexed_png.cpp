@@ -175,9 +175,9 @@ std::vector<Colour> PaletteOf(const ColourCensus& census, const std::vector<std:
 std::vector<std::uint8_t> PaletteData(const std::vector<Colour>& palette) {
   std::vector<std::uint8_t> data;
   for (const Colour colour : palette) {
-    data.insert(data.end(), {static_cast<std::uint8_t>(colour >> 24),
-                             static_cast<std::uint8_t>(colour >> 16),
-                             static_cast<std::uint8_t>(colour >> 8)});
+    data.insert(data.end(),
+                {static_cast<std::uint8_t>(colour >> 24), static_cast<std::uint8_t>(colour >> 16),
+                 static_cast<std::uint8_t>(colour >> 8)});
   }
   return data;
 }

@@ -36,7 +36,8 @@ std::int32_t PictureSide(const DiagramOptions& options) {
 }
 
 std::int32_t PictureHeight(const DiagramOptions& options) {
-  return PictureSide(options) + (options.Caption.empty() ? 0 : CaptionBandHeight(options.SquareSize));
+  return PictureSide(options) +
+         (options.Caption.empty() ? 0 : CaptionBandHeight(options.SquareSize));
 }
 
 void CheckSquareSize(std::int32_t size, std::int32_t largest) {
@@ -55,8 +56,8 @@ void CheckOptions(const DiagramOptions& options, const Limits& limits) {
   }
   if (options.Dpi != 0 && (options.Dpi < MinDpi || options.Dpi > MaxDpi)) {
     throw VelmoraError(ErrorKind::Range, "Resolution " + std::to_string(options.Dpi) +
-                                             " is out of range " + std::to_string(MinDpi) +
-                                             " to " + std::to_string(MaxDpi));
+                                             " is out of range " + std::to_string(MinDpi) + " to " +
+                                             std::to_string(MaxDpi));
   }
   if (options.SideToMove && !options.Frame) {
     throw VelmoraError(ErrorKind::Conversion, "the side-to-move mark needs the frame");

@@ -33,7 +33,7 @@ struct Offset {
 };
 
 constexpr Offset EdgeNeighbours[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-constexpr Offset AllNeighbours[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1},
+constexpr Offset AllNeighbours[] = {{1, 0}, {-1, 0}, {0, 1},  {0, -1},
                                     {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
 
 // Connected regions: paper through edges, ink through edges and corners.

@@ -33,8 +33,8 @@ void AppendChunkHead(std::vector<std::uint8_t>& out, const ChunkType& type, std:
   out.insert(out.end(), type.begin(), type.end());
 }
 
-void AppendChunkCrc(std::vector<std::uint8_t>& out, const ChunkType& type,
-                    const std::uint8_t* data, std::size_t size) {
+void AppendChunkCrc(std::vector<std::uint8_t>& out, const ChunkType& type, const std::uint8_t* data,
+                    std::size_t size) {
   uLong crc = crc32(0L, type.data(), static_cast<uInt>(type.size()));
   // zlib reads a null data pointer as a request for the initial value.
   if (size > 0) crc = crc32_z(crc, data, size);

@@ -16,7 +16,7 @@ namespace velmora {
 
 using ChunkType = std::array<std::uint8_t, 4>;
 
-inline constexpr std::array<std::uint8_t, 8> PngSignature = {0x89, 'P', 'N', 'G',
+inline constexpr std::array<std::uint8_t, 8> PngSignature = {0x89, 'P',  'N',  'G',
                                                              '\r', '\n', 0x1A, '\n'};
 
 inline constexpr ChunkType HeaderChunk = {'I', 'H', 'D', 'R'};
@@ -34,8 +34,8 @@ void AppendBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t value);
 // Length and type.
 void AppendChunkHead(std::vector<std::uint8_t>& out, const ChunkType& type, std::uint32_t length);
 
-void AppendChunkCrc(std::vector<std::uint8_t>& out, const ChunkType& type,
-                    const std::uint8_t* data, std::size_t size);
+void AppendChunkCrc(std::vector<std::uint8_t>& out, const ChunkType& type, const std::uint8_t* data,
+                    std::size_t size);
 
 // The whole chunk: head, data and CRC.
 void AppendChunk(std::vector<std::uint8_t>& out, const ChunkType& type,

@@ -47,8 +47,8 @@ void MakeRoom(z_stream& stream, std::vector<std::uint8_t>& out, std::size_t star
   const std::size_t used = start + stream.total_out;
   if (used == out.size()) out.resize(std::max(2 * used, start + InitialStreamSize));
   stream.next_out = out.data() + used;
-  stream.avail_out = static_cast<uInt>(
-      std::min<std::size_t>(out.size() - used, std::numeric_limits<uInt>::max()));
+  stream.avail_out =
+      static_cast<uInt>(std::min<std::size_t>(out.size() - used, std::numeric_limits<uInt>::max()));
 }
 
 // Runs deflate until the pending input is taken or, with Z_FINISH, until the

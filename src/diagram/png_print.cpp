@@ -29,7 +29,8 @@ std::vector<std::uint8_t> PhysChunkData(std::int32_t dpi) {
   const auto perMetre = static_cast<std::uint32_t>(std::lround(dpi / MetresPerInch));
   std::vector<std::uint8_t> data;
   for (int axis = 0; axis < 2; ++axis) {
-    for (int shift = 24; shift >= 0; shift -= 8) data.push_back(static_cast<std::uint8_t>(perMetre >> shift));
+    for (int shift = 24; shift >= 0; shift -= 8)
+      data.push_back(static_cast<std::uint8_t>(perMetre >> shift));
   }
   data.push_back(UnitMetre);
   return data;

@@ -3,16 +3,15 @@
 #include <optional>
 
 #include "diagram/indexed_png.h"
-#include "diagram/png_chunks.h"
 #include "diagram/out_of_memory.h"
+#include "diagram/png_chunks.h"
 #include "diagram/png_image_data.h"
 #include "diagram/png_print.h"
 
 namespace velmora {
 
 struct PngWriter::State {
-  State(PngFormat format, PngCompressor compressor, PngPrint print)
-      : Format(format), Print(print) {
+  State(PngFormat format, PngCompressor compressor, PngPrint print) : Format(format), Print(print) {
     if (compressor == PngCompressor::Libdeflate) Libdeflate.emplace();
     if (print.Dpi != 0) PrintChunks.push_back({PhysChunk, PhysChunkData(print.Dpi)});
   }
@@ -57,7 +56,7 @@ struct PngWriter::State {
   PngPrint Print;
   std::vector<PngChunk> PrintChunks;      // before the image data
   std::optional<Libdeflater> Libdeflate;  // none: zlib
-  std::vector<std::uint8_t> Rows;  // the RGBA image data before compression
+  std::vector<std::uint8_t> Rows;         // the RGBA image data before compression
   IndexedPicture Indexed;
   std::vector<std::uint8_t> File;
 };
@@ -72,8 +71,8 @@ const std::vector<std::uint8_t>& PngWriter::Encode(const PixelView& pixels) {
   State& state = *state_;
   state.File.clear();
   ReportingOutOfMemory([&] {
-    const std::optional<GreyForm> grey =
-        state.Print.Grey ? GreyFormOf(pixels) : std::optional<GreyForm>();
+    const std::optional<GreyForm> grey = state.Print.Grey ? GreyFormOf(pixels)
+                                                          : std::optional<GreyForm>();
     if (grey) {
       state.EncodeGrey(pixels, *grey);
     } else if (state.Format == PngFormat::Indexed && IndexPicture(pixels, state.Indexed)) {

@@ -38,8 +38,7 @@ Renderer::Renderer(std::shared_ptr<const Font> font, const DiagramOptions& optio
     BoardPicture& picture = state_->Picture;
     picture.Width = state_->Board.Side();
     picture.Height = state_->Board.Height();
-    picture.Pixels = AllocatePixelBuffer(BytesPerPixel *
-                                         static_cast<std::uint64_t>(picture.Width) *
+    picture.Pixels = AllocatePixelBuffer(BytesPerPixel * static_cast<std::uint64_t>(picture.Width) *
                                          static_cast<std::uint64_t>(picture.Height));
   });
 }

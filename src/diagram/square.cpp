@@ -130,16 +130,16 @@ Arrow ParseArrow(std::string_view text) {
     if (const auto square = SquareOf(rest)) return Arrow{*square, *square, tint};
   }
   throw VelmoraError(ErrorKind::Conversion,
-                     Quoted(text) + " is not an arrow such as e2e4, a circle such as e4, or one "
-                                    "of them after G, R, B or Y");
+                     Quoted(text) +
+                         " is not an arrow such as e2e4, a circle such as e4, or one "
+                         "of them after G, R, B or Y");
 }
 
-std::vector<Arrow> ParseArrows(std::string_view list) {
-  return ParseList<Arrow>(list, ParseArrow);
-}
+std::vector<Arrow> ParseArrows(std::string_view list) { return ParseList<Arrow>(list, ParseArrow); }
 
 Arrow ParseMove(std::string_view text) {
-  const bool promotion = text.size() == 5 && std::string_view("qrbn").find(text.back()) != std::string_view::npos;
+  const bool promotion = text.size() == 5 &&
+                         std::string_view("qrbn").find(text.back()) != std::string_view::npos;
   if (const auto move = MoveOf(promotion ? text.substr(0, 4) : text)) return *move;
   throw VelmoraError(ErrorKind::Conversion, Quoted(text) + " is not a move such as e2e4 or e7e8q");
 }

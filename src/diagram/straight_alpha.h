@@ -38,7 +38,8 @@ inline BgraPixel CompositeOver(BgraPixel top, BgraPixel bottom) {
   const std::int64_t topWeight = 255 * top.A;
   const std::int64_t bottomWeight = bottom.A * (255 - top.A);
   const auto mix = [&](int b, int t) {
-    return static_cast<std::uint8_t>(b + RoundedQuotient((t - b) * topWeight, topWeight + bottomWeight));
+    return static_cast<std::uint8_t>(
+        b + RoundedQuotient((t - b) * topWeight, topWeight + bottomWeight));
   };
   return {mix(bottom.B, top.B), mix(bottom.G, top.G), mix(bottom.R, top.R),
           static_cast<std::uint8_t>(top.A + RoundedQuotient(bottomWeight, 255))};
@@ -64,8 +65,8 @@ inline void CompositeSquare(std::uint8_t* pixels, std::ptrdiff_t stride, std::si
     std::uint8_t* p = pixels + static_cast<std::ptrdiff_t>(y) * stride;
     for (std::size_t x = 0; x < side; ++x, p += 4) {
       const BgraPixel pixel = {p[0], p[1], p[2], p[3]};
-      const BgraPixel blended =
-          place == MarkPlace::OverPixels ? CompositeOver(mark, pixel) : CompositeOver(pixel, mark);
+      const BgraPixel blended = place == MarkPlace::OverPixels ? CompositeOver(mark, pixel)
+                                                               : CompositeOver(pixel, mark);
       p[0] = blended.B;
       p[1] = blended.G;
       p[2] = blended.R;

@@ -39,11 +39,18 @@ void Append(RunLog& log, const char* bytes, std::size_t count) {
 std::string LogOpenMessage(int error) {
   switch (error) {
     case ENOENT: return messages::FileNotFound;
-    case EACCES: case EPERM: case EROFS: case EISDIR: case ENOTDIR: case ETXTBSY: case EBUSY:
-      return messages::AccessDenied;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ENOTDIR:
+    case ETXTBSY:
+    case EBUSY: return messages::AccessDenied;
     case ENAMETOOLONG: return messages::InvalidFilename;
-    case EMFILE: case ENFILE: return messages::TooManyOpenFiles;
-    case EIO: case ENOSPC: return messages::DiskFull;
+    case EMFILE:
+    case ENFILE: return messages::TooManyOpenFiles;
+    case EIO:
+    case ENOSPC: return messages::DiskFull;
     default: return std::strerror(error);
   }
 }

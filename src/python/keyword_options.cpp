@@ -96,7 +96,8 @@ std::optional<VectorFormat> ParseFileFormat(std::string_view text) {
 void SquareSize(KeywordReader& reader, ModuleRequest& request, const Limits& limits) {
   DiagramOptions& options = request.Options;
   if (const std::int64_t* size = reader.Get<std::int64_t>("size", "an int")) {
-    reader.Apply("size", [&] { options.SquareSize = ParseSquareSize(std::to_string(*size), limits); });
+    reader.Apply("size",
+                 [&] { options.SquareSize = ParseSquareSize(std::to_string(*size), limits); });
   } else if (request.Vector) {
     options.SquareSize = DefaultVectorSize;
   }
@@ -114,8 +115,8 @@ void SolidSquares(KeywordReader& reader, DiagramOptions& options) {
   const auto light = reader.Parsed("light", ParseColor);
   const auto dark = reader.Parsed("dark", ParseColor);
   if (!light && !dark) return;
-  SquareColors squares = options.Squares.value_or(SquareColors{
-      ColorFromRgb(DefaultLightSquare), ColorFromRgb(DefaultDarkSquare)});
+  SquareColors squares = options.Squares.value_or(
+      SquareColors{ColorFromRgb(DefaultLightSquare), ColorFromRgb(DefaultDarkSquare)});
   if (light) squares.Light = *light;
   if (dark) squares.Dark = *dark;
   options.Squares = squares;
@@ -136,8 +137,8 @@ void ReadLook(KeywordReader& reader, ModuleRequest& request, const std::string& 
   SquareSize(reader, request, limits);
   DiagramOptions& options = request.Options;
   const std::string* font = reader.Get<std::string>("font", "a str");
-  options.Font = FindFont(font != nullptr ? *font : DefaultFontFor(options.SquareSize),
-                          fontDirectory);
+  options.Font =
+      FindFont(font != nullptr ? *font : DefaultFontFor(options.SquareSize), fontDirectory);
   options.CaptionFont = FindCaptionFont(fontDirectory);
   if (const std::string* theme = reader.Get<std::string>("theme", "a str")) {
     reader.Apply("theme", [&] { ApplyTheme(options, *theme); });

@@ -24,9 +24,9 @@ using Keywords = std::map<std::string, KeywordValue>;
 // What the module draws: the options, the file's format, and how the
 // position is read.
 struct ModuleRequest {
-  DiagramOptions Options;  // its square size in points for SVG and PDF
+  DiagramOptions Options;              // its square size in points for SVG and PDF
   std::optional<VectorFormat> Vector;  // none: a PNG file
-  bool Lenient = false;  // the placement drawn unchecked, as velmora2 does
+  bool Lenient = false;                // the placement drawn unchecked, as velmora2 does
 };
 
 // A keyword whose value is of the wrong type (TypeError in Python) or not

@@ -48,13 +48,10 @@ std::size_t CharacterOffset(const std::string& text, std::size_t offset) {
   switch (error.Kind()) {
     case ErrorKind::FileOpen:  // only fonts are opened for reading
       RaiseModuleError("FontError", error.Message());
-    case ErrorKind::OutOfMemory:
-      Raise(PyExc_MemoryError, error.Message());
+    case ErrorKind::OutOfMemory: Raise(PyExc_MemoryError, error.Message());
     case ErrorKind::Range:
-    case ErrorKind::Conversion:
-      Raise(PyExc_ValueError, error.Message());
-    default:
-      Raise(PyExc_OSError, error.Message());
+    case ErrorKind::Conversion: Raise(PyExc_ValueError, error.Message());
+    default: Raise(PyExc_OSError, error.Message());
   }
 }
 

@@ -404,8 +404,8 @@ class HttpService::Implementation {
         return Picture(connection, request, board.Canonical, PngType,
                        [&board](PictureStudio& studio) { return studio.Board(board); });
       }
-      const VectorFormat format =
-          request.Path == SvgBoardPath ? VectorFormat::Svg : VectorFormat::Pdf;
+      const VectorFormat format = request.Path == SvgBoardPath ? VectorFormat::Svg
+                                                               : VectorFormat::Pdf;
       // The same query names a picture of each format.
       const std::string canonical =
           request.Path.substr(1) + board.Canonical.substr(board.Canonical.find('?'));

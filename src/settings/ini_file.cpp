@@ -100,9 +100,7 @@ bool IsHeader(std::string_view line) {
   return line.size() >= 2 && line.front() == '[' && line.back() == ']';
 }
 
-std::string_view HeaderName(std::string_view header) {
-  return header.substr(1, header.size() - 2);
-}
+std::string_view HeaderName(std::string_view header) { return header.substr(1, header.size() - 2); }
 
 bool SameLowerCase(std::string_view held, std::string_view wanted) {
   return AsciiLowerCase(std::string(held)) == AsciiLowerCase(std::string(wanted));
@@ -272,11 +270,10 @@ std::vector<IniSection> IniSections(const IniFile& file) {
       continue;
     }
     const auto equals = line.find('=');
-    sections.back().Entries.push_back(
-        equals == std::string_view::npos
-            ? IniEntry{"", std::string(line), false}
-            : IniEntry{std::string(line.substr(0, equals)), std::string(line.substr(equals + 1)),
-                       true});
+    sections.back().Entries.push_back(equals == std::string_view::npos
+                                          ? IniEntry{"", std::string(line), false}
+                                          : IniEntry{std::string(line.substr(0, equals)),
+                                                     std::string(line.substr(equals + 1)), true});
   }
   return sections;
 }

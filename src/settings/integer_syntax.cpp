@@ -14,7 +14,9 @@ unsigned DigitValue(char c) {
 
 unsigned BaseOfMarker(char c) {
   switch (c) {
-    case '$': case 'x': case 'X': return 16;
+    case '$':
+    case 'x':
+    case 'X': return 16;
     case '&': return 8;
     case '%': return 2;
     default: return 10;

@@ -113,18 +113,21 @@ std::optional<std::uint64_t> TotalOf(const BatchRequest& request) {
 }
 
 std::unique_ptr<InputFile> OpenInput(const std::string& path) {
-  if (path == StandardOutputName) return std::make_unique<InputFile>(STDIN_FILENO, StandardInputLabel);
+  if (path == StandardOutputName)
+    return std::make_unique<InputFile>(STDIN_FILENO, StandardInputLabel);
   return std::make_unique<InputFile>(path);
 }
 
-std::string Mebibytes(std::uint64_t bytes) { return std::to_string((bytes + MiB - 1) / MiB) + " MiB"; }
+std::string Mebibytes(std::uint64_t bytes) {
+  return std::to_string((bytes + MiB - 1) / MiB) + " MiB";
+}
 
 // The workers to run: as many as asked for that fit the memory allowed.
 unsigned WorkersToRun(const BatchRequest& request, std::ostream& err) {
   const std::int32_t size = request.Look.Options.SquareSize;
   const std::uint64_t each = WorkerMemory(PictureSide(request.Look.Options));
-  const std::string need = "a worker needs about " + Mebibytes(each) + " at " +
-                           std::to_string(size) + " px a square";
+  const std::string need =
+      "a worker needs about " + Mebibytes(each) + " at " + std::to_string(size) + " px a square";
   if (each > request.MaxMemory) {
     throw VelmoraError(ErrorKind::Range, "--max-memory: " + need + ", more than the " +
                                              Mebibytes(request.MaxMemory) + " allowed");
@@ -154,7 +157,8 @@ std::optional<std::uint64_t> ParseByteCount(std::string_view text) {
   constexpr std::string_view Units = "KMGT";
   unsigned shift = 0;
   if (!text.empty()) {
-    const auto unit = Units.find(static_cast<char>(std::toupper(static_cast<unsigned char>(text.back()))));
+    const auto unit =
+        Units.find(static_cast<char>(std::toupper(static_cast<unsigned char>(text.back()))));
     if (unit != std::string_view::npos) {
       shift = 10 * static_cast<unsigned>(unit + 1);
       text.remove_suffix(1);

@@ -1,12 +1,11 @@
 // `velmora batch`: every line of an input (batch_input.h) drawn into a
 // directory, by worker threads that share one Font and each own a
 // PictureDrawer (for PNG a Renderer, with its FreeType face and glyph cache,
-// and a PngWriter), and take the next line when they are free. A line that cannot be drawn or written, out of memory included,
-// is reported as "INPUT:LINE: reason" and the others go on. Pictures are
-// entries of the directory, replaced whole (base/output_directory.h); the
-// temporary files a killed batch left there are removed first. SIGINT and
-// SIGTERM stop handing out lines: the pictures begun are finished, the
-// summary printed, and the batch ends with the signal's status.
+// and a PngWriter), and take the next line when they are free. A line that cannot be drawn or
+// written, out of memory included, is reported as "INPUT:LINE: reason" and the others go on.
+// Pictures are entries of the directory, replaced whole (base/output_directory.h); the temporary
+// files a killed batch left there are removed first. SIGINT and SIGTERM stop handing out lines: the
+// pictures begun are finished, the summary printed, and the batch ends with the signal's status.
 
 #pragma once
 
@@ -23,10 +22,10 @@
 namespace velmora {
 
 struct BatchRequest {
-  RenderRequest Look;      // the style and checks of every line; Fen and Output unused
-  std::string Input;       // a file, or StandardOutputName ("-") for standard input
-  std::string Directory;   // created when missing
-  unsigned Jobs = 1;       // worker threads, at least 1
+  RenderRequest Look;     // the style and checks of every line; Fen and Output unused
+  std::string Input;      // a file, or StandardOutputName ("-") for standard input
+  std::string Directory;  // created when missing
+  unsigned Jobs = 1;      // worker threads, at least 1
   Shard Part;
   bool SkipExisting = false;  // leave a line whose picture exists alone
   bool Quiet = false;         // no progress line and no summary
@@ -48,7 +47,6 @@ std::uint64_t DefaultMaxMemory();
 
 // How many of jobs workers fit within maxMemory, at least 1.
 unsigned WorkersWithin(unsigned jobs, std::uint64_t maxMemory, std::uint64_t workerMemory);
-
 
 // The exit status: 0 when every line of the shard was written or skipped,
 // 1 when any failed, 2 for options that do not go with the format, 128 +

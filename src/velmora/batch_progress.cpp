@@ -35,9 +35,9 @@ std::string ProgressLine(std::uint64_t done, std::optional<std::uint64_t> total,
 
 std::string SummaryLine(std::uint64_t written, std::uint64_t skipped, std::uint64_t failed,
                         double seconds) {
-  std::string line = "written " + std::to_string(written) + ", skipped " +
-                     std::to_string(skipped) + ", failed " + std::to_string(failed) + " in " +
-                     Formatted("%.2f", seconds) + " s";
+  std::string line = "written " + std::to_string(written) + ", skipped " + std::to_string(skipped) +
+                     ", failed " + std::to_string(failed) + " in " + Formatted("%.2f", seconds) +
+                     " s";
   // A rate of nothing drawn says nothing.
   if (written == 0) return line;
   return line + ", " + Formatted("%.0f", Rate(written + skipped + failed, seconds)) + " diagrams/s";

@@ -76,7 +76,8 @@ std::string Summary(const Tally& tally, bool measured, int codes) {
                      " of " + std::to_string(tally.Plain) + " plain edges";
   if (measured) {
     text += "; " + std::to_string(tally.Fitting) + " of " + std::to_string(codes) +
-            " glyphs fit the em square, " + std::to_string(tally.OneEm) + " have an advance of one em";
+            " glyphs fit the em square, " + std::to_string(tally.OneEm) +
+            " have an advance of one em";
   }
   return text;
 }
@@ -90,16 +91,20 @@ std::string Counted(int count, const char* one, const char* many) {
 std::string Verdict(const Tally& tally) {
   std::vector<std::string> reasons;
   if (const int unmapped = tally.Drawn - tally.DrawnMapped; unmapped > 0) {
-    reasons.push_back(Counted(unmapped, "code velmora2 draws is unmapped", "codes velmora2 draws are unmapped"));
+    reasons.push_back(
+        Counted(unmapped, "code velmora2 draws is unmapped", "codes velmora2 draws are unmapped"));
   }
   if (tally.Broken > 0) {
-    reasons.push_back(Counted(tally.Broken, "glyph velmora2 draws does not load", "glyphs velmora2 draws do not load"));
+    reasons.push_back(Counted(tally.Broken, "glyph velmora2 draws does not load",
+                              "glyphs velmora2 draws do not load"));
   }
   if (tally.Overflowing > 0) {
-    reasons.push_back(Counted(tally.Overflowing, "glyph leaves the em square", "glyphs leave the em square"));
+    reasons.push_back(
+        Counted(tally.Overflowing, "glyph leaves the em square", "glyphs leave the em square"));
   }
   if (tally.OtherAdvance > 0) {
-    reasons.push_back(Counted(tally.OtherAdvance, "advance is not one em", "advances are not one em"));
+    reasons.push_back(
+        Counted(tally.OtherAdvance, "advance is not one em", "advances are not one em"));
   }
   if (reasons.empty()) {
     return "verdict: a diagram font: every code velmora2 draws is mapped, and every glyph fits the "

@@ -123,7 +123,8 @@ VelmoraError ConfigError(const VelmoraError& failure) {
 // missing file for one without settings.
 Settings ConfiguredSettings(const std::string& path) {
   // Raised as for any file named; what LoadSettings raises is the file's.
-  if (const FileKind kind = KindOf(path); kind == FileKind::Missing || kind == FileKind::Directory) {
+  if (const FileKind kind = KindOf(path);
+      kind == FileKind::Missing || kind == FileKind::Directory) {
     OpenRegularFile(path);
   }
   try {
@@ -155,8 +156,8 @@ RenderRequest RequestOf(const RenderOptions& options, const CLI::App& command,
   request.Fen = options.Fen;
   request.Output = options.Output;
   request.Lenient = options.Lenient;
-  request.Format =
-      given("--format") ? ParsePictureFormat(options.Format) : FormatOfPath(options.Output);
+  request.Format = given("--format") ? ParsePictureFormat(options.Format)
+                                     : FormatOfPath(options.Output);
   DiagramOptions& look = request.Options;
   if (given("--size")) {
     look.SquareSize = ParseSquareSize(options.Size);
@@ -171,8 +172,8 @@ RenderRequest RequestOf(const RenderOptions& options, const CLI::App& command,
       throw ConfigError(failure);
     }
   }
-  look.Font = FindFont(FontNameOf(options, given("--font"), settings, look.SquareSize),
-                       programDirectory);
+  look.Font =
+      FindFont(FontNameOf(options, given("--font"), settings, look.SquareSize), programDirectory);
   const auto settingsColour = [](std::int32_t colour) {
     return ColorFromRgb(static_cast<std::uint32_t>(colour));
   };
@@ -214,18 +215,21 @@ RenderRequest RequestOf(const RenderOptions& options, const CLI::App& command,
 
 // The options of how a diagram looks, which render and batch share.
 void AddLookOptions(CLI::App* render, RenderOptions& options) {
-  render->add_option("-s,--size", options.Size,
-                     "Pixels per square, 1 to 3276; points for SVG and PDF, 20 unless given")
+  render
+      ->add_option("-s,--size", options.Size,
+                   "Pixels per square, 1 to 3276; points for SVG and PDF, 20 unless given")
       ->type_name("PX|PT")
       ->check(TextCheck([](const std::string& text) { return ParseSquareSize(text); }))
       ->capture_default_str();
-  render->add_option("-f,--font", options.Font,
-                     "A TrueType diagram font: a path, or tolvendi, tolvendi-serif, tolvendi-sans, "
-                     "tolvendi-small; without it, tolvendi-small below 24 px a square")
+  render
+      ->add_option("-f,--font", options.Font,
+                   "A TrueType diagram font: a path, or tolvendi, tolvendi-serif, tolvendi-sans, "
+                   "tolvendi-small; without it, tolvendi-small below 24 px a square")
       ->type_name("FONT")
       ->capture_default_str();
-  render->add_option("--theme", options.Theme,
-                     "The board's colours: " + ThemeNames() + "; print is the font's own squares")
+  render
+      ->add_option("--theme", options.Theme,
+                   "The board's colours: " + ThemeNames() + "; print is the font's own squares")
       ->type_name("NAME")
       ->check(TextCheck([](const std::string& text) {
         DiagramOptions look;
@@ -238,8 +242,9 @@ void AddLookOptions(CLI::App* render, RenderOptions& options) {
   render->add_option("--dark", options.Dark, "Solid dark squares of this colour")
       ->type_name("COLOR")
       ->check(TextCheck(ParseColor));
-  render->add_option("--piece-fill", options.PieceFill,
-                     "The inside of white pieces: a colour, none, or auto (white on solid squares)")
+  render
+      ->add_option("--piece-fill", options.PieceFill,
+                   "The inside of white pieces: a colour, none, or auto (white on solid squares)")
       ->type_name("COLOR|none|auto")
       ->check(TextCheck(ParsePieceFill))
       ->capture_default_str();
@@ -252,11 +257,13 @@ void AddLookOptions(CLI::App* render, RenderOptions& options) {
       ->check(TextCheck(ParseBackground))
       ->capture_default_str();
   render->add_flag("--flip", options.Flip, "Black at the bottom");
-  render->add_flag("--no-coordinates", options.NoCoordinates, "The frame without rank and file labels");
+  render->add_flag("--no-coordinates", options.NoCoordinates,
+                   "The frame without rank and file labels");
   CLI::Option* noFrame = render->add_flag("--no-frame", options.NoFrame, "The 8 x 8 board alone");
-  render->add_option("--mark", options.Marks,
-                     "Squares to fill beneath their glyphs, such as e4,d5; a colour letter G, R, B "
-                     "or Y in front gives one its own colour, as in Re4")
+  render
+      ->add_option("--mark", options.Marks,
+                   "Squares to fill beneath their glyphs, such as e4,d5; a colour letter G, R, B "
+                   "or Y in front gives one its own colour, as in Re4")
       ->type_name("SQUARES")
       ->delimiter(',')
       ->allow_extra_args(false)
@@ -265,10 +272,11 @@ void AddLookOptions(CLI::App* render, RenderOptions& options) {
       ->type_name("COLOR")
       ->check(TextCheck(ParseColor))
       ->capture_default_str();
-  render->add_option("--arrow", options.Arrows,
-                     "Arrows over the pieces, such as e2e4,g8f6, or circles on one square, such as "
-                     "e4; a colour letter G, R, B or Y in front gives one its own colour, as in "
-                     "Ge2e4,Rh7")
+  render
+      ->add_option("--arrow", options.Arrows,
+                   "Arrows over the pieces, such as e2e4,g8f6, or circles on one square, such as "
+                   "e4; a colour letter G, R, B or Y in front gives one its own colour, as in "
+                   "Ge2e4,Rh7")
       ->type_name("MOVES")
       ->delimiter(',')
       ->allow_extra_args(false)
@@ -277,31 +285,36 @@ void AddLookOptions(CLI::App* render, RenderOptions& options) {
       ->type_name("COLOR")
       ->check(TextCheck(ParseColor))
       ->capture_default_str();
-  render->add_option("--last-move", options.LastMove,
-                     "Fill both squares of the last move, in UCI such as e2e4 or e7e8q")
+  render
+      ->add_option("--last-move", options.LastMove,
+                   "Fill both squares of the last move, in UCI such as e2e4 or e7e8q")
       ->type_name("MOVE")
       ->check(TextCheck(ParseMove));
   render->add_option("--last-move-color", options.LastMoveColour, "The colour of the last move")
       ->type_name("COLOR")
       ->check(TextCheck(ParseColor))
       ->capture_default_str();
-  render->add_option("--check", options.Check,
-                     "A red glow beneath the king in check: its square, or auto for the side to "
-                     "move's king when the placement shows it attacked")
+  render
+      ->add_option("--check", options.Check,
+                   "A red glow beneath the king in check: its square, or auto for the side to "
+                   "move's king when the placement shows it attacked")
       ->type_name("SQUARE|auto")
       ->check(TextCheck(ParseCheck));
   render->add_option("--check-color", options.CheckColour, "The colour of the check's glow")
       ->type_name("COLOR")
       ->check(TextCheck(ParseColor))
       ->capture_default_str();
-  render->add_option("--caption", options.Caption,
-                     "One line under the board; auto says whose move it is, from the FEN")
+  render
+      ->add_option("--caption", options.Caption,
+                   "One line under the board; auto says whose move it is, from the FEN")
       ->type_name("TEXT");
-  render->add_flag("--side-to-move", options.SideToMove,
-                   "A mark in the frame beside rank 1 (white to move) or rank 8 (black)")
+  render
+      ->add_flag("--side-to-move", options.SideToMove,
+                 "A mark in the frame beside rank 1 (white to move) or rank 8 (black)")
       ->excludes(noFrame);
-  render->add_option("--config", options.Config,
-                     "Read font, size, background and text from a velmora2 settings file")
+  render
+      ->add_option("--config", options.Config,
+                   "Read font, size, background and text from a velmora2 settings file")
       ->type_name("FILE");
   render->add_flag("--rgba", options.Rgba, "An 8-bit RGBA PNG instead of the indexed-colour one");
   render->add_flag("--compact", options.Compact, "An indexed-colour PNG (the default)");
@@ -310,8 +323,9 @@ void AddLookOptions(CLI::App* render, RenderOptions& options) {
       ->check(TextCheck(ParseDpi));
   render->add_flag("--grey", options.Grey, "A greyscale PNG when every pixel is grey");
   render->add_flag("--lenient", options.Lenient, "Draw the placement unchecked, as velmora2 does");
-  render->add_option("--format", options.Format,
-                     "png, svg or pdf; for render, the output's extension unless given")
+  render
+      ->add_option("--format", options.Format,
+                   "png, svg or pdf; for render, the output's extension unless given")
       ->type_name("FORMAT")
       ->check(TextCheck(ParsePictureFormat));
 }
@@ -319,9 +333,10 @@ void AddLookOptions(CLI::App* render, RenderOptions& options) {
 CLI::App* AddRender(CLI::App& app, RenderOptions& options) {
   CLI::App* render = app.add_subcommand("render", "Draw one diagram as a PNG, SVG or PDF");
   render->add_option("FEN", options.Fen, "A whole FEN, or its placement alone")->required();
-  render->add_option("-o,--output", options.Output,
-                     "The picture to write, SVG or PDF by its extension .svg or .pdf, else PNG; "
-                     "- writes it to standard output")
+  render
+      ->add_option("-o,--output", options.Output,
+                   "The picture to write, SVG or PDF by its extension .svg or .pdf, else PNG; "
+                   "- writes it to standard output")
       ->type_name("FILE")
       ->capture_default_str();
   AddLookOptions(render, options);
@@ -330,11 +345,13 @@ CLI::App* AddRender(CLI::App& app, RenderOptions& options) {
 
 CLI::App* AddBatch(CLI::App& app, BatchOptions& options) {
   CLI::App* batch = app.add_subcommand("batch", "Draw a diagram for every line of a list");
-  batch->add_option("INPUT", options.Input,
-                    "Lines of [NAME<TAB>]FEN or EPD; - or nothing reads standard input")
+  batch
+      ->add_option("INPUT", options.Input,
+                   "Lines of [NAME<TAB>]FEN or EPD; - or nothing reads standard input")
       ->type_name("FILE");
-  batch->add_option("-d,--directory", options.Directory,
-                    "Where the pictures go, NAME.png (or .svg, .pdf) each")
+  batch
+      ->add_option("-d,--directory", options.Directory,
+                   "Where the pictures go, NAME.png (or .svg, .pdf) each")
       ->type_name("DIR")
       ->required();
   batch->add_option("-j,--jobs", options.Jobs, "Worker threads")
@@ -345,18 +362,22 @@ CLI::App* AddBatch(CLI::App& app, BatchOptions& options) {
       ->type_name("K/N")
       ->check(TextCheck([](const std::string& text) {
         if (!ParseShard(text)) {
-          throw VelmoraError(ErrorKind::Conversion, "'" + text + "' is not a shard K/N with 0 <= K < N");
+          throw VelmoraError(ErrorKind::Conversion,
+                             "'" + text + "' is not a shard K/N with 0 <= K < N");
         }
       }))
       ->capture_default_str();
-  batch->add_flag("--skip-existing", options.SkipExisting, "Leave a line whose picture exists alone");
+  batch->add_flag("--skip-existing", options.SkipExisting,
+                  "Leave a line whose picture exists alone");
   batch->add_flag("-q,--quiet", options.Quiet, "No progress line and no summary");
-  batch->add_option("--max-memory", options.MaxMemory,
-                    "What the workers may take together, such as 4G; fewer run at once beyond it")
+  batch
+      ->add_option("--max-memory", options.MaxMemory,
+                   "What the workers may take together, such as 4G; fewer run at once beyond it")
       ->type_name("BYTES")
       ->check(TextCheck([](const std::string& text) {
         if (!ParseByteCount(text)) {
-          throw VelmoraError(ErrorKind::Conversion, "'" + text + "' is not a number of bytes such as 512M or 4G");
+          throw VelmoraError(ErrorKind::Conversion,
+                             "'" + text + "' is not a number of bytes such as 512M or 4G");
         }
       }));
   AddLookOptions(batch, options.Look);
@@ -373,16 +394,18 @@ BatchRequest BatchRequestOf(const BatchOptions& options, const CLI::App& batch,
   request.Part = *ParseShard(options.Part);
   request.SkipExisting = options.SkipExisting;
   request.Quiet = options.Quiet;
-  request.MaxMemory =
-      options.MaxMemory.empty() ? DefaultMaxMemory() : *ParseByteCount(options.MaxMemory);
+  request.MaxMemory = options.MaxMemory.empty() ? DefaultMaxMemory()
+                                                : *ParseByteCount(options.MaxMemory);
   return request;
 }
 
 CLI::App* AddCheckFont(CLI::App& app, CheckFontOptions& options) {
   CLI::App* check = app.add_subcommand("check-font", "Check a diagram font's glyphs");
-  check->add_option("FONT", options.Font, "A TrueType diagram font: a path or a shipped font's name")
+  check
+      ->add_option("FONT", options.Font, "A TrueType diagram font: a path or a shipped font's name")
       ->required();
-  check->add_option("--sheet", options.Sheet, "Also draw every glyph into this PNG")->type_name("FILE");
+  check->add_option("--sheet", options.Sheet, "Also draw every glyph into this PNG")
+      ->type_name("FILE");
   check->add_option("--size", options.Size, "Pixels per glyph on the sheet, 8 to 1024")
       ->type_name("PX")
       ->check(CLI::Range(MinSheetSize, MaxSheetSize).description(""))
@@ -436,7 +459,9 @@ int UsageError(const CLI::ParseError& error, const CLI::App& app, std::ostream& 
       err << Prefix << "use -o " << *picture << " to name the picture\n";
     } else if (!options) {
       // Words that are no options are most likely the rest of an unquoted FEN.
-      err << Prefix << "a FEN with blanks must be quoted, as in velmora render \"8/8/8/8/8/8/8/8 w - - 0 1\"\n";
+      err << Prefix
+          << "a FEN with blanks must be quoted, as in velmora render \"8/8/8/8/8/8/8/8 w - - 0 "
+             "1\"\n";
     }
   } else {
     err << Prefix << error.what() << '\n';
@@ -464,7 +489,8 @@ int RunVelmoraCommand(const std::vector<std::string>& arguments,
     for (const std::string& argument : arguments) argv.push_back(argument.c_str());
     app.parse(static_cast<int>(argv.size()), argv.data());
   } catch (const CLI::ParseError& error) {
-    if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(error, out, err);
+    if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success))
+      return app.exit(error, out, err);
     return UsageError(error, app, err);
   }
   try {
@@ -475,7 +501,8 @@ int RunVelmoraCommand(const std::vector<std::string>& arguments,
       }
       return RunRender(RequestOf(renderOptions, *render, programDirectory), err);
     }
-    if (batch->parsed()) return RunBatch(BatchRequestOf(batchOptions, *batch, programDirectory), err);
+    if (batch->parsed())
+      return RunBatch(BatchRequestOf(batchOptions, *batch, programDirectory), err);
     CheckFontRequest request{FindFont(checkOptions.Font, programDirectory), std::nullopt,
                              checkOptions.Size};
     if (check->count("--sheet") > 0) request.Sheet = checkOptions.Sheet;

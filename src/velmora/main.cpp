@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "base/standard_descriptors.h"
+#include "serve/serve_command.h"
 #include "settings/path_rules.h"
 #include "settings/program_location.h"
-#include "serve/serve_command.h"
 #include "velmora/command_line.h"
 
 int main(int argc, char** argv) {

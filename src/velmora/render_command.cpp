@@ -84,8 +84,8 @@ PictureDrawer::PictureDrawer(std::shared_ptr<const Font> font, const RenderReque
     writer_ = std::make_unique<PngWriter>(options.Format, PngCompressor::Libdeflate,
                                           PngPrint{options.Dpi, options.Grey});
   } else {
-    const VectorFormat format =
-        look.Format == PictureFormat::Svg ? VectorFormat::Svg : VectorFormat::Pdf;
+    const VectorFormat format = look.Format == PictureFormat::Svg ? VectorFormat::Svg
+                                                                  : VectorFormat::Pdf;
     vector_ = std::make_unique<VectorRenderer>(std::move(font), look.Options, format);
   }
 }
@@ -102,8 +102,7 @@ std::optional<std::uint8_t> PictureDrawer::UnexpectedByte() const {
   return vector_ ? vector_->UnexpectedByte() : raster_->UnexpectedByte();
 }
 
-PositionOrProblem PositionOf(const std::string& fen, const DiagramOptions& options,
-                             bool lenient) {
+PositionOrProblem PositionOf(const std::string& fen, const DiagramOptions& options, bool lenient) {
   PositionOrProblem result;
   if (lenient) {
     result.Position = ReadFenLeniently(fen);

@@ -40,7 +40,7 @@ struct RenderRequest {
   std::string Output;      // a path, or StandardOutputName
   DiagramOptions Options;  // its Font the file to load; its size in points for SVG and PDF
   PictureFormat Format = PictureFormat::Png;
-  bool Lenient = false;    // draw the placement unchecked, as velmora2 does
+  bool Lenient = false;  // draw the placement unchecked, as velmora2 does
 };
 
 // Why the request's options do not go with its format, if they do not.
@@ -69,8 +69,8 @@ class PictureDrawer {
 // side to move and the FEN gives none. Lenient takes any FEN.
 struct PositionOrProblem {
   std::optional<Fen> Position;
-  std::string Problem;                 // one line, without its line feed
-  std::optional<FenProblem> Invalid;   // what makes the FEN invalid
+  std::string Problem;                // one line, without its line feed
+  std::optional<FenProblem> Invalid;  // what makes the FEN invalid
 };
 PositionOrProblem PositionOf(const std::string& fen, const DiagramOptions& options, bool lenient);
 

@@ -38,8 +38,11 @@ struct SheetGeometry {
   int Height = 0;
 
   SheetGeometry(int size, std::size_t codes)
-      : Size(size), Margin(std::max(3, size / 4)), Block(std::max(1, size / 24)),
-        Gap(2 * Block + 1), TileHeight(size + Gap + DigitHeight * Block + Margin),
+      : Size(size),
+        Margin(std::max(3, size / 4)),
+        Block(std::max(1, size / 24)),
+        Gap(2 * Block + 1),
+        TileHeight(size + Gap + DigitHeight * Block + Margin),
         Width(Margin + Columns * (size + Margin)),
         Height(Margin + static_cast<int>((codes + Columns - 1) / Columns) * TileHeight) {}
 
@@ -61,7 +64,8 @@ class Sheet {
 
   void FillRect(int x, int y, int width, int height, const agg::rgba8& colour) {
     for (int row = y; row < y + height; ++row) {
-      std::uint8_t* p = pixels_.get() + (static_cast<std::size_t>(row) * width_ + x) * BytesPerPixel;
+      std::uint8_t* p =
+          pixels_.get() + (static_cast<std::size_t>(row) * width_ + x) * BytesPerPixel;
       for (int column = 0; column < width; ++column, p += BytesPerPixel) {
         p[0] = colour.b;
         p[1] = colour.g;

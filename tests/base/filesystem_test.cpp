@@ -50,7 +50,8 @@ TEST(ReadWholeFile, RefusesAtOnceWhatIsNoRegularFile) {
   for (const std::string& path : {fifo, zero, socket}) {
     EXPECT_EQ(RunInChildWithin([&] { return RaisedErrorText([&] { ReadWholeFile(path); }); }, 10s),
               OpenError(path, "Not a regular file"));
-    EXPECT_EQ(RunInChildWithin([&] { return RaisedErrorText([&] { InputFile input(path); }); }, 10s),
+    EXPECT_EQ(RunInChildWithin([&] { return RaisedErrorText([&] { InputFile input(path); }); },
+                               10s),
               OpenError(path, "Not a regular file"));
   }
   EXPECT_EQ(KindOf(fifo), FileKind::Fifo);

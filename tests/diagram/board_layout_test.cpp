@@ -63,8 +63,8 @@ TEST(LayOutBoard, FlippedKeepsTheDrawingOrderAndMovesMalformedCellsToo) {
   const GlyphLayout flipped = LayOutBoard("ppppppppp/8/8/8/8/8/8/8/p", {true, true, true});
   ASSERT_EQ(flipped.Cells.size(), plain.Cells.size());
   for (std::size_t i = FrameCellCount; i < plain.Cells.size(); ++i) {
-    EXPECT_EQ(flipped.Cells[i], (GlyphCell{plain.Cells[i].Glyph, 9 - plain.Cells[i].Column,
-                                           9 - plain.Cells[i].Row}))
+    EXPECT_EQ(flipped.Cells[i],
+              (GlyphCell{plain.Cells[i].Glyph, 9 - plain.Cells[i].Column, 9 - plain.Cells[i].Row}))
         << i;
   }
 }

@@ -12,7 +12,8 @@ namespace {
 // A side x side BGRA buffer of one pixel value.
 struct Plane {
   Plane(std::int32_t side, BgraPixel fill) : Side(side) {
-    for (std::int32_t i = 0; i < side * side; ++i) Bytes.insert(Bytes.end(), {fill.B, fill.G, fill.R, fill.A});
+    for (std::int32_t i = 0; i < side * side; ++i)
+      Bytes.insert(Bytes.end(), {fill.B, fill.G, fill.R, fill.A});
     Buffer.attach(Bytes.data(), static_cast<unsigned>(side), static_cast<unsigned>(side), side * 4);
   }
   BgraPixel At(std::int32_t x, std::int32_t y) const {

@@ -34,7 +34,8 @@ TEST(BoardThemes, AreFoundByTheNamesTheyList) {
   EXPECT_EQ(BoardThemeNames(), names);
   EXPECT_EQ(BoardThemes().front().Name, PrintThemeName);
   EXPECT_FALSE(BoardThemes().front().SolidSquares);
-  for (const char* name : {"brown", "blue", "green", "grey"}) EXPECT_TRUE(FindBoardTheme(name)) << name;
+  for (const char* name : {"brown", "blue", "green", "grey"})
+    EXPECT_TRUE(FindBoardTheme(name)) << name;
   EXPECT_FALSE(FindBoardTheme("Brown"));
   EXPECT_FALSE(FindBoardTheme(""));
 }

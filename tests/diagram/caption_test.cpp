@@ -18,9 +18,9 @@ TEST(DecodeUtf8, GivesCodePointsAndReplacesWhatIsNoUtf8) {
       {"\xC3\xA9t\xC3\xA9", U"\u00E9t\u00E9"},
       {"\xF0\x9F\x98\x80", U"\U0001F600"},
       {"a\tb\nc\x7F", U"abc"},
-      {"\xC0\xAF", U"\uFFFD\uFFFD"},              // overlong
-      {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},    // a surrogate
-      {"\xE2\x80", U"\uFFFD\uFFFD"},              // cut short
+      {"\xC0\xAF", U"\uFFFD\uFFFD"},            // overlong
+      {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // a surrogate
+      {"\xE2\x80", U"\uFFFD\uFFFD"},            // cut short
       {"\xF5\x80\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
       {"\x80x", U"\uFFFDx"},
       {"", U""},

@@ -19,8 +19,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 const std::string Source = VELMORA_SOURCE_DIR "/";
 const std::vector<std::string> Fonts = {
-    "tests/fixtures/geometry.ttf",        "tests/fixtures/partial.ttf",
-    "tests/fixtures/unicode_only.ttf",    "fonts/tolvendi/tolvfont.ttf",
+    "tests/fixtures/geometry.ttf",           "tests/fixtures/partial.ttf",
+    "tests/fixtures/unicode_only.ttf",       "fonts/tolvendi/tolvfont.ttf",
     "fonts/tolvendi-sans/tolvfont-sans.ttf", "fonts/tolvendi-serif/tolvfont-serif.ttf",
 };
 const agg::rgba8 Background = {0xE0, 0xE2, 0xE4, 0xFF};
@@ -30,8 +30,8 @@ constexpr double PointsPerPixel = 0.75;
 // Where the cache could go wrong: whole pixels inside, cut by each edge,
 // just and wholly outside each side, far outside, and not on whole pixels.
 std::vector<double> Positions(double em, double side) {
-  return {-2 * em,   -em,      -em / 2 - 1, 0,     3,      side - em, side - em / 2,
-          side - 1,  side,     side + em,   0.5,   em + 0.25, 1.0e9, -1.0e9};
+  return {-2 * em,  -em,  -em / 2 - 1, 0,   3,         side - em, side - em / 2,
+          side - 1, side, side + em,   0.5, em + 0.25, 1.0e9,     -1.0e9};
 }
 
 // Codes of pieces, squares and frame pieces; in geometry.ttf 'o' reaches

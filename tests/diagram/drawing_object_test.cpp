@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "support/child_process.h"
-#include "support/temp_dir.h"
 #include "support/loaded_fonts.h"
+#include "support/temp_dir.h"
 
 namespace velmora {
 namespace {

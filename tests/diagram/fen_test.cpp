@@ -19,8 +19,8 @@ TEST(ParseFen, AcceptsWholeFensPlacementsAndFensCutAfterAnyField) {
   const std::string start = Start;
   for (const std::string& fen : std::vector<std::string>{
            start, start + " w KQkq - 0 1", start + " b - - 12 40", "  " + start + "   w  KQkq ",
-           start + " w", start + " w KQkq e3", "8/8/8/8/8/8/8/8 w - - 0 0",
-           start + " w HAha - 0 1", start + " b Kq c6 0 1", start + " w Ah - 0 1",
+           start + " w", start + " w KQkq e3", "8/8/8/8/8/8/8/8 w - - 0 0", start + " w HAha - 0 1",
+           start + " b Kq c6 0 1", start + " w Ah - 0 1",
            "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3"}) {
     EXPECT_EQ(ProblemOf(fen), std::nullopt) << fen;
   }
@@ -51,7 +51,8 @@ TEST(ParseFen, NamesTheFirstProblemAndTheByteAtFault) {
        "rank 4 holds '9', which is not a piece letter or a digit from 1 to 8", 22},
       {"rnbqkbnr/pppppppp/8/8/0/8/PPPPPPPP/RNBQKBNR",
        "rank 4 holds '0', which is not a piece letter or a digit from 1 to 8", 22},
-      {"8/8\x0Bw/8/8/8/8/8/8", "rank 7 holds byte 0x0B, which is not a piece letter or a digit from 1 to 8", 3},
+      {"8/8\x0Bw/8/8/8/8/8/8",
+       "rank 7 holds byte 0x0B, which is not a piece letter or a digit from 1 to 8", 3},
       {"8/8\tw/8/8/8/8/8/8", "the placement has 2 ranks", 3},
       {"8/8/8/8/8/8/8/8/8", "the placement has 9 ranks", 15},
       {"8/8/8/8/8/8/8/", "rank 1 has 0 squares", 14},
@@ -59,12 +60,15 @@ TEST(ParseFen, NamesTheFirstProblemAndTheByteAtFault) {
       {start + " x", "the side to move is 'x', not w or b", 44},
       {start + " white", "the side to move is 'white', not w or b", 45},
       {start + " wb", "the side to move is 'wb', not w or b", 45},
-      {start + " w KQxq", "the castling rights are 'KQxq', not - or letters of KQkq or of the files", 48},
-      {start + " w -K", "the castling rights are '-K', not - or letters of KQkq or of the files", 46},
+      {start + " w KQxq",
+       "the castling rights are 'KQxq', not - or letters of KQkq or of the files", 48},
+      {start + " w -K", "the castling rights are '-K', not - or letters of KQkq or of the files",
+       46},
       {start + " w KQK", "the castling rights give 'K' twice", 48},
       {start + " w KQkq e5", "the en passant square is 'e5', not - or a square on rank 3 or 6", 52},
       {start + " w KQkq i3", "the en passant square is 'i3', not - or a square on rank 3 or 6", 51},
-      {start + " w KQkq e33", "the en passant square is 'e33', not - or a square on rank 3 or 6", 53},
+      {start + " w KQkq e33", "the en passant square is 'e33', not - or a square on rank 3 or 6",
+       53},
       {start + " w KQkq --", "the en passant square is '--', not - or a square on rank 3 or 6", 52},
       {start + " w KQkq - -1 1", "the halfmove clock is '-1', not a non-negative number", 53},
       {start + " w KQkq - 0 1x", "the fullmove number is '1x', not a non-negative number", 56},
@@ -91,8 +95,9 @@ TEST(ParseFen, GivesEveryFieldWithItsOffsetAndTakesTabsForBlanks) {
   EXPECT_EQ(position.EnPassant, "e3");
   EXPECT_EQ(position.HalfmoveClock, 12u);
   EXPECT_EQ(position.FullmoveNumber, 40u);
-  EXPECT_EQ(position.Fields, (std::vector<FenField>{{Start, 1}, {"b", 45}, {"Kq", 47}, {"e3", 51},
-                                                    {"12", 54}, {"40", 57}}));
+  EXPECT_EQ(position.Fields,
+            (std::vector<FenField>{
+                {Start, 1}, {"b", 45}, {"Kq", 47}, {"e3", 51}, {"12", 54}, {"40", 57}}));
 
   auto cut = ParseFen(std::string(Start) + " w");
   ASSERT_TRUE(std::holds_alternative<Fen>(cut));
@@ -110,7 +115,8 @@ struct LenientCase {
 TEST(ReadFenLeniently, FieldsAreTheWordsBetweenSpacesWithTheirOffsets) {
   EXPECT_EQ(ReadFenLeniently("   8/8   w  -").Fields,
             (std::vector<FenField>{{"8/8", 3}, {"w", 9}, {"-", 12}}));
-  EXPECT_EQ(ReadFenLeniently("8/8 w -  ").Fields, (std::vector<FenField>{{"8/8", 0}, {"w", 4}, {"-", 6}}));
+  EXPECT_EQ(ReadFenLeniently("8/8 w -  ").Fields,
+            (std::vector<FenField>{{"8/8", 0}, {"w", 4}, {"-", 6}}));
   EXPECT_EQ(ReadFenLeniently("8/8\tw").Fields, (std::vector<FenField>{{"8/8\tw", 0}}));
   EXPECT_EQ(ReadFenLeniently("    ").Fields, std::vector<FenField>{});
   const Fen whole = ReadFenLeniently("8/8 b KQ e3 7 x");

@@ -110,7 +110,8 @@ TEST(Font, SaysWhyAFontCannotBeLoadedAndNeverWaitsForAWriter) {
   for (const auto& [path, reason] : cases) {
     const std::string raised = testing::RunInChildWithin(
         [&path = path] { return RaisedErrorText([&] { Font::Load(path); }); }, 10s);
-    EXPECT_EQ(raised, ErrorText(ErrorKind::FileOpen, "Unable to load font \"" + path + "\": " + reason));
+    EXPECT_EQ(raised,
+              ErrorText(ErrorKind::FileOpen, "Unable to load font \"" + path + "\": " + reason));
   }
 }
 

@@ -22,16 +22,11 @@ std::string GlyphsOf(const std::vector<GlyphCell>& cells) {
 TEST(BuildGlyphCells, StartingPositionFillsEveryGridCellInOrder) {
   // Expected grid, top row first, as glyph codes.
   const std::array<std::string, 10> rows = {
-      "1222222223",
-      "\xC7tMvWlVmT5",
-      "\xC6OoOoOoOo5",
-      "\xC5*+*+*+*+5",
-      "\xC4+*+*+*+*5",
-      "\xC3*+*+*+*+5",
-      "\xC2+*+*+*+*5",
-      "\xC1pPpPpPpP5",
-      "\xC0RnBqKbNr5",
-      "\x37\xC8\xC9\xCA\xCB\xCC\xCD\xCE\xCF\x39",
+      "1222222223",    "\xC7tMvWlVmT5",
+      "\xC6OoOoOoOo5", "\xC5*+*+*+*+5",
+      "\xC4+*+*+*+*5", "\xC3*+*+*+*+5",
+      "\xC2+*+*+*+*5", "\xC1pPpPpPpP5",
+      "\xC0RnBqKbNr5", "\x37\xC8\xC9\xCA\xCB\xCC\xCD\xCE\xCF\x39",
   };
   std::vector<GlyphCell> expected;
   for (int i = 0; i < 10; ++i) {

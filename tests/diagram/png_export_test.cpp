@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "support/png_reader.h"
 #include "base/error.h"
 #include "support/child_process.h"
-#include "support/temp_dir.h"
 #include "support/error_assertions.h"
+#include "support/png_reader.h"
+#include "support/temp_dir.h"
 
 namespace velmora::testing {
 namespace {
@@ -263,8 +263,7 @@ TEST(WritePng, AReaderPollingTheFileAlwaysFindsAWholePicture) {
   }
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writer failed";
   EXPECT_GT(reads, 0);
-  EXPECT_EQ(broken, 0) << "of " << reads << " reads, the last a file of " << brokenSize
-                       << " bytes";
+  EXPECT_EQ(broken, 0) << "of " << reads << " reads, the last a file of " << brokenSize << " bytes";
   EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"polled.png"});
 }
 

@@ -20,8 +20,8 @@ TEST(PhysChunkData, GivesPixelsPerMetreRounded) {
     const std::vector<std::uint8_t> data = PhysChunkData(dpi);
     ASSERT_EQ(data.size(), 9u);
     for (const std::size_t axis : {0u, 4u}) {
-      const std::uint32_t value = static_cast<std::uint32_t>(data[axis]) << 24 | data[axis + 1] << 16 |
-                                  data[axis + 2] << 8 | data[axis + 3];
+      const std::uint32_t value = static_cast<std::uint32_t>(data[axis]) << 24 |
+                                  data[axis + 1] << 16 | data[axis + 2] << 8 | data[axis + 3];
       EXPECT_EQ(value, perMetre) << dpi;
     }
     EXPECT_EQ(data[8], 1) << "the unit is the metre";
@@ -91,9 +91,21 @@ TEST(PngWriterPrint, WritesGreyPicturesInGreyscaleAndOthersAsBefore) {
     std::uint8_t ColourType;  // with Grey
   };
   const Case cases[] = {
-      {"grey", [](std::int32_t x, std::int32_t) { return Color{std::uint8_t(x * 9), std::uint8_t(x * 9), std::uint8_t(x * 9), 255}; }, 0},
-      {"grey and translucent", [](std::int32_t x, std::int32_t y) { return Color{std::uint8_t(x), std::uint8_t(x), std::uint8_t(x), std::uint8_t(y * 20)}; }, 4},
-      {"one coloured pixel", [](std::int32_t x, std::int32_t y) { return Color{std::uint8_t(x), std::uint8_t(x + (x == 5 && y == 3)), std::uint8_t(x), 255}; }, 6},
+      {"grey",
+       [](std::int32_t x, std::int32_t) {
+         return Color{std::uint8_t(x * 9), std::uint8_t(x * 9), std::uint8_t(x * 9), 255};
+       },
+       0},
+      {"grey and translucent",
+       [](std::int32_t x, std::int32_t y) {
+         return Color{std::uint8_t(x), std::uint8_t(x), std::uint8_t(x), std::uint8_t(y * 20)};
+       },
+       4},
+      {"one coloured pixel",
+       [](std::int32_t x, std::int32_t y) {
+         return Color{std::uint8_t(x), std::uint8_t(x + (x == 5 && y == 3)), std::uint8_t(x), 255};
+       },
+       6},
   };
   for (const Case& test : cases) {
     std::vector<std::uint8_t> picture = MakePicture(17, 9, test.Pixel);
@@ -116,8 +128,9 @@ TEST(PngWriterPrint, WritesGreyPicturesInGreyscaleAndOthersAsBefore) {
 }
 
 TEST(PngWriterPrint, AResolutionAddsAPhysChunkAndNothingElse) {
-  std::vector<std::uint8_t> picture =
-      MakePicture(12, 5, [](std::int32_t x, std::int32_t y) { return Color{std::uint8_t(x * 20), std::uint8_t(y * 40), 7, 255}; });
+  std::vector<std::uint8_t> picture = MakePicture(12, 5, [](std::int32_t x, std::int32_t y) {
+    return Color{std::uint8_t(x * 20), std::uint8_t(y * 40), 7, 255};
+  });
   for (const PngFormat format : {PngFormat::Rgba, PngFormat::Indexed}) {
     for (const bool grey : {false, true}) {
       const Bytes plain = Encode(picture, 12, 5, format, {0, grey});

@@ -47,9 +47,9 @@ struct DepthCase {
 };
 
 TEST(IndexedPng, UsesTheSmallestBitDepthAndDecodesToTheSamePixels) {
-  for (const DepthCase c : {DepthCase{1, 9, 1}, DepthCase{2, 9, 1}, DepthCase{3, 5, 2},
-                            DepthCase{4, 7, 2}, DepthCase{5, 3, 4}, DepthCase{16, 17, 4},
-                            DepthCase{17, 17, 8}, DepthCase{256, 300, 8}}) {
+  for (const DepthCase c :
+       {DepthCase{1, 9, 1}, DepthCase{2, 9, 1}, DepthCase{3, 5, 2}, DepthCase{4, 7, 2},
+        DepthCase{5, 3, 4}, DepthCase{16, 17, 4}, DepthCase{17, 17, 8}, DepthCase{256, 300, 8}}) {
     const Bytes buffer = Stripes(c.width, 4, c.colours);
     const DecodedPng png = DecodePng(Encode(buffer, c.width, 4));
     ASSERT_EQ(png.Problem, "") << c.colours;
@@ -74,7 +74,8 @@ TEST(IndexedPng, WritesTransparencyOnlyForAPictureThatIsNotOpaque) {
 TEST(IndexedPng, AboveTwoHundredAndFiftySixColoursIsTheRgbaFile) {
   Bytes buffer;
   for (int x = 0; x < 3 * 300; ++x) {
-    buffer.insert(buffer.end(), {static_cast<std::uint8_t>(x % 256), static_cast<std::uint8_t>(x / 256), 0, 255});
+    buffer.insert(buffer.end(),
+                  {static_cast<std::uint8_t>(x % 256), static_cast<std::uint8_t>(x / 256), 0, 255});
   }
   for (const PngCompressor compressor : {PngCompressor::Zlib, PngCompressor::Libdeflate}) {
     EXPECT_EQ(Encode(buffer, 300, 3, PngFormat::Indexed, compressor),
@@ -105,9 +106,11 @@ TEST(IndexedPng, ADiagramIsIndexedExactAndSmaller) {
 // The same picture as RGBA rows top first, each followed by padding.
 struct RgbaCopy {
   RgbaCopy(const Bytes& buffer, int width, int height)
-      : Stride(4 * static_cast<std::size_t>(width) + 12), Bytes(Stride * static_cast<std::size_t>(height), 0xEE) {
+      : Stride(4 * static_cast<std::size_t>(width) + 12),
+        Bytes(Stride * static_cast<std::size_t>(height), 0xEE) {
     for (int y = 0; y < height; ++y) {
-      const std::uint8_t* from = buffer.data() + 4 * static_cast<std::size_t>(width) * (height - 1 - y);
+      const std::uint8_t* from =
+          buffer.data() + 4 * static_cast<std::size_t>(width) * (height - 1 - y);
       std::uint8_t* to = Bytes.data() + Stride * static_cast<std::size_t>(y);
       for (int x = 0; x < width; ++x, from += 4, to += 4) {
         to[0] = from[2];

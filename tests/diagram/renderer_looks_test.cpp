@@ -72,7 +72,8 @@ DiagramOptions Solid(std::int32_t size = 48) {
 }
 
 Color Over(Color top, Color bottom) {
-  const BgraPixel pixel = CompositeOver({top.B, top.G, top.R, top.A}, {bottom.B, bottom.G, bottom.R, bottom.A});
+  const BgraPixel pixel =
+      CompositeOver({top.B, top.G, top.R, top.A}, {bottom.B, bottom.G, bottom.R, bottom.A});
   return {pixel.R, pixel.G, pixel.B, pixel.A};
 }
 
@@ -111,7 +112,8 @@ TEST(RendererLooks, ThemesSetTheSquaresAndPrintKeepsTheFontsOwn) {
 int CountInCell(const Picture& picture, const std::string& square, Color color, std::int32_t size) {
   int count = 0;
   for (std::int32_t dy = -size / 2; dy < size / 2; ++dy) {
-    for (std::int32_t dx = -size / 2; dx < size / 2; ++dx) count += picture.AtSquare(square, dx, dy) == color;
+    for (std::int32_t dx = -size / 2; dx < size / 2; ++dx)
+      count += picture.AtSquare(square, dx, dy) == color;
   }
   return count;
 }
@@ -130,7 +132,8 @@ TEST(RendererLooks, WhitePiecesAreFilledInsideTheirOutlineAndBlackOnesStaySolid)
     EXPECT_GT(inside, 48 * 48 / 25) << square;
     EXPECT_EQ(CountInCell(without, square, Red, 48), 0) << square;
     EXPECT_LT(CountInCell(withFill, square, Light, 48) + CountInCell(withFill, square, Dark, 48),
-              CountInCell(without, square, Light, 48) + CountInCell(without, square, Dark, 48) - inside / 2)
+              CountInCell(without, square, Light, 48) + CountInCell(without, square, Dark, 48) -
+                  inside / 2)
         << square;
   }
   for (const char* square : {"a8", "e8", "e7", "e4"}) {
@@ -172,14 +175,14 @@ struct CheckCase {
 
 TEST(RendererLooks, TheCheckGlowsBeneathTheKingOfTheSideToMoveWhenItIsAttacked) {
   const CheckCase cases[] = {
-      {"4k3/8/8/8/8/8/8/R3K2r w - - 0 1", "e1"},   // rook along the rank
-      {"4k3/8/8/8/8/8/8/R3K2r b - - 0 1", nullptr},  // black's king is not attacked
-      {"4k3/8/8/1B6/8/8/8/4K3 b - - 0 1", "e8"},   // bishop
+      {"4k3/8/8/8/8/8/8/R3K2r w - - 0 1", "e1"},       // rook along the rank
+      {"4k3/8/8/8/8/8/8/R3K2r b - - 0 1", nullptr},    // black's king is not attacked
+      {"4k3/8/8/1B6/8/8/8/4K3 b - - 0 1", "e8"},       // bishop
       {"4k3/8/2p5/1B6/8/8/8/4K3 b - - 0 1", nullptr},  // bishop blocked
-      {"4k3/8/3N4/8/8/8/8/4K3 b - - 0 1", "e8"},   // knight
-      {"4k3/8/8/8/8/8/3p4/4K3 w - - 0 1", "e1"},   // pawn
+      {"4k3/8/3N4/8/8/8/8/4K3 b - - 0 1", "e8"},       // knight
+      {"4k3/8/8/8/8/8/3p4/4K3 w - - 0 1", "e1"},       // pawn
       {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", nullptr},
-      {"4k3/8/8/8/7q/8/8/4K3", nullptr},           // no side to move: no check
+      {"4k3/8/8/8/7q/8/8/4K3", nullptr},  // no side to move: no check
   };
   for (const CheckCase& test : cases) {
     const std::string fen = test.Fen;
@@ -200,7 +203,8 @@ TEST(RendererLooks, TheCheckGlowsBeneathTheKingOfTheSideToMoveWhenItIsAttacked) 
   // A square given is marked whatever the position.
   DiagramOptions given = Solid();
   given.Check = ParseCheck("e8");
-  EXPECT_NE(Picture(given, Start).AtSquare("e8", -17, 0), Picture(Solid(), Start).AtSquare("e8", -17, 0));
+  EXPECT_NE(Picture(given, Start).AtSquare("e8", -17, 0),
+            Picture(Solid(), Start).AtSquare("e8", -17, 0));
 }
 
 TEST(RendererLooks, CirclesAndColourLettersTakeTheirOwnColours) {
@@ -240,7 +244,8 @@ TEST(RendererLooks, ACaptionAddsABandOneSquareHighInTheCoordinateColour) {
     EXPECT_EQ(PictureHeight(options), captioned.Height());
     // The board is the same; the band holds the text and the background.
     for (std::int32_t y = 0; y < plain.Height(); y += 7) {
-      for (std::int32_t x = 0; x < plain.Width(); x += 7) ASSERT_EQ(captioned.At(x, y), plain.At(x, y));
+      for (std::int32_t x = 0; x < plain.Width(); x += 7)
+        ASSERT_EQ(captioned.At(x, y), plain.At(x, y));
     }
     int inked = 0;
     for (std::int32_t y = plain.Height(); y < captioned.Height(); ++y) {

@@ -41,7 +41,8 @@ TEST(Renderer, WithTheDefaultOptionsDrawsVelmora2sPixels) {
     Renderer renderer(Font::Load(FontPath), options);
     const PixelView picture = renderer.Render(Parsed(fen));
     ASSERT_EQ(picture.Width, diagram.Width());
-    EXPECT_EQ(std::memcmp(picture.Row(picture.Height - 1), diagram.Buffer(), diagram.BufferSize()), 0)
+    EXPECT_EQ(std::memcmp(picture.Row(picture.Height - 1), diagram.Buffer(), diagram.BufferSize()),
+              0)
         << fen;
   }
 }
@@ -111,7 +112,8 @@ TEST(Renderer, WithoutAFontDrawsTheBackgroundAlone) {
   Renderer renderer(nullptr, options);
   const Bytes rgba = RgbaOf(renderer.Render(Parsed(Italian)));
   for (std::size_t i = 0; i < rgba.size(); i += 4) {
-    ASSERT_EQ((Bytes{rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]}), (Bytes{0xE0, 0xE2, 0xE4, 0xFF}));
+    ASSERT_EQ((Bytes{rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]}),
+              (Bytes{0xE0, 0xE2, 0xE4, 0xFF}));
   }
 }
 

@@ -29,8 +29,7 @@ TEST(ParseSquares, TakesACommaListAndNamesTheFirstBadItem) {
   EXPECT_EQ(ParseSquares("e4,D5,a1"), (std::vector<Square>{{4, 3}, {3, 4}, {0, 0}}));
   EXPECT_VELMORA_ERROR(ParseSquares("e4,z9,q0"), ErrorKind::Conversion,
                        "'z9' is not a square such as e4");
-  EXPECT_VELMORA_ERROR(ParseSquares("e4,"), ErrorKind::Conversion,
-                       "'' is not a square such as e4");
+  EXPECT_VELMORA_ERROR(ParseSquares("e4,"), ErrorKind::Conversion, "'' is not a square such as e4");
 }
 
 constexpr Square E2{4, 1};
@@ -82,7 +81,8 @@ TEST(ParseMark, ReadsSquaresWithTheirColourLetters) {
   EXPECT_EQ(ParseMark("Re4"), (Mark{E4, Letter('R', alpha)}));
   EXPECT_EQ(MarkText(Mark{E4, Letter('R', alpha)}), "Re4");
   EXPECT_EQ(MarkText(Mark{E4, std::nullopt}), "e4");
-  EXPECT_EQ(ParseMarks("Ye4,h7"), (std::vector<Mark>{{E4, Letter('Y', alpha)}, {H7, std::nullopt}}));
+  EXPECT_EQ(ParseMarks("Ye4,h7"),
+            (std::vector<Mark>{{E4, Letter('Y', alpha)}, {H7, std::nullopt}}));
   for (const char* text : {"e2e4", "Ze4", "R", "", "Rz9"}) {
     EXPECT_VELMORA_ERROR(ParseMark(text), ErrorKind::Conversion,
                          "'" + std::string(text) + "' is not a square such as e4 or Re4");

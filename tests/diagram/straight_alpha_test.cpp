@@ -36,7 +36,8 @@ const OverCase OverCases[] = {
 // clang-format on
 
 TEST(CompositeOver, LaysStraightAlphaPixelsOverEachOther) {
-  for (const OverCase& c : OverCases) EXPECT_EQ(CompositeOver(c.top, c.bottom), c.expected) << c.what;
+  for (const OverCase& c : OverCases)
+    EXPECT_EQ(CompositeOver(c.top, c.bottom), c.expected) << c.what;
 }
 
 TEST(CompositeOver, OverAnOpaquePixelMatchesTheDiagramBlenderWithinOne) {
@@ -59,7 +60,8 @@ TEST(CompositeOver, OverAnOpaquePixelMatchesTheDiagramBlenderWithinOne) {
 TEST(OverPixelFormat, EverySpanKindCompositesLikeCompositeOver) {
   const BgraPixel bottom = {0xE4, 0xE2, 0xE0, 0x80};
   constexpr unsigned Width = 3;
-  for (const agg::rgba8 colour : {agg::rgba8(0x1E, 0x8C, 0x3C, 0xFF), agg::rgba8(0x1E, 0x8C, 0x3C, 0xB0)}) {
+  for (const agg::rgba8 colour :
+       {agg::rgba8(0x1E, 0x8C, 0x3C, 0xFF), agg::rgba8(0x1E, 0x8C, 0x3C, 0xB0)}) {
     for (const std::uint8_t cover : {std::uint8_t{255}, std::uint8_t{100}}) {
       std::vector<std::uint8_t> bytes(4 * Width * 2);
       for (std::size_t i = 0; i < bytes.size(); i += 4) {

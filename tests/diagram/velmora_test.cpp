@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "diagram/pixel_blender.h"
 #include "base/error.h"
+#include "diagram/pixel_blender.h"
 #include "support/error_assertions.h"
 
 namespace velmora {
@@ -53,8 +53,8 @@ TEST(CheckSquareSize, AcceptsOneTo3276AndRefusesOthersByValue) {
     const std::string message =
         "Square size " + std::to_string(size) + " is out of range 1 to 3276";
     EXPECT_VELMORA_ERROR(CheckSquareSize(size), ErrorKind::Range, message);
-    EXPECT_VELMORA_ERROR(TVelmora(StartingFen, GeometryFont, size, "x.png", 0, 0),
-                         ErrorKind::Range, message);
+    EXPECT_VELMORA_ERROR(TVelmora(StartingFen, GeometryFont, size, "x.png", 0, 0), ErrorKind::Range,
+                         message);
   }
 }
 

@@ -26,8 +26,9 @@ std::vector<std::uint8_t> CoverageOf(DrawingObject& drawing, std::uint8_t code, 
 }
 
 TEST(WhitePieceFills, FillEveryShippedWhitePieceWithinItsOutline) {
-  for (const char* font : {"tolvendi/tolvfont.ttf", "tolvendi-serif/tolvfont-serif.ttf",
-                           "tolvendi-sans/tolvfont-sans.ttf", "tolvendi-small/tolvfont-small.ttf"}) {
+  for (const char* font :
+       {"tolvendi/tolvfont.ttf", "tolvendi-serif/tolvfont-serif.ttf",
+        "tolvendi-sans/tolvfont-sans.ttf", "tolvendi-small/tolvfont-small.ttf"}) {
     for (const std::int32_t size : {24, 48}) {
       DrawingObject drawing;
       const auto typeface = Font::Load(std::string(VELMORA_SOURCE_DIR "/fonts/") + font);
@@ -67,8 +68,9 @@ TEST(WhitePieceFills, FillEveryShippedWhitePieceWithinItsOutline) {
         for (std::int32_t y = 0; y < size; ++y) {
           for (std::int32_t x = 0; x < size; ++x) {
             const std::size_t at = static_cast<std::size_t>(y * size + x);
-            const std::string where = std::string(font) + " " + piece + " at " + std::to_string(size) +
-                                      ": " + std::to_string(x) + "," + std::to_string(y);
+            const std::string where = std::string(font) + " " + piece + " at " +
+                                      std::to_string(size) + ": " + std::to_string(x) + "," +
+                                      std::to_string(y);
             if (outside[at]) {
               EXPECT_FALSE(filled(x, y)) << where;
               continue;
@@ -98,7 +100,9 @@ TEST(WhitePieceFills, LeaveAHoleThroughThePieceOpen) {
   const WhitePieceFills fills(drawing, 48);
   const std::vector<std::uint8_t>* mask = fills.MaskOf('p');
   ASSERT_NE(mask, nullptr);
-  const auto at = [&](std::int32_t x, std::int32_t y) { return (*mask)[static_cast<std::size_t>(y * 48 + x)]; };
+  const auto at = [&](std::int32_t x, std::int32_t y) {
+    return (*mask)[static_cast<std::size_t>(y * 48 + x)];
+  };
   // 48 px per em: the hole (448..576 units) is pixels 21 to 26, the body
   // between the outlines 9.. 17 and 30 .. 38, outside below 6.
   EXPECT_EQ(at(24, 24), 0) << "the hole";

@@ -29,7 +29,8 @@ TEST(DrawDiagram, AnUnexpectedByteIsLoggedAfterTheCellsBeforeIt) {
   EXPECT_VELMORA_ERROR(DrawDiagram(fresh, fullDisk), ErrorKind::InputOutput, "Disk Full");
   // 'O' of b8 was drawn before the line failed to reach the disk.
   const std::uint8_t* b8 = fresh.Buffer() + 40 * 8 * (8 * 8 + 4) + 4 * (2 * 8 + 4);
-  EXPECT_EQ(std::vector<std::uint8_t>(b8, b8 + 4), (std::vector<std::uint8_t>{0x50, 0x57, 0x62, 0xFF}));
+  EXPECT_EQ(std::vector<std::uint8_t>(b8, b8 + 4),
+            (std::vector<std::uint8_t>{0x50, 0x57, 0x62, 0xFF}));
 }
 
 TEST(DrawDiagram, AGoodPlacementLogsNothing) {

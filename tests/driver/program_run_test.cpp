@@ -13,8 +13,8 @@
 #include <regex>
 #include <sstream>
 
-#include "support/png_reader.h"
 #include "support/child_process.h"
+#include "support/png_reader.h"
 #include "support/temp_dir.h"
 
 namespace velmora {
@@ -51,7 +51,9 @@ class Installation {
   }
   const std::string& Dir() const { return dir_; }
   std::string Program() const { return dir_ + "/velmora2"; }
-  std::string Companion(const std::string& extension) const { return dir_ + "/velmora2" + extension; }
+  std::string Companion(const std::string& extension) const {
+    return dir_ + "/velmora2" + extension;
+  }
   std::vector<std::string> LogLines() const { return LinesOf(ReadFile(Companion(".log"))); }
   void WriteSettings(const std::string& text) const { WriteFile(Companion(".ini"), text); }
 
@@ -129,7 +131,8 @@ TEST(ProgramRun, ArgumentsChooseThePositionAndThePicture) {
   for (const auto& c : cases) {
     Installation installed;
     const Outcome outcome = RunProgram(installed.Program(), c.arguments, installed.Dir());
-    const std::string label = c.arguments.size() > 1 ? c.arguments[1] : "<" + std::to_string(c.arguments.size()) + ">";
+    const std::string label =
+        c.arguments.size() > 1 ? c.arguments[1] : "<" + std::to_string(c.arguments.size()) + ">";
     EXPECT_EQ(outcome.status, 0) << label << outcome.err;
     EXPECT_EQ(outcome.out, "") << label;
     auto lines = installed.LogLines();
@@ -137,7 +140,8 @@ TEST(ProgramRun, ArgumentsChooseThePositionAndThePicture) {
     lines.erase(lines.begin(), lines.begin() + 3);
     EXPECT_EQ(lines, c.lines) << label;
     EXPECT_EQ(PngWidth(installed.Dir() + "/" + c.picture), 480u) << label;
-    const auto entries = std::distance(fs::directory_iterator(installed.Dir()), fs::directory_iterator());
+    const auto entries =
+        std::distance(fs::directory_iterator(installed.Dir()), fs::directory_iterator());
     EXPECT_EQ(entries, 5) << label << ": program, fonts, log, settings and one picture";
   }
 }
@@ -216,8 +220,10 @@ TEST(ProgramRun, FailuresEndWithTheReportAndKeepTheLog) {
   const FailureCase cases[] = {
       {"[colors]\nlightsquare=red\n", {}, "ConversionError: \"red\" is an invalid integer", 1},
       {"[main]\nsize=0\n", {}, "RangeError: Square size 0 is out of range 1 to 3276", 2},
-      {"", {Fen, "missing/out.png"},
-       "FileCreationError: Unable to create file \"missing/out.png\": No such file or directory", 4},
+      {"",
+       {Fen, "missing/out.png"},
+       "FileCreationError: Unable to create file \"missing/out.png\": No such file or directory",
+       4},
   };
   for (const auto& c : cases) {
     Installation installed;
@@ -299,7 +305,8 @@ TEST(ProgramRun, FirstRunsStartedTogetherLeaveTheSettingsFileWhole) {
       const std::string err = ReadFile(capture / (std::to_string(i) + ".err"));
       if (err.empty()) continue;
       EXPECT_NE(ReportMessage(err).find(": Resource temporarily unavailable"), std::string::npos)
-          << "a run failed on something else than a lock:\n" << err;
+          << "a run failed on something else than a lock:\n"
+          << err;
     }
     if (succeeded > 0) {
       EXPECT_EQ(PngWidth(installed.Companion(".png")), 480u);

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "support/child_process.h"
-#include "support/temp_dir.h"
 #include "support/error_assertions.h"
+#include "support/temp_dir.h"
 
 namespace velmora {
 namespace {
@@ -57,8 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"only ASCII letters fold", "[m\xC3\x84in]\nk=a\n", "m\xC3\xA4in", "k", Default},
         LookupCase{"blanks around key, = and value", "[main]\n  font \t=  a b  \n", "main", "font",
                    "a b"},
-        LookupCase{"control bytes trimmed", "[main]\n\001font\037=\177\002a\001\n", "main",
-                   "font", "\177\002a"},
+        LookupCase{"control bytes trimmed", "[main]\n\001font\037=\177\002a\001\n", "main", "font",
+                   "\177\002a"},
         LookupCase{"bytes above 127 are not blanks", "[main]\nfont=\xA0x\xA0\n", "main", "font",
                    "\xA0x\xA0"},
         LookupCase{"header with blanks around", "  [main]\t\nfont=a\n", "main", "font", "a"},
@@ -228,8 +228,7 @@ TEST(IniFileTest, AFileOfShortLinesTakesAboutTwiceItsSizeToRead) {
         const long before = PeakMemoryKiB();
         const IniFile file = ReadIniFile(path);
         const long after = PeakMemoryKiB();
-        return before < 0 || after < 0 ? std::string("no peak")
-                                       : std::to_string(after - before);
+        return before < 0 || after < 0 ? std::string("no peak") : std::to_string(after - before);
       },
       120s);
   if (grown == "no reset" || grown == "no peak") {

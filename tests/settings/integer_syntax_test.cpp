@@ -32,38 +32,36 @@ TEST_P(IntegerSyntaxTest, ReadsTheValueOrRefusesTheText) {
 
 constexpr std::optional<std::int32_t> NotANumber = std::nullopt;
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, IntegerSyntaxTest,
-    ::testing::Values(
-        // The default light-square colour in every accepted spelling.
-        IntegerCase{"$C6BCB6", 0xC6BCB6}, IntegerCase{"$c6bcb6", 0xC6BCB6},
-        IntegerCase{"0xC6BCB6", 0xC6BCB6}, IntegerCase{"0XC6BCB6", 0xC6BCB6},
-        IntegerCase{"xC6BCB6", 0xC6BCB6}, IntegerCase{"XC6BCB6", 0xC6BCB6},
-        IntegerCase{"13024438", 0xC6BCB6}, IntegerCase{"#C6BCB6", NotANumber},
-        IntegerCase{"C6BCB6", NotANumber},
-        // 48 three ways.
-        IntegerCase{"$30", 48}, IntegerCase{"0x30", 48}, IntegerCase{"48", 48}));
+INSTANTIATE_TEST_SUITE_P(Examples, IntegerSyntaxTest,
+                         ::testing::Values(
+                             // The default light-square colour in every accepted spelling.
+                             IntegerCase{"$C6BCB6", 0xC6BCB6}, IntegerCase{"$c6bcb6", 0xC6BCB6},
+                             IntegerCase{"0xC6BCB6", 0xC6BCB6}, IntegerCase{"0XC6BCB6", 0xC6BCB6},
+                             IntegerCase{"xC6BCB6", 0xC6BCB6}, IntegerCase{"XC6BCB6", 0xC6BCB6},
+                             IntegerCase{"13024438", 0xC6BCB6}, IntegerCase{"#C6BCB6", NotANumber},
+                             IntegerCase{"C6BCB6", NotANumber},
+                             // 48 three ways.
+                             IntegerCase{"$30", 48}, IntegerCase{"0x30", 48},
+                             IntegerCase{"48", 48}));
 
 INSTANTIATE_TEST_SUITE_P(
     BasesAndSigns, IntegerSyntaxTest,
-    ::testing::Values(
-        IntegerCase{"&777", 0777}, IntegerCase{"&8", NotANumber}, IntegerCase{"%1011", 11},
-        IntegerCase{"%102", NotANumber}, IntegerCase{"$aBcD", 0xABCD},
-        IntegerCase{"$G", NotANumber},
-        IntegerCase{"12a", NotANumber}, IntegerCase{"0", 0}, IntegerCase{"0007", 7},
-        IntegerCase{"$000000FF", 255}, IntegerCase{"+5", 5}, IntegerCase{"-5", -5},
-        IntegerCase{"-$10", -16}, IntegerCase{"+%11", 3}, IntegerCase{"-0x10", -16},
-        IntegerCase{"$-10", NotANumber}, IntegerCase{"--5", NotANumber},
-        IntegerCase{"+-5", NotANumber}, IntegerCase{"0x$10", NotANumber},
-        IntegerCase{"$$10", NotANumber}));
+    ::testing::Values(IntegerCase{"&777", 0777}, IntegerCase{"&8", NotANumber},
+                      IntegerCase{"%1011", 11}, IntegerCase{"%102", NotANumber},
+                      IntegerCase{"$aBcD", 0xABCD}, IntegerCase{"$G", NotANumber},
+                      IntegerCase{"12a", NotANumber}, IntegerCase{"0", 0}, IntegerCase{"0007", 7},
+                      IntegerCase{"$000000FF", 255}, IntegerCase{"+5", 5}, IntegerCase{"-5", -5},
+                      IntegerCase{"-$10", -16}, IntegerCase{"+%11", 3}, IntegerCase{"-0x10", -16},
+                      IntegerCase{"$-10", NotANumber}, IntegerCase{"--5", NotANumber},
+                      IntegerCase{"+-5", NotANumber}, IntegerCase{"0x$10", NotANumber},
+                      IntegerCase{"$$10", NotANumber}));
 
 INSTANTIATE_TEST_SUITE_P(
     Blanks, IntegerSyntaxTest,
-    ::testing::Values(
-        IntegerCase{" \t 42", 42}, IntegerCase{"\t-$1F", -31}, IntegerCase{"42 ", NotANumber},
-        IntegerCase{"42\t", NotANumber}, IntegerCase{"- 42", NotANumber},
-        IntegerCase{"$ 42", NotANumber}, IntegerCase{"\n42", NotANumber},
-        IntegerCase{"4 2", NotANumber}));
+    ::testing::Values(IntegerCase{" \t 42", 42}, IntegerCase{"\t-$1F", -31},
+                      IntegerCase{"42 ", NotANumber}, IntegerCase{"42\t", NotANumber},
+                      IntegerCase{"- 42", NotANumber}, IntegerCase{"$ 42", NotANumber},
+                      IntegerCase{"\n42", NotANumber}, IntegerCase{"4 2", NotANumber}));
 
 INSTANTIATE_TEST_SUITE_P(
     NoDigits, IntegerSyntaxTest,
@@ -90,13 +88,13 @@ INSTANTIATE_TEST_SUITE_P(
         IntegerCase{"-$FFFFFFFF", 1}, IntegerCase{"-$80000000", -2147483647 - 1},
         IntegerCase{"-$7FFFFFFF", -2147483647}));
 
-INSTANTIATE_TEST_SUITE_P(
-    LengthLimit, IntegerSyntaxTest,
-    ::testing::Values(IntegerCase{std::string(254, '0') + "7", 7},
-                      IntegerCase{std::string(255, '0') + "7", NotANumber},
-                      IntegerCase{std::string(255, ' '), NotANumber},
-                      IntegerCase{std::string(250, ' ') + "12345", 12345},
-                      IntegerCase{std::string(251, ' ') + "12345", NotANumber}));
+INSTANTIATE_TEST_SUITE_P(LengthLimit, IntegerSyntaxTest,
+                         ::testing::Values(IntegerCase{std::string(254, '0') + "7", 7},
+                                           IntegerCase{std::string(255, '0') + "7", NotANumber},
+                                           IntegerCase{std::string(255, ' '), NotANumber},
+                                           IntegerCase{std::string(250, ' ') + "12345", 12345},
+                                           IntegerCase{std::string(251, ' ') + "12345",
+                                                       NotANumber}));
 
 }  // namespace
 }  // namespace velmora

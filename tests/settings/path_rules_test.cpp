@@ -47,8 +47,8 @@ TEST(PathRules, ExtensionReplacementAndDirectory) {
 
 TEST(PathRules, OutputPathAcceptance) {
   const std::pair<std::string, bool> cases[] = {
-      {"OUT.PNG", true},      {"x.PnG", true},   {"out.png", true},     {"out.png.bak", false},
-      {"out.png ", false},    {"a.png/", false}, {".png", false},       {"dir/.png", false},
+      {"OUT.PNG", true},      {"x.PnG", true},   {"out.png", true},   {"out.png.bak", false},
+      {"out.png ", false},    {"a.png/", false}, {".png", false},     {"dir/.png", false},
       {"dir.png/out", false}, {"", false},       {"d/pic.png", true},
   };
   for (const auto& [path, accepted] : cases) {
@@ -78,7 +78,8 @@ TEST(PathRules, PathExistsFollowsLinksAndRejectsDirectories) {
   EXPECT_FALSE(PathExists(dir / "missing"));
   EXPECT_FALSE(PathExists(""));
   const std::string unreadable = dir / "unreadable";
-  EXPECT_EQ(testing::RunInChild([&] { return PathExists(unreadable) ? "yes" : "no"; }, true), "yes");
+  EXPECT_EQ(testing::RunInChild([&] { return PathExists(unreadable) ? "yes" : "no"; }, true),
+            "yes");
 }
 
 TEST(PathRules, PathExistsTakesRelativePathsAgainstCurrentDirectory) {

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "support/child_process.h"
-#include "support/temp_dir.h"
 #include "support/error_assertions.h"
+#include "support/temp_dir.h"
 
 namespace velmora {
 namespace {
@@ -147,8 +147,8 @@ TEST(SettingsTest, SizeIsReadByTheIntegerSyntaxAndOtherwiseBecomes48) {
     std::string Value;
     std::int32_t Size;
   } cases[] = {
-      {"abc", 48}, {"12px", 48}, {"", 48}, {"\"\"", 48}, {"99999999999", 48},
-      {"$40", 64}, {"0x40", 64}, {"'64'", 64}, {"-3", -3}, {"0", 0},
+      {"abc", 48}, {"12px", 48}, {"", 48},     {"\"\"", 48}, {"99999999999", 48},
+      {"$40", 64}, {"0x40", 64}, {"'64'", 64}, {"-3", -3},   {"0", 0},
   };
   for (const auto& c : cases) {
     WriteFile(path, "[main]\nsize=" + c.Value + "\n");
@@ -199,7 +199,8 @@ TEST(SettingsTest, FileLockedByAnotherProcessFailsAtOnce) {
     // file is left as it was.
     const HeldLock lock(path, LOCK_SH);
     EXPECT_VELMORA_ERROR(SaveSettings(path, Settings{}), ErrorKind::FileCreation,
-                         "Unable to create file \"" + path + "\": Resource temporarily unavailable");
+                         "Unable to create file \"" + path +
+                             "\": Resource temporarily unavailable");
   }
   EXPECT_EQ(ReadFile(path), "[main]\nsize=1\n");
 }

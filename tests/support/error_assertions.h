@@ -25,6 +25,6 @@ std::string RaisedErrorText(const std::function<void()>& body);
 
 }  // namespace velmora::testing
 
-#define EXPECT_VELMORA_ERROR(statement, kind, message)                   \
+#define EXPECT_VELMORA_ERROR(statement, kind, message)               \
   EXPECT_EQ(::velmora::testing::RaisedErrorText([&] { statement; }), \
             ::velmora::testing::ErrorText(kind, message))

@@ -11,7 +11,8 @@ namespace fs = std::filesystem;
 Programs::Programs() : home_(fs::canonical(homeDir_.Path()).string()) {
   fs::copy_file(VELMORA_COMPANION_BINARY, Velmora());
   fs::copy_file(VELMORA_BINARY, home_ + "/velmora2");
-  fs::copy(std::string(VELMORA_SOURCE_DIR) + "/fonts", home_ + "/fonts", fs::copy_options::recursive);
+  fs::copy(std::string(VELMORA_SOURCE_DIR) + "/fonts", home_ + "/fonts",
+           fs::copy_options::recursive);
 }
 
 Outcome Programs::Render(std::vector<std::string> arguments, bool unprivileged) const {

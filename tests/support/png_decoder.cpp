@@ -97,13 +97,13 @@ DecodedPng DecodePng(const Bytes& file) {
       }
       if (grey || greyAlpha) {
         const std::uint8_t* sample = row + (greyAlpha ? 2 : 1) * x;
-        png.Rgba.insert(png.Rgba.end(),
-                        {sample[0], sample[0], sample[0], greyAlpha ? sample[1] : std::uint8_t{255}});
+        png.Rgba.insert(png.Rgba.end(), {sample[0], sample[0], sample[0],
+                                         greyAlpha ? sample[1] : std::uint8_t{255}});
         continue;
       }
       const std::size_t bit = x * png.BitDepth;
-      const unsigned index =
-          (row[bit / 8] >> (8 - png.BitDepth - bit % 8)) & ((1u << png.BitDepth) - 1);
+      const unsigned index = (row[bit / 8] >> (8 - png.BitDepth - bit % 8)) &
+                             ((1u << png.BitDepth) - 1);
       if (index >= png.PaletteSize) {
         png.Problem = "index beyond the palette";
         return png;

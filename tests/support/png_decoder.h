@@ -19,9 +19,9 @@ struct DecodedPng {
   std::uint32_t Height = 0;
   std::uint8_t BitDepth = 0;
   std::uint8_t ColourType = 0;
-  std::size_t PaletteSize = 0;  // PLTE entries
+  std::size_t PaletteSize = 0;   // PLTE entries
   bool HasTransparency = false;  // a tRNS chunk
-  Bytes Rgba;  // R, G, B, A of every pixel, top row first
+  Bytes Rgba;                    // R, G, B, A of every pixel, top row first
 };
 
 DecodedPng DecodePng(const Bytes& file);

@@ -35,8 +35,8 @@ inline std::uint32_t BigEndian32(const Bytes& bytes, std::size_t offset) {
 inline PngFile ReadPng(const Bytes& file) {
   static const Bytes signature = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
   PngFile png;
-  png.SignatureMatches =
-      file.size() >= signature.size() && Bytes(file.begin(), file.begin() + 8) == signature;
+  png.SignatureMatches = file.size() >= signature.size() &&
+                         Bytes(file.begin(), file.begin() + 8) == signature;
   std::size_t offset = signature.size();
   while (offset < file.size()) {
     if (file.size() - offset < 12) {

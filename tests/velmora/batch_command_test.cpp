@@ -10,10 +10,10 @@ TEST(ParseByteCount, TakesDigitsWithAPowerOf1024AndNothingElse) {
     const char* Text;
     std::optional<std::uint64_t> Bytes;
   } cases[] = {
-      {"4096", 4096},         {"512M", 512ull << 20}, {"4g", 4ull << 30}, {"2T", 2ull << 40},
-      {"1k", 1024},           {"0", std::nullopt},    {"", std::nullopt}, {"M", std::nullopt},
-      {"-1G", std::nullopt},  {"4GB", std::nullopt},  {"1.5G", std::nullopt},
-      {"16777216T", std::nullopt},  // 2^64 bytes
+      {"4096", 4096},        {"512M", 512ull << 20}, {"4g", 4ull << 30},
+      {"2T", 2ull << 40},    {"1k", 1024},           {"0", std::nullopt},
+      {"", std::nullopt},    {"M", std::nullopt},    {"-1G", std::nullopt},
+      {"4GB", std::nullopt}, {"1.5G", std::nullopt}, {"16777216T", std::nullopt},  // 2^64 bytes
   };
   for (const auto& c : cases) EXPECT_EQ(ParseByteCount(c.Text), c.Bytes) << c.Text;
 }

@@ -18,10 +18,9 @@ TEST(ParseBatchLine, TakesNamePositionAndEpdIdAndSkipsBlankAndCommentLines) {
       {std::string("opening\t") + Start, "opening", Start},
       {std::string(" spaced name \t ") + Start + " ", "spaced name", Start},
       {"8/8/8/8/8/8/8/K6k", "000007", "8/8/8/8/8/8/8/K6k"},
-      {"2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - bm Qg6; id \"WAC.001\";",
-       "WAC.001", "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - -"},
-      {"8/8/8/8/8/8/8/K6k b - - c0 \"a;b\"; id \"x/../y\";", "x_.._y",
-       "8/8/8/8/8/8/8/K6k b - -"},
+      {"2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - bm Qg6; id \"WAC.001\";", "WAC.001",
+       "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - -"},
+      {"8/8/8/8/8/8/8/K6k b - - c0 \"a;b\"; id \"x/../y\";", "x_.._y", "8/8/8/8/8/8/8/K6k b - -"},
       {"8/8/8/8/8/8/8/K6k w - - bm Kb2;", "000007", "8/8/8/8/8/8/8/K6k w - -"},
       {std::string("named\t8/8/8/8/8/8/8/K6k w - - id \"other\";"), "named",
        "8/8/8/8/8/8/8/K6k w - -"},
@@ -44,7 +43,9 @@ TEST(SafeFileName, KeepsThePictureInsideTheDirectoryAndVisible) {
   EXPECT_EQ(SafeFileName("WAC.001"), "WAC.001");
   EXPECT_EQ(SafeFileName("../../etc/passwd"), "_._.._etc_passwd");
   EXPECT_EQ(SafeFileName(".hidden"), "_hidden");
-  EXPECT_EQ(SafeFileName("a\nb\x7F" "c\x01"), "a_b_c_");
+  EXPECT_EQ(SafeFileName("a\nb\x7F"
+                         "c\x01"),
+            "a_b_c_");
   EXPECT_EQ(SafeFileName("caf\xC3\xA9 1"), "caf\xC3\xA9 1");
 }
 

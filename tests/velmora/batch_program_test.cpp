@@ -7,18 +7,18 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <algorithm>
 #include <map>
 #include <regex>
 #include <sstream>
 #include <thread>
 
 #include "support/child_process.h"
-#include "velmora/batch_command.h"
 #include "support/installed_programs.h"
 #include "support/temp_dir.h"
+#include "velmora/batch_command.h"
 
 namespace velmora {
 namespace {
@@ -47,8 +47,8 @@ std::string ListOf(int count) {
   std::string list;
   for (int i = 0; i < count; ++i) {
     const int file = i % 8;
-    const std::string rank2 = (file > 0 ? std::to_string(file) : "") + "P" +
-                              (file < 7 ? std::to_string(7 - file) : "");
+    const std::string rank2 =
+        (file > 0 ? std::to_string(file) : "") + "P" + (file < 7 ? std::to_string(7 - file) : "");
     list += "p" + std::to_string(i) + "\t8/8/8/8/8/8/" + rank2 + "/K6k w - - 0 " +
             std::to_string(i + 1) + "\n";
   }
@@ -63,16 +63,17 @@ Outcome Batch(const Programs& programs, std::vector<std::string> arguments) {
 TEST(VelmoraBatch, DrawsEveryLineAndReportsTheBadOnesByLine) {
   const Programs programs;
   WriteFile(programs.Work() / "list.txt",
-            std::string(Start) + "\n"
-            "# openings\n"
-            "\n"
-            "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - bm Qg6; id \"WAC.001\";\n"
-            "italian\tr1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 5 4\n"
-            "rnbqkbnr/ppppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n"
-            "italian\t8/8/8/8/8/8/8/K6k w - - 0 1\n"
-            "../up\t8/8/8/8/8/8/8/K6k w - - 0 1\n"
-            "4k3/8/8/8/8/8/8/4K3 w - - -1 1\n"
-            "tabs\t4k3/8/8/8/8/8/8/4K3\tw\t-\t-\t0\t1\n");
+            std::string(Start) +
+                "\n"
+                "# openings\n"
+                "\n"
+                "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - bm Qg6; id \"WAC.001\";\n"
+                "italian\tr1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 5 4\n"
+                "rnbqkbnr/ppppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n"
+                "italian\t8/8/8/8/8/8/8/K6k w - - 0 1\n"
+                "../up\t8/8/8/8/8/8/8/K6k w - - 0 1\n"
+                "4k3/8/8/8/8/8/8/4K3 w - - -1 1\n"
+                "tabs\t4k3/8/8/8/8/8/8/4K3\tw\t-\t-\t0\t1\n");
   const Outcome outcome = Batch(programs, {"list.txt", "-d", "out/pictures", "-s", "16"});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.out, "");
@@ -84,8 +85,10 @@ TEST(VelmoraBatch, DrawsEveryLineAndReportsTheBadOnesByLine) {
   std::sort(lines.begin(), lines.begin() + 3);
   EXPECT_EQ(lines[0], "list.txt:6: invalid FEN: rank 7 has 9 squares");
   EXPECT_EQ(lines[1], "list.txt:7: the name \"italian\" is taken by an earlier line");
-  EXPECT_EQ(lines[2], "list.txt:9: invalid FEN: the halfmove clock is '-1', not a non-negative number");
-  EXPECT_TRUE(std::regex_match(lines[3], std::regex("written 5, skipped 0, failed 3 in [0-9.]+ s, [0-9]+ diagrams/s")))
+  EXPECT_EQ(lines[2],
+            "list.txt:9: invalid FEN: the halfmove clock is '-1', not a non-negative number");
+  EXPECT_TRUE(std::regex_match(
+      lines[3], std::regex("written 5, skipped 0, failed 3 in [0-9.]+ s, [0-9]+ diagrams/s")))
       << lines[3];
   const auto files = FilesIn(programs.Work() / "out/pictures");
   std::vector<std::string> names;
@@ -93,8 +96,8 @@ TEST(VelmoraBatch, DrawsEveryLineAndReportsTheBadOnesByLine) {
     names.push_back(name);
     EXPECT_EQ(programs.Picture("out/pictures/" + name).Problem, "") << name;
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"000001.png", "WAC.001.png", "_._up.png", "italian.png",
-                                             "tabs.png"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"000001.png", "WAC.001.png", "_._up.png",
+                                             "italian.png", "tabs.png"}));
   EXPECT_EQ(programs.Picture("out/pictures/italian.png").Width, 160u);
 }
 
@@ -104,8 +107,8 @@ TEST(VelmoraBatch, ShardsTogetherWriteEveryPictureOnceWithTheBytesOfOneBatch) {
   ASSERT_EQ(Batch(programs, {"list.txt", "-d", "whole", "-s", "8", "-q"}).status, 0);
   std::size_t written = 0;
   for (int k = 0; k < 3; ++k) {
-    const Outcome shard =
-        Batch(programs, {"list.txt", "-d", "sharded", "-s", "8", "--shard", std::to_string(k) + "/3"});
+    const Outcome shard = Batch(programs, {"list.txt", "-d", "sharded", "-s", "8", "--shard",
+                                           std::to_string(k) + "/3"});
     EXPECT_EQ(shard.status, 0) << shard.err;
     std::smatch count;
     ASSERT_TRUE(std::regex_search(shard.err, count, std::regex("written ([0-9]+), skipped 0")));
@@ -126,7 +129,8 @@ pid_t StartBatchOf20Pictures(const Programs& programs, std::vector<std::string> 
                                             programs.Work() / "stdout", programs.Work() / "stderr");
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (std::chrono::steady_clock::now() < deadline &&
-         (!fs::exists(out) || std::distance(fs::directory_iterator(out), fs::directory_iterator()) < 20)) {
+         (!fs::exists(out) ||
+          std::distance(fs::directory_iterator(out), fs::directory_iterator()) < 20)) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return child;
@@ -137,7 +141,8 @@ TEST(VelmoraBatch, AKilledBatchLeavesWholePicturesAndSkipExistingFinishesIt) {
   constexpr int Lines = 300;
   WriteFile(programs.Work() / "list.txt", ListOf(Lines));
   const std::string out = programs.Work() / "out";
-  const pid_t child = StartBatchOf20Pictures(programs, {"list.txt", "-d", "out", "-j", "2", "-s", "16", "-q"}, out);
+  const pid_t child =
+      StartBatchOf20Pictures(programs, {"list.txt", "-d", "out", "-j", "2", "-s", "16", "-q"}, out);
   ::kill(child, SIGKILL);
   ::waitpid(child, nullptr, 0);
   std::size_t before = 0;
@@ -149,7 +154,8 @@ TEST(VelmoraBatch, AKilledBatchLeavesWholePicturesAndSkipExistingFinishesIt) {
   ASSERT_GE(before, 20u);
   ASSERT_LT(before, static_cast<std::size_t>(Lines)) << "the batch ended before it was killed";
 
-  const Outcome rest = Batch(programs, {"list.txt", "-d", "out", "-j", "2", "-s", "16", "--skip-existing"});
+  const Outcome rest =
+      Batch(programs, {"list.txt", "-d", "out", "-j", "2", "-s", "16", "--skip-existing"});
   EXPECT_EQ(rest.status, 0) << rest.err;
   EXPECT_NE(rest.err.find("skipped " + std::to_string(before) + ", failed 0"), std::string::npos)
       << rest.err;
@@ -220,9 +226,9 @@ TEST(VelmoraBatch, PicturesReplaceTheDirectorysEntriesNeverWhatTheyLeadTo) {
     list += std::string(name) + "\t" + Start + "\n";
   }
   WriteFile(programs.Work() / "list.txt", list);
-  const Outcome outcome =
-      RunProgram(programs.Velmora(), {"batch", "list.txt", "-d", "out", "-s", "8", "-q", "--skip-existing"},
-                 programs.Work().Path(), false, std::chrono::seconds(60));
+  const Outcome outcome = RunProgram(
+      programs.Velmora(), {"batch", "list.txt", "-d", "out", "-s", "8", "-q", "--skip-existing"},
+      programs.Work().Path(), false, std::chrono::seconds(60));
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(testing::Names(programs.Work() / "outside"), std::vector<std::string>{"victim.txt"});
   EXPECT_EQ(ReadFile(programs.Work() / "outside/victim.txt"), "victim");
@@ -245,7 +251,8 @@ TEST(VelmoraBatch, AClosedOrUnreadableStandardInputFailsNamingIt) {
       {"< folder", "velmora: Unable to open file \"stdin\": Is a directory\n"},
   };
   for (const Case& c : cases) {
-    const Outcome outcome = testing::RunThroughShell("", programs.Velmora(), {"batch", "-d", "out", "-s", "8", "-q"},
+    const Outcome outcome = testing::RunThroughShell("", programs.Velmora(),
+                                                     {"batch", "-d", "out", "-s", "8", "-q"},
                                                      c.Redirections, programs.Work().Path());
     EXPECT_EQ(outcome.status, 1) << c.Redirections;
     EXPECT_EQ(outcome.err, c.Err) << c.Redirections;
@@ -257,10 +264,9 @@ TEST(VelmoraBatch, ALineThatRunsOutOfMemoryIsReportedAndTheOthersGoOn) {
   const Programs programs;
   WriteFile(programs.Work() / "list.txt", ListOf(3));
   // A picture of 12000 x 12000 pixels, more than the limit lets one worker have.
-  const Outcome outcome =
-      testing::RunThroughShell(testing::MemoryLimit(400), programs.Velmora(),
-                               {"batch", "list.txt", "-d", "out", "-s", "1200", "-j", "2"}, "",
-                               programs.Work().Path());
+  const Outcome outcome = testing::RunThroughShell(
+      testing::MemoryLimit(400), programs.Velmora(),
+      {"batch", "list.txt", "-d", "out", "-s", "1200", "-j", "2"}, "", programs.Work().Path());
   EXPECT_EQ(outcome.status, 1);
   std::vector<std::string> lines;
   std::istringstream err(outcome.err);
@@ -270,8 +276,10 @@ TEST(VelmoraBatch, ALineThatRunsOutOfMemoryIsReportedAndTheOthersGoOn) {
   }
   ASSERT_EQ(lines.size(), 4u) << outcome.err;
   std::sort(lines.begin(), lines.begin() + 3);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(lines[i], "list.txt:" + std::to_string(i + 1) + ": Out of memory");
-  EXPECT_TRUE(std::regex_match(lines[3], std::regex("written 0, skipped 0, failed 3 in [0-9.]+ s"))) << lines[3];
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(lines[i], "list.txt:" + std::to_string(i + 1) + ": Out of memory");
+  EXPECT_TRUE(std::regex_match(lines[3], std::regex("written 0, skipped 0, failed 3 in [0-9.]+ s")))
+      << lines[3];
 }
 
 TEST(VelmoraBatch, ASignalStopsItWithWholePicturesNoTemporaryFileAndTheSignalsStatus) {
@@ -281,19 +289,23 @@ TEST(VelmoraBatch, ASignalStopsItWithWholePicturesNoTemporaryFileAndTheSignalsSt
   WriteFile(programs.Work() / "list.txt", ListOf(Lines));
   for (const int signal : {SIGINT, SIGTERM}) {
     const std::string out = programs.Work() / ("out" + std::to_string(signal));
-    const pid_t child = StartBatchOf20Pictures(programs, {"list.txt", "-d", out, "-j", "3", "-s", "16"}, out);
+    const pid_t child =
+        StartBatchOf20Pictures(programs, {"list.txt", "-d", out, "-j", "3", "-s", "16"}, out);
     ::kill(child, signal);
     const std::optional<int> status = testing::WaitWithin(child, testing::RunLimit);
     ASSERT_TRUE(status.has_value());
     ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
     EXPECT_EQ(WEXITSTATUS(*status), 128 + signal);
     const std::string err = ReadFile(programs.Work() / "stderr");
-    EXPECT_TRUE(std::regex_match(err, std::regex("velmora: stopped by SIG(INT|TERM)\nwritten [0-9]+, skipped 0, failed 0 in [0-9.]+ s, [0-9]+ diagrams/s\n")))
+    EXPECT_TRUE(
+        std::regex_match(err, std::regex("velmora: stopped by SIG(INT|TERM)\nwritten [0-9]+, "
+                                         "skipped 0, failed 0 in [0-9.]+ s, [0-9]+ diagrams/s\n")))
         << err;
     const std::vector<std::string> names = testing::Names(out);
     EXPECT_LT(names.size(), static_cast<std::size_t>(Lines)) << "the batch ended before the signal";
     for (const std::string& name : names) {
-      EXPECT_EQ(programs.Picture(fs::path(out).filename().string() + "/" + name).Problem, "") << name;
+      EXPECT_EQ(programs.Picture(fs::path(out).filename().string() + "/" + name).Problem, "")
+          << name;
     }
   }
 }
@@ -302,8 +314,8 @@ TEST(VelmoraBatch, RemovesTheTemporaryFilesAKilledRunLeftButNoneAWriterHolds) {
   const Programs programs;
   const std::string out = programs.Work() / "out";
   fs::create_directories(out);
-  const char* planted[] = {".left.png.AbCd1234.tmp", ".held.png.EfGh5678.tmp", ".new.png.IjKl9012.tmp",
-                           ".other.tmp", "left.png.AbCd1234.tmp"};
+  const char* planted[] = {".left.png.AbCd1234.tmp", ".held.png.EfGh5678.tmp",
+                           ".new.png.IjKl9012.tmp", ".other.tmp", "left.png.AbCd1234.tmp"};
   for (const char* name : planted) WriteFile(out + "/" + name, "part");
   const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
   for (const char* name : {".left.png.AbCd1234.tmp", ".held.png.EfGh5678.tmp", ".other.tmp",
@@ -317,8 +329,8 @@ TEST(VelmoraBatch, RemovesTheTemporaryFilesAKilledRunLeftButNoneAWriterHolds) {
   WriteFile(programs.Work() / "list.txt", ListOf(2));
   ASSERT_EQ(Batch(programs, {"list.txt", "-d", "out", "-s", "8", "-q"}).status, 0);
   EXPECT_EQ(testing::Names(out),
-            (std::vector<std::string>{".held.png.EfGh5678.tmp", ".new.png.IjKl9012.tmp", ".other.tmp",
-                                      "left.png.AbCd1234.tmp", "p0.png", "p1.png"}));
+            (std::vector<std::string>{".held.png.EfGh5678.tmp", ".new.png.IjKl9012.tmp",
+                                      ".other.tmp", "left.png.AbCd1234.tmp", "p0.png", "p1.png"}));
 }
 
 TEST(VelmoraBatch, FewerWorkersRunWhenTheirMemoryWouldExceedTheLimit) {
@@ -328,8 +340,9 @@ TEST(VelmoraBatch, FewerWorkersRunWhenTheirMemoryWouldExceedTheLimit) {
   Outcome outcome = Batch(programs, {"list.txt", "-d", "out", "-j", "4", "--max-memory", "40M"});
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(outcome.err.substr(0, outcome.err.find('\n') + 1),
-            "velmora: " + std::to_string(40 / std::stoul(each)) + " of 4 workers run at once: a worker needs about " +
-                each + " MiB at 48 px a square, and --max-memory allows 40 MiB\n");
+            "velmora: " + std::to_string(40 / std::stoul(each)) +
+                " of 4 workers run at once: a worker needs about " + each +
+                " MiB at 48 px a square, and --max-memory allows 40 MiB\n");
   EXPECT_EQ(testing::Names(programs.Work() / "out").size(), 4u);
   outcome = Batch(programs, {"list.txt", "-d", "out2", "--max-memory", "1M"});
   EXPECT_EQ(outcome.status, 2);

@@ -100,8 +100,9 @@ TEST(ProgressDisplay, ShownRewritesTheProgressLineFromTheTally) {
 
   display.Report("in.txt:7: bad FEN");
   batch.tally.Skipped = 6;
-  ASSERT_TRUE(batch.buffer.WaitFor(std::regex(R"(\r\x1b\[Kin\.txt:7: bad FEN\n[\s\S]*)"
-                                              R"(\r\x1b\[K10/10 diagrams, [0-9]+/s, 0\.0 s left, 1 failed)")))
+  ASSERT_TRUE(batch.buffer.WaitFor(
+      std::regex(R"(\r\x1b\[Kin\.txt:7: bad FEN\n[\s\S]*)"
+                 R"(\r\x1b\[K10/10 diagrams, [0-9]+/s, 0\.0 s left, 1 failed)")))
       << batch.buffer.Text();
   display.Stop();
   const std::string text = batch.buffer.Text();

@@ -62,7 +62,8 @@ TEST(BatchSource, ShardsTogetherGiveEveryEntryExactlyOnceWithTheSameVerdicts) {
   std::istringstream whole(Input);
   BatchSource unsharded(whole, Shard{});
   std::set<std::pair<std::size_t, std::string>> expected;
-  for (const BatchItem& item : All(unsharded)) expected.insert({item.Entry.LineNumber, item.Failure});
+  for (const BatchItem& item : All(unsharded))
+    expected.insert({item.Entry.LineNumber, item.Failure});
 
   std::set<std::pair<std::size_t, std::string>> seen;
   std::uint64_t counted = 0;

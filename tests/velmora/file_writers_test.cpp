@@ -4,11 +4,11 @@
 // its file there in a child process, and the outcome is the old file or the
 // complete new one, the mode kept, a link followed or replaced by the
 // writer's rule, and nothing left beside it.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -88,7 +88,9 @@ const Writer Writers[] = {
        return Failure([&] { SaveFile(path, std::string(1000, 'p')); });
      }},
     {"velmora render -o", LinkRule::Followed, false,
-     [](const std::string& path) { return Command({"render", "-s", "4", "-o", path, Start}); }},
+     [](const std::string& path) {
+       return Command({"render", "-s", "4", "-o", path, Start});
+     }},
     {"specimen sheet", LinkRule::Followed, false,
      [](const std::string& path) {
        return Command({"check-font", "tolvendi", "--size", "8", "--sheet", path});
@@ -115,7 +117,7 @@ struct Situation {
   // Sets the situation up in the directory; the path the writer is given.
   std::function<std::string(const TempDir& dir)> Prepare;
   std::function<void(const Writer& writer, const Scene& scene)> Expect;
-  bool Unprivileged = false;  // written as nobody (as root), or with the mode bits that count
+  bool Unprivileged = false;   // written as nobody (as root), or with the mode bits that count
   bool LimitFileSize = false;  // written with a file size limit that cuts the file short
 };
 
@@ -135,8 +137,7 @@ void ExpectRefused(const Scene& scene, const std::string& reason,
 const std::string Old = "the old file, longer than any new one" + std::string(100000, '.');
 
 const Situation Situations[] = {
-    {"nothing at the path",
-     [](const TempDir& dir) { return dir / "pic.png"; },
+    {"nothing at the path", [](const TempDir& dir) { return dir / "pic.png"; },
      [](const Writer&, const Scene& scene) {
        ExpectWritten(scene);
        EXPECT_EQ(ModeOf(scene.Path), 0640u) << "0666 less the umask";
@@ -182,8 +183,7 @@ const Situation Situations[] = {
        EXPECT_EQ(Names(scene.Dir / "elsewhere"),
                  followed ? std::vector<std::string>{"created"} : std::vector<std::string>{});
      }},
-    {"a missing directory",
-     [](const TempDir& dir) { return dir / "missing/pic.png"; },
+    {"a missing directory", [](const TempDir& dir) { return dir / "missing/pic.png"; },
      [](const Writer& writer, const Scene& scene) {
        if (writer.MakesDirectories) {
          ExpectWritten(scene);
@@ -245,8 +245,8 @@ const Situation Situations[] = {
          EXPECT_NE(scene.Failure, "");
          EXPECT_TRUE(fs::is_character_file(scene.Path));
        }
-       EXPECT_EQ(Names(scene.Dir.Path()), ownNode ? std::vector<std::string>{"pic.png"}
-                                                  : std::vector<std::string>{});
+       EXPECT_EQ(Names(scene.Dir.Path()),
+                 ownNode ? std::vector<std::string>{"pic.png"} : std::vector<std::string>{});
      }},
 };
 
@@ -272,9 +272,10 @@ TEST(FileWriters, KeepTheReplacementContractInEverySituation) {
             const std::size_t descriptors = OpenDescriptorCount();
             const std::string outcome = writer.Write(path);
             const std::size_t left = OpenDescriptorCount();
-            return left == descriptors ? outcome
-                                       : outcome + " (" + std::to_string(left) + " descriptors open, " +
-                                             std::to_string(descriptors) + " before)";
+            return left == descriptors
+                       ? outcome
+                       : outcome + " (" + std::to_string(left) + " descriptors open, " +
+                             std::to_string(descriptors) + " before)";
           },
           situation.Unprivileged);
       situation.Expect(writer, {dir, path, failure, reference});

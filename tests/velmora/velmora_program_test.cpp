@@ -1,7 +1,7 @@
 // The velmora command run as a program, from a copy with the shipped fonts
 // beside it in a directory of its own, side by side with velmora2.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -69,8 +69,11 @@ TEST(VelmoraRender, GivesVelmora2sPixelsForTheSamePlacementFontSizeAndColours) {
       // Below 24 px the default is the small font: velmora2's is given by name.
       {Italian, 21, {"--font", "tolvendi"}, "$E0E2E4", "$625750"},
       {"8/8/8/8/8/8/8/8", 7, {"--font", "tolvendi"}, "$E0E2E4", "$625750"},
-      {"k7/8/8/8/8/8/8/7K w - - 0 1", 33, {"--ink", "#102030", "--background", "F0E0D0"},
-       "$F0E0D0", "$102030"},
+      {"k7/8/8/8/8/8/8/7K w - - 0 1",
+       33,
+       {"--ink", "#102030", "--background", "F0E0D0"},
+       "$F0E0D0",
+       "$102030"},
   };
   const Programs programs;
   for (const SideBySide& c : cases) {
@@ -94,7 +97,8 @@ TEST(VelmoraRender, LenientDrawsWhatVelmora2DrawsAndSaysWhereThePlacementStopped
       programs.Render({"--lenient", "-s", "12", "-f", "tolvendi", "-o", "v.png", "pp9/8 w"});
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.err,
-            "velmora: the placement stops at the unexpected character #57; the squares before it are drawn\n");
+            "velmora: the placement stops at the unexpected character #57; the squares before it "
+            "are drawn\n");
   EXPECT_EQ(programs.Picture("v.png").Rgba, programs.Velmora2("pp9/8 w", 12).Rgba);
 }
 
@@ -116,8 +120,8 @@ TEST(VelmoraRender, DrawsWithTheSmallFontBelow24PxWhenNoFontIsGiven) {
 TEST(VelmoraRender, DrawsAnAnnotatedThemedDiagramInOneCommand) {
   const Programs programs;
   const Outcome outcome = programs.Render(
-      {"-s", "40", "--theme", "brown", "--flip", "--last-move", "h5f7", "--check", "auto", "--arrow",
-       "Gc4f7,Rf7e8", "--caption", "auto", "--dpi", "300", "-o", "v.png",
+      {"-s", "40", "--theme", "brown", "--flip", "--last-move", "h5f7", "--check", "auto",
+       "--arrow", "Gc4f7,Rf7e8", "--caption", "auto", "--dpi", "300", "-o", "v.png",
        "r1bqkb1r/pppp1Qpp/2n2n2/4p3/2B1P3/8/PPPP1PPP/RNB1K1NR b KQkq - 0 4"});
   ASSERT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(outcome.err, "");
@@ -135,14 +139,17 @@ TEST(VelmoraRender, DrawsAnAnnotatedThemedDiagramInOneCommand) {
 
 TEST(VelmoraRender, WritesAGreyPictureInGreyscale) {
   const Programs programs;
-  const Outcome grey = programs.Render({"-s", "16", "--theme", "grey", "--grey", "-o", "g.png", Start});
+  const Outcome grey =
+      programs.Render({"-s", "16", "--theme", "grey", "--grey", "-o", "g.png", Start});
   ASSERT_EQ(grey.status, 0) << grey.err;
   EXPECT_EQ(programs.Picture("g.png").ColourType, 0);
-  const Outcome coloured = programs.Render({"-s", "16", "--theme", "brown", "--grey", "-o", "c.png", Start});
+  const Outcome coloured =
+      programs.Render({"-s", "16", "--theme", "brown", "--grey", "-o", "c.png", Start});
   ASSERT_EQ(coloured.status, 0) << coloured.err;
   const Outcome plain = programs.Render({"-s", "16", "--theme", "brown", "-o", "p.png", Start});
   ASSERT_EQ(plain.status, 0) << plain.err;
-  EXPECT_EQ(ReadFile(programs.Work().Path() + "/c.png"), ReadFile(programs.Work().Path() + "/p.png"))
+  EXPECT_EQ(ReadFile(programs.Work().Path() + "/c.png"),
+            ReadFile(programs.Work().Path() + "/p.png"))
       << "a coloured picture is written as without --grey";
 }
 
@@ -160,12 +167,14 @@ TEST(VelmoraRender, WritesToStandardOutputWithADash) {
 TEST(VelmoraRender, WritesDiagramPngByDefaultAndNothingBesideTheProgram) {
   const Programs programs;
   std::set<std::string> before;
-  for (const auto& entry : fs::directory_iterator(programs.Home())) before.insert(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(programs.Home()))
+    before.insert(entry.path().filename());
   const Outcome outcome = programs.Render({Start});
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(programs.Picture("diagram.png").Width, 480u);
   std::set<std::string> after;
-  for (const auto& entry : fs::directory_iterator(programs.Home())) after.insert(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(programs.Home()))
+    after.insert(entry.path().filename());
   EXPECT_EQ(after, before);
 }
 
@@ -209,13 +218,16 @@ TEST(VelmoraRender, FlippedIsTheReversedPlacementWithTheCoordinatesTurnedToo) {
   const Programs programs;
   const std::string placement = "r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R";
   const std::string reversed(placement.rbegin(), placement.rend());
-  ASSERT_EQ(programs.Render({"--flip", "--no-coordinates", "-s", "20", "-o", "a.png", placement}).status, 0);
+  ASSERT_EQ(
+      programs.Render({"--flip", "--no-coordinates", "-s", "20", "-o", "a.png", placement}).status,
+      0);
   ASSERT_EQ(programs.Render({"--no-coordinates", "-s", "20", "-o", "b.png", reversed}).status, 0);
   EXPECT_EQ(programs.Picture("a.png").Rgba, programs.Picture("b.png").Rgba);
   // With coordinates only the cells carrying them differ.
   ASSERT_EQ(programs.Render({"--flip", "-s", "20", "-o", "c.png", placement}).status, 0);
   const DecodedPng flipped = programs.Picture("c.png");
-  EXPECT_EQ(WithoutCoordinateCells(flipped, 20), WithoutCoordinateCells(programs.Picture("a.png"), 20));
+  EXPECT_EQ(WithoutCoordinateCells(flipped, 20),
+            WithoutCoordinateCells(programs.Picture("a.png"), 20));
   EXPECT_NE(flipped.Rgba, programs.Picture("a.png").Rgba);
 }
 
@@ -224,8 +236,9 @@ TEST(VelmoraRender, TheOtherOptionsChangeThePicture) {
   ASSERT_EQ(programs.Render({"-s", "16", "-o", "plain.png", Italian}).status, 0);
   const DecodedPng plain = programs.Picture("plain.png");
   const std::vector<std::vector<std::string>> options = {
-      {"--no-coordinates"}, {"--mark", "e4,d5", "--mark", "a1"}, {"--arrow", "e2e4"},
-      {"--side-to-move"},   {"--background", "none"},          {"--ink", "#000000"},
+      {"--no-coordinates"},         {"--mark", "e4,d5", "--mark", "a1"},
+      {"--arrow", "e2e4"},          {"--side-to-move"},
+      {"--background", "none"},     {"--ink", "#000000"},
       {"--font", "tolvendi-serif"},
   };
   for (const auto& option : options) {
@@ -243,7 +256,8 @@ TEST(VelmoraRender, TheOtherOptionsChangeThePicture) {
 
 TEST(VelmoraRender, ShippedFontsAreFoundByNameAndPaths) {
   const Programs programs;
-  const std::string serif = std::string(VELMORA_SOURCE_DIR) + "/fonts/tolvendi-serif/tolvfont-serif.ttf";
+  const std::string serif =
+      std::string(VELMORA_SOURCE_DIR) + "/fonts/tolvendi-serif/tolvfont-serif.ttf";
   ASSERT_EQ(programs.Render({"-f", "tolvendi-serif", "-s", "12", "-o", "a.png", Start}).status, 0);
   ASSERT_EQ(programs.Render({"--font", serif, "-s", "12", "-o", "b.png", Start}).status, 0);
   EXPECT_EQ(programs.Picture("a.png").Rgba, programs.Picture("b.png").Rgba);
@@ -255,15 +269,21 @@ TEST(VelmoraRender, ReadsVelmora2sSettingsFileAndTheCommandLineWins) {
             "[MAIN]\nfont = fonts/tolvendi-sans/tolvfont-sans.ttf\nsize=$10\n\n[colors]\n"
             "background=$FFFFFF\ntext=\"$000000\"\n");
   ASSERT_EQ(programs.Render({"--config", "look.ini", "-o", "a.png", Start}).status, 0);
-  ASSERT_EQ(programs.Render({"-f", "tolvendi-sans", "-s", "16", "--background", "#FFFFFF", "--ink",
-                             "#000000", "-o", "b.png", Start})
+  ASSERT_EQ(programs
+                .Render({"-f", "tolvendi-sans", "-s", "16", "--background", "#FFFFFF", "--ink",
+                         "#000000", "-o", "b.png", Start})
                 .status,
             0);
   EXPECT_EQ(programs.Picture("a.png").Rgba, programs.Picture("b.png").Rgba);
-  ASSERT_EQ(programs.Render({"--config", "look.ini", "-s", "8", "--ink", "#FF0000", "-o", "c.png",
-                             Start}).status, 0);
-  ASSERT_EQ(programs.Render({"-f", "tolvendi-sans", "-s", "8", "--background", "#FFFFFF", "--ink",
-                             "#FF0000", "-o", "d.png", Start}).status, 0);
+  ASSERT_EQ(
+      programs.Render({"--config", "look.ini", "-s", "8", "--ink", "#FF0000", "-o", "c.png", Start})
+          .status,
+      0);
+  ASSERT_EQ(programs
+                .Render({"-f", "tolvendi-sans", "-s", "8", "--background", "#FFFFFF", "--ink",
+                         "#FF0000", "-o", "d.png", Start})
+                .status,
+            0);
   EXPECT_EQ(programs.Picture("c.png").Rgba, programs.Picture("d.png").Rgba);
 }
 
@@ -272,8 +292,8 @@ TEST(VelmoraRender, ColoursAndSquaresTakeEveryFormPeopleType) {
   const std::vector<std::vector<std::string>> sameLooks = {
       {"--ink", "#FF0000", "--background", "none", "--mark", "e4,d5", "--mark-color", "#00FF0088"},
       {"--ink", "red", "--background", "transparent", "--mark", "E4,D5", "--mark-color", "#0f08"},
-      {"--ink", "#F00", "--background", "Transparent", "--mark", "e4", "--mark", "D5", "--mark-color",
-       "00FF0088"},
+      {"--ink", "#F00", "--background", "Transparent", "--mark", "e4", "--mark", "D5",
+       "--mark-color", "00FF0088"},
   };
   for (std::size_t i = 0; i < sameLooks.size(); ++i) {
     std::vector<std::string> arguments = sameLooks[i];
@@ -281,7 +301,8 @@ TEST(VelmoraRender, ColoursAndSquaresTakeEveryFormPeopleType) {
     ASSERT_EQ(programs.Render(arguments).status, 0) << i;
   }
   for (std::size_t i = 1; i < sameLooks.size(); ++i) {
-    EXPECT_EQ(programs.Picture(std::to_string(i) + ".png").Rgba, programs.Picture("0.png").Rgba) << i;
+    EXPECT_EQ(programs.Picture(std::to_string(i) + ".png").Rgba, programs.Picture("0.png").Rgba)
+        << i;
   }
 }
 
@@ -289,12 +310,14 @@ TEST(VelmoraRender, AFullStandardOutputIsAFailureNamingIt) {
   const Programs programs;
   const std::string full = testing::FullDevice(programs.Work());
   const std::string err = programs.Work() / "err";
-  const pid_t child = testing::StartProgram(programs.Velmora(), {"render", "-s", "4", "-o", "-", Start},
+  const pid_t child = testing::StartProgram(programs.Velmora(),
+                                            {"render", "-s", "4", "-o", "-", Start},
                                             programs.Work().Path(), full, err);
   const std::optional<int> status = testing::WaitWithin(child, testing::RunLimit);
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(WEXITSTATUS(*status), 1);
-  EXPECT_EQ(ReadFile(err), "velmora: Unable to write to standard output: No space left on device\n");
+  EXPECT_EQ(ReadFile(err),
+            "velmora: Unable to write to standard output: No space left on device\n");
 }
 
 // A fixture font with an em of 16 units instead of 1024: every glyph 64 ems
@@ -319,9 +342,10 @@ std::string HugeGlyphFont() {
 TEST(VelmoraRender, AFontOfHugeGlyphsTakesAboutThePicturesMemory) {
   const Programs programs;
   WriteFile(programs.Work() / "huge.ttf", HugeGlyphFont());
-  const Outcome outcome = testing::RunThroughShell(
-      testing::MemoryLimit(600), programs.Velmora(),
-      {"render", "-f", "huge.ttf", "-s", "300", "-o", "huge.png", Start}, "", programs.Work().Path());
+  const Outcome outcome =
+      testing::RunThroughShell(testing::MemoryLimit(600), programs.Velmora(),
+                               {"render", "-f", "huge.ttf", "-s", "300", "-o", "huge.png", Start},
+                               "", programs.Work().Path());
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   const DecodedPng picture = programs.Picture("huge.png");
   EXPECT_EQ(picture.Problem, "");
@@ -332,8 +356,9 @@ TEST(VelmoraRender, AFontOfHugeGlyphsTakesAboutThePicturesMemory) {
 // a terminal gets no PNG.
 TEST(Velmora, AClosedStandardOutputOrATerminalIsNoPlaceForThePicture) {
   const Programs programs;
-  const Outcome closed = testing::RunThroughShell(
-      "", programs.Velmora(), {"render", "-s", "4", "-o", "-", Start}, ">&-", programs.Work().Path());
+  const Outcome closed = testing::RunThroughShell("", programs.Velmora(),
+                                                  {"render", "-s", "4", "-o", "-", Start}, ">&-",
+                                                  programs.Work().Path());
   EXPECT_EQ(closed.status, 1);
   EXPECT_EQ(closed.err, "velmora: Unable to write to standard output: Bad file descriptor\n");
 
@@ -342,13 +367,15 @@ TEST(Velmora, AClosedStandardOutputOrATerminalIsNoPlaceForThePicture) {
   ASSERT_EQ(::grantpt(terminal), 0);
   ASSERT_EQ(::unlockpt(terminal), 0);
   const std::string err = programs.Work() / "err";
-  const pid_t child = testing::StartProgram(programs.Velmora(), {"render", "-s", "4", "-o", "-", Start},
+  const pid_t child = testing::StartProgram(programs.Velmora(),
+                                            {"render", "-s", "4", "-o", "-", Start},
                                             programs.Work().Path(), ::ptsname(terminal), err);
   const std::optional<int> status = testing::WaitWithin(child, testing::RunLimit);
   ::close(terminal);
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(WEXITSTATUS(*status), 2);
-  EXPECT_EQ(ReadFile(err), "velmora: -o -: a picture is not written to a terminal; use -o FILE, or a pipe\n");
+  EXPECT_EQ(ReadFile(err),
+            "velmora: -o -: a picture is not written to a terminal; use -o FILE, or a pipe\n");
 }
 
 TEST(VelmoraRender, WritesSvgOrPdfByTheExtensionOrTheFormatSizedInPoints) {
@@ -372,8 +399,8 @@ TEST(VelmoraRender, WritesSvgOrPdfByTheExtensionOrTheFormatSizedInPoints) {
     const Outcome outcome = programs.Render(arguments);
     ASSERT_EQ(outcome.status, 0) << c.arguments[1] << ": " << outcome.err;
     EXPECT_EQ(outcome.err, "") << c.arguments[1];
-    const std::string file =
-        std::string(c.file) == "-" ? outcome.out : ReadFile(programs.Work() / c.file);
+    const std::string file = std::string(c.file) == "-" ? outcome.out
+                                                        : ReadFile(programs.Work() / c.file);
     EXPECT_EQ(file.substr(0, c.start.size()), c.start) << c.arguments[1];
     EXPECT_NE(file.find(c.size), std::string::npos) << c.arguments[1];
   }
@@ -381,8 +408,10 @@ TEST(VelmoraRender, WritesSvgOrPdfByTheExtensionOrTheFormatSizedInPoints) {
 
 TEST(Velmora, HelpAndVersionGoToStandardOutput) {
   const Programs programs;
-  for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{"--help"}, {"render", "--help"}, {"check-font", "--help"}, {"--version"}}) {
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--help"},
+                                                    {"render", "--help"},
+                                                    {"check-font", "--help"},
+                                                    {"--version"}}) {
     const Outcome outcome = RunProgram(programs.Velmora(), arguments, programs.Work().Path());
     EXPECT_EQ(outcome.status, 0) << arguments.front();
     EXPECT_EQ(outcome.err, "") << arguments.front();
@@ -391,22 +420,26 @@ TEST(Velmora, HelpAndVersionGoToStandardOutput) {
   EXPECT_NE(RunProgram(programs.Velmora(), {"render", "--help"}, programs.Work().Path())
                 .out.find("--arrow-color COLOR"),
             std::string::npos);
-  EXPECT_EQ(RunProgram(programs.Velmora(), {"--version"}, programs.Work().Path()).out, "velmora 1.0.0\n");
+  EXPECT_EQ(RunProgram(programs.Velmora(), {"--version"}, programs.Work().Path()).out,
+            "velmora 1.0.0\n");
 }
 
 TEST(VelmoraCheckFont, ListsEveryCodeAndPassesTheShippedFonts) {
   const Programs programs;
   for (const char* font : {"tolvendi", "tolvendi-serif", "tolvendi-sans", "tolvendi-small"}) {
-    const Outcome outcome = RunProgram(programs.Velmora(), {"check-font", font}, programs.Work().Path());
+    const Outcome outcome =
+        RunProgram(programs.Velmora(), {"check-font", font}, programs.Work().Path());
     EXPECT_EQ(outcome.status, 0) << font << outcome.err;
     EXPECT_TRUE(std::regex_search(
-        outcome.out, std::regex("\n0x2B  \\+     yes     yes    yes  yes      yes           0 0 ([0-9]+) "
-                                "\\1 +\\1 +empty dark square\n")))
+        outcome.out,
+        std::regex("\n0x2B  \\+     yes     yes    yes  yes      yes           0 0 ([0-9]+) "
+                   "\\1 +\\1 +empty dark square\n")))
         << outcome.out;
-    EXPECT_NE(outcome.out.find("\n48 of 48 codes velmora2 draws are mapped, 2 of 2 plain edges; 50 of "
-                               "50 glyphs fit the em square, 50 have an advance of one em\n"
-                               "verdict: a diagram font: every code velmora2 draws is mapped, and "
-                               "every glyph fits the em square with an advance of one em\n"),
+    EXPECT_NE(outcome.out.find(
+                  "\n48 of 48 codes velmora2 draws are mapped, 2 of 2 plain edges; 50 of "
+                  "50 glyphs fit the em square, 50 have an advance of one em\n"
+                  "verdict: a diagram font: every code velmora2 draws is mapped, and "
+                  "every glyph fits the em square with an advance of one em\n"),
               std::string::npos)
         << outcome.out;
     EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 55) << outcome.out;
@@ -418,7 +451,8 @@ TEST(VelmoraCheckFont, FailsAFontThatIsNoDiagramFontAndCountsTheReasons) {
   const std::string fixtures = std::string(VELMORA_SOURCE_DIR) + "/tests/fixtures/";
   // A text font, of the test packages, and a diagram font cut inside its glyphs.
   const std::string text = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-  const std::string font = ReadFile(std::string(VELMORA_SOURCE_DIR) + "/fonts/tolvendi/tolvfont.ttf");
+  const std::string font =
+      ReadFile(std::string(VELMORA_SOURCE_DIR) + "/fonts/tolvendi/tolvfont.ttf");
   // Half the file ends inside its table of outlines.
   WriteFile(programs.Work() / "cut.ttf", font.substr(0, font.size() / 2));
   struct Case {
@@ -427,27 +461,34 @@ TEST(VelmoraCheckFont, FailsAFontThatIsNoDiagramFontAndCountsTheReasons) {
   };
   const Case cases[] = {
       {fixtures + "partial.ttf",
-       {"0x2A  *     yes     yes    yes  yes      yes           0 0 1024 1024         1024     empty light square",
-        "0x2B  +     no      -      -    -        -             -                     -        empty dark square",
+       {"0x2A  *     yes     yes    yes  yes      yes           0 0 1024 1024         1024     "
+        "empty light square",
+        "0x2B  +     no      -      -    -        -             -                     -        "
+        "empty dark square",
         "1 of 48 codes velmora2 draws are mapped, 0 of 2 plain edges; 1 of 50 glyphs fit the em "
         "square, 1 have an advance of one em",
         "verdict: not a diagram font: 47 codes velmora2 draws are unmapped"}},
       {fixtures + "geometry.ttf",
-       {"0x6F  o     yes     yes    yes  no       yes           -512 -512 1536 1536   1024     black pawn on a light square",
+       {"0x6F  o     yes     yes    yes  no       yes           -512 -512 1536 1536   1024     "
+        "black pawn on a light square",
         "verdict: not a diagram font: 1 glyph leaves the em square"}},
       {"cut.ttf",
-       {"0x2B  +     yes     no     -    -        -             -                     -        empty dark "
+       {"0x2B  +     yes     no     -    -        -             -                     -        "
+        "empty dark "
         "square (the file ends before its outline)",
         "verdict: not a diagram font: 47 glyphs velmora2 draws do not load"}},
       {text,
-       {"0x70  p     yes     yes    yes  no       no            186 -426 1188 1147    1300     white pawn",
+       {"0x70  p     yes     yes    yes  no       no            186 -426 1188 1147    1300     "
+        "white pawn",
         "31 of 50 glyphs fit the em square, 1 have an advance of one em",
         "verdict: not a diagram font: 19 glyphs leave the em square, 49 advances are not one em"}},
   };
   for (const Case& c : cases) {
-    const Outcome outcome = RunProgram(programs.Velmora(), {"check-font", c.Font}, programs.Work().Path());
+    const Outcome outcome =
+        RunProgram(programs.Velmora(), {"check-font", c.Font}, programs.Work().Path());
     EXPECT_EQ(outcome.status, 1) << c.Font << outcome.err;
-    for (const std::string& line : c.Lines) EXPECT_NE(outcome.out.find(line), std::string::npos) << line;
+    for (const std::string& line : c.Lines)
+      EXPECT_NE(outcome.out.find(line), std::string::npos) << line;
     EXPECT_TRUE(outcome.out.ends_with(c.Lines.back() + "\n")) << outcome.out;
   }
 
@@ -455,17 +496,17 @@ TEST(VelmoraCheckFont, FailsAFontThatIsNoDiagramFontAndCountsTheReasons) {
                                programs.Work().Path());
   EXPECT_NE(outcome.out.find("no Apple Roman character map"), std::string::npos) << outcome.out;
 
-  outcome = testing::RunThroughShell("", programs.Velmora(), {"check-font", "tolvendi"}, ">/dev/full",
-                                     programs.Work().Path());
+  outcome = testing::RunThroughShell("", programs.Velmora(), {"check-font", "tolvendi"},
+                                     ">/dev/full", programs.Work().Path());
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, "velmora: Unable to write to standard output: No space left on device\n");
 }
 
 TEST(VelmoraCheckFont, DrawsASpecimenSheet) {
   const Programs programs;
-  const Outcome outcome = RunProgram(programs.Velmora(), {"check-font", "tolvendi", "--sheet", "sheet.png",
-                                                          "--size", "32"},
-                                     programs.Work().Path());
+  const Outcome outcome = RunProgram(
+      programs.Velmora(), {"check-font", "tolvendi", "--sheet", "sheet.png", "--size", "32"},
+      programs.Work().Path());
   ASSERT_EQ(outcome.status, 0) << outcome.err;
   const DecodedPng sheet = programs.Picture("sheet.png");
   ASSERT_EQ(sheet.Problem, "");
@@ -481,7 +522,8 @@ TEST(VelmoraCheckFont, DrawsASpecimenSheet) {
     EXPECT_EQ(colours.count(colour), 1u) << std::hex << colour;
   }
   // On standard output, with the report on standard error.
-  const Outcome piped = RunProgram(programs.Velmora(), {"check-font", "tolvendi", "--sheet", "-", "--size", "32"},
+  const Outcome piped = RunProgram(programs.Velmora(),
+                                   {"check-font", "tolvendi", "--sheet", "-", "--size", "32"},
                                    programs.Work().Path());
   EXPECT_EQ(piped.status, 0) << piped.err;
   EXPECT_TRUE(piped.out == ReadFile(programs.Work() / "sheet.png")) << "the same sheet";
