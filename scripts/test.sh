@@ -7,9 +7,10 @@
 # the Release programs that the memory check runs, in build/, and the fuzz
 # targets, in build-fuzz/; after the tests it runs the fuzz targets for a
 # bounded time (scripts/fuzz.sh) beside the Release programs under valgrind
-# (scripts/memcheck.sh). The tests run when the builds are done, on a
-# machine without their load. The build directories are those of the
-# presets in CMakePresets.json.
+# (scripts/memcheck.sh). Before building, it checks that the C++ sources are
+# laid out as .clang-format says (scripts/format.sh --check). The tests run
+# when the builds are done, on a machine without their load. The build
+# directories are those of the presets in CMakePresets.json.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -37,6 +38,7 @@ fi
 
 install_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}" \
   "${MEMCHECK_PACKAGES[@]}" "${FORMAT_PACKAGES[@]}"
+scripts/format.sh --check
 configure_preset test build-test
 configure_preset release build
 configure_preset fuzz build-fuzz
