@@ -36,14 +36,8 @@ void PaintEach(agg::rendering_buffer& buffer, const PixelBox& box, const agg::rg
       const std::uint8_t share = alpha(x - box.X, y - box.Y);
       if (share == 0) continue;
       const auto a = static_cast<std::uint8_t>((colour.a * share + 127) / 255);
-      const BgraPixel paint = {colour.b, colour.g, colour.r, a};
-      const BgraPixel here = {pixel[0], pixel[1], pixel[2], pixel[3]};
-      const BgraPixel result = layering == Layering::Over ? CompositeOver(paint, here)
-                                                          : CompositeOver(here, paint);
-      pixel[0] = result.B;
-      pixel[1] = result.G;
-      pixel[2] = result.R;
-      pixel[3] = result.A;
+      CompositeAt(pixel, {colour.b, colour.g, colour.r, a},
+                  layering == Layering::Over ? MarkPlace::OverPixels : MarkPlace::BeneathPixels);
     }
   }
 }

@@ -56,6 +56,17 @@ inline BgraPixel CompositeCovered(BgraPixel pixel, const agg::rgba8& color, std:
 // Where a square's colour goes: over the pixels there, or beneath them.
 enum class MarkPlace { OverPixels, BeneathPixels };
 
+// Composites paint over or beneath the BGRA pixel at p, in place.
+inline void CompositeAt(std::uint8_t* p, const BgraPixel& paint, MarkPlace place) {
+  const BgraPixel pixel = {p[0], p[1], p[2], p[3]};
+  const BgraPixel blended = place == MarkPlace::OverPixels ? CompositeOver(paint, pixel)
+                                                           : CompositeOver(pixel, paint);
+  p[0] = blended.B;
+  p[1] = blended.G;
+  p[2] = blended.R;
+  p[3] = blended.A;
+}
+
 // Composites the colour over or beneath each pixel of a side x side square
 // of BGRA pixels whose rows lie stride bytes apart.
 inline void CompositeSquare(std::uint8_t* pixels, std::ptrdiff_t stride, std::size_t side,
@@ -63,15 +74,7 @@ inline void CompositeSquare(std::uint8_t* pixels, std::ptrdiff_t stride, std::si
   const BgraPixel mark = {color.b, color.g, color.r, color.a};
   for (std::size_t y = 0; y < side; ++y) {
     std::uint8_t* p = pixels + static_cast<std::ptrdiff_t>(y) * stride;
-    for (std::size_t x = 0; x < side; ++x, p += 4) {
-      const BgraPixel pixel = {p[0], p[1], p[2], p[3]};
-      const BgraPixel blended = place == MarkPlace::OverPixels ? CompositeOver(mark, pixel)
-                                                               : CompositeOver(pixel, mark);
-      p[0] = blended.B;
-      p[1] = blended.G;
-      p[2] = blended.R;
-      p[3] = blended.A;
-    }
+    for (std::size_t x = 0; x < side; ++x, p += 4) CompositeAt(p, mark, place);
   }
 }
 
