@@ -26,6 +26,15 @@ inline constexpr std::int32_t MinSquareSize = 1;
 inline constexpr std::int32_t MaxSquareSize = 3276;
 inline constexpr std::int32_t DefaultSquareSize = 48;
 inline constexpr char DefaultFontName[] = "tolvendi";
+// Below SmallFontBelow pixels a square the print fonts' hatching turns grey:
+// a picture that asks for no font is drawn with the small design there.
+inline constexpr char SmallFontName[] = "tolvendi-small";
+inline constexpr std::int32_t SmallFontBelow = 24;
+
+// The shipped font's name for a picture of squareSize that asks for none.
+constexpr const char* DefaultFontFor(std::int32_t squareSize) {
+  return squareSize < SmallFontBelow ? SmallFontName : DefaultFontName;
+}
 inline constexpr Color DefaultInkColor = {0x62, 0x57, 0x50, 0xFF};
 inline constexpr Color DefaultBackgroundColor = {0xE0, 0xE2, 0xE4, 0xFF};
 inline constexpr Color DefaultMarkColor = {0xFF, 0xD7, 0x00, 0x80};   // a translucent yellow

@@ -17,8 +17,6 @@ namespace {
 
 using Problem = KeywordError::Problem;
 
-constexpr char SmallFontName[] = "tolvendi-small";
-constexpr std::int32_t SmallFontBelow = 24;
 // Points a square: a common book diagram, 200 pt with the frame.
 constexpr std::int32_t DefaultVectorSize = 20;
 
@@ -101,12 +99,6 @@ void SquareSize(KeywordReader& reader, ModuleRequest& request, const Limits& lim
   } else if (request.Vector) {
     options.SquareSize = DefaultVectorSize;
   }
-}
-
-// The font when none is given: the command's, which is the small design
-// below the size where the print fonts' hatching turns grey.
-std::string DefaultFontFor(std::int32_t squareSize) {
-  return squareSize < SmallFontBelow ? SmallFontName : DefaultFontName;
 }
 
 // Solid squares of the light and dark colours given, the other one the

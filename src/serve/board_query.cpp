@@ -18,10 +18,6 @@ namespace {
 
 constexpr char NoBackground[] = "none";
 constexpr char ThemeName[] = "theme";
-// The command's rule: below this square size, without a font asked for, the
-// small design.
-constexpr char SmallFontName[] = "tolvendi-small";
-constexpr std::int32_t SmallFontBelow = 24;
 
 [[noreturn]] void Reject(const std::string& name, const std::string& why) {
   throw VelmoraError(ErrorKind::Conversion, name + ": " + why);
@@ -294,6 +290,7 @@ BoardLook ParseLook(const std::vector<QueryParameter>& parameters, const Service
     canonical[parameter.Name] =
         known->Apply(parameter.Name, *parameter.Value, look.Options, context);
   }
+  // The default options already hold the print font's file.
   if (given.count("font") == 0 && look.Options.SquareSize < SmallFontBelow) {
     look.Options.Font = FindFont(SmallFontName, programDirectory);
     canonical["font"] = SmallFontName;

@@ -37,9 +37,6 @@ constexpr char DefaultOutput[] = "diagram.png";
 constexpr std::int32_t DefaultVectorSize = 20;
 constexpr unsigned MaxJobs = 1024;
 constexpr char PrintTheme[] = "print";
-constexpr char SmallFontName[] = "tolvendi-small";
-// Below this many pixels a square the print fonts' hatching turns grey.
-constexpr std::int32_t SmallFontBelow = 24;
 constexpr char PngExtension[] = ".png";
 
 // A settings colour as the options write it.
@@ -141,7 +138,7 @@ std::string FontNameOf(const RenderOptions& options, bool given, const Settings&
                        std::int32_t squareSize) {
   if (given) return options.Font;
   if (!options.Config.empty()) return settings.Font;
-  return squareSize < SmallFontBelow ? SmallFontName : DefaultFontName;
+  return DefaultFontFor(squareSize);
 }
 
 // The request of the options given to command, render or batch.
