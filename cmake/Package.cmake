@@ -17,7 +17,7 @@ if(NOT VELMORA_LIBRARY_SOVERSION)
   message(FATAL_ERROR "No VELMORA_VERSION \"MAJOR.MINOR.PATCH\" in include/velmora/version.h")
 endif()
 
-set(VELMORA_LIBRARY_LAYERS velmora_base velmora_diagram)
+set(VELMORA_LIBRARY_LAYERS velmora_base velmora_gif velmora_diagram)
 set_target_properties(${VELMORA_LIBRARY_LAYERS} PROPERTIES
   POSITION_INDEPENDENT_CODE ON CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 set(VELMORA_LIBRARY_OBJECTS)
@@ -26,7 +26,7 @@ foreach(layer ${VELMORA_LIBRARY_LAYERS})
 endforeach()
 # What a program linking the static library links too: the pkg-config
 # modules and the AGG font library, which has no module of its own.
-set(VELMORA_STATIC_MODULES "libagg freetype2 zlib libdeflate")
+set(VELMORA_STATIC_MODULES "libagg freetype2 zlib libdeflate libgif")
 set(VELMORA_STATIC_LIBRARIES "-laggfontfreetype_pic")
 
 add_library(velmora_shared SHARED ${VELMORA_LIBRARY_OBJECTS})
