@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "base/messages.h"
+#include "base/out_of_memory.h"
 #include "gif/gif_palette.h"
 #include "gif/gif_stream.h"
 #include "velmora/error.h"
@@ -14,15 +14,6 @@ namespace velmora {
 namespace {
 
 constexpr std::int32_t MaxGifSide = 0xFFFF;
-
-template <class Work>
-decltype(auto) ReportingOutOfMemory(Work&& work) {
-  try {
-    return work();
-  } catch (const std::bad_alloc&) {
-    throw VelmoraError(ErrorKind::OutOfMemory, messages::OutOfMemory);
-  }
-}
 
 std::string SizeText(std::int32_t width, std::int32_t height) {
   return std::to_string(width) + " x " + std::to_string(height);
