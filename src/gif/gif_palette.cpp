@@ -54,9 +54,7 @@ class KeyTable {
  private:
   static constexpr std::uint32_t Empty = std::numeric_limits<std::uint32_t>::max();
 
-  std::size_t SlotOf(ColourKey key) const {
-    return (key * 2654435761u) >> 7 & (slots_.size() - 1);
-  }
+  std::size_t SlotOf(ColourKey key) const { return (key * 2654435761u) >> 7 & (slots_.size() - 1); }
 
   // Entries keep their places; only the slots are laid out again.
   void Grow() {
@@ -144,9 +142,8 @@ std::pair<Box, Box> SplitBox(Entries& colours, const Box& box) {
 std::vector<Color> MedianCut(Entries colours, std::size_t count) {
   std::vector<Box> boxes{MeasureBox(colours, 0, colours.size())};
   while (boxes.size() < count) {
-    const auto widest = std::max_element(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) {
-      return a.Spread < b.Spread;
-    });
+    const auto widest = std::max_element(
+        boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.Spread < b.Spread; });
     if (widest->Spread <= 0) break;
     const auto [low, high] = SplitBox(colours, *widest);
     *widest = low;

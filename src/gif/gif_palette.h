@@ -41,7 +41,7 @@ struct PixelArea {
 void KeysOfPixels(const PixelView& view, Color matte, std::vector<ColourKey>& keys);
 
 struct IndexedArea {
-  std::vector<Color> Palette;              // at most 256 entries, all opaque
+  std::vector<Color> Palette;               // at most 256 entries, all opaque
   std::optional<std::uint8_t> Transparent;  // the entry of TransparentKey
   std::vector<std::uint8_t> Indices;        // the area's, top row first
 };

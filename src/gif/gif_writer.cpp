@@ -55,8 +55,9 @@ struct GifWriter::State {
 };
 
 GifWriter::GifWriter(Color matte)
-    : state_(ReportingOutOfMemory([&] { return std::make_unique<State>(State{matte, {}, {}, {}}); })) {
-}
+    : state_(ReportingOutOfMemory([&] {
+        return std::make_unique<State>(State{matte, {}, {}, {}});
+      })) {}
 
 GifWriter::~GifWriter() = default;
 

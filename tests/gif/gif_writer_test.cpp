@@ -24,7 +24,8 @@ struct Picture {
 
   Picture(std::int32_t width, std::int32_t height, Color fill = {10, 20, 30, 255})
       : Width(width), Height(height) {
-    for (std::int32_t i = 0; i < width * height; ++i) Rgba.insert(Rgba.end(), {fill.R, fill.G, fill.B, fill.A});
+    for (std::int32_t i = 0; i < width * height; ++i)
+      Rgba.insert(Rgba.end(), {fill.R, fill.G, fill.B, fill.A});
   }
   void Set(std::int32_t x, std::int32_t y, Color c) {
     std::uint8_t* p = Rgba.data() + 4 * (static_cast<std::size_t>(y) * Width + x);
@@ -35,7 +36,9 @@ struct Picture {
       for (std::int32_t i = x; i < x + w; ++i) Set(i, j, c);
     }
   }
-  PixelView View() { return {Rgba.data(), Width, Height, 4 * std::ptrdiff_t{Width}, PixelOrder::Rgba}; }
+  PixelView View() {
+    return {Rgba.data(), Width, Height, 4 * std::ptrdiff_t{Width}, PixelOrder::Rgba};
+  }
 };
 
 Bytes EncodeStill(Picture& picture, Color matte = DefaultMatteColor) {
@@ -55,7 +58,8 @@ Bytes Shown(const Bytes& rgba, Color matte = DefaultMatteColor) {
     }
     const std::uint8_t matteChannels[3] = {matte.R, matte.G, matte.B};
     for (int c = 0; c < 3; ++c) {
-      shown[i + c] = static_cast<std::uint8_t>((shown[i + c] * alpha + matteChannels[c] * (255 - alpha) + 127) / 255);
+      shown[i + c] = static_cast<std::uint8_t>(
+          (shown[i + c] * alpha + matteChannels[c] * (255 - alpha) + 127) / 255);
     }
     shown[i + 3] = 255;
   }
@@ -67,7 +71,9 @@ TEST(GifWriter, AStillOfAtMost256ColoursDecodesToItsVeryPixels) {
   for (std::int32_t x = 0; x < 40; ++x) {
     for (std::int32_t y = 0; y < 9; ++y) {
       const auto level = static_cast<std::uint8_t>((x * 9 + y) % 256);
-      picture.Set(x, y, {level, static_cast<std::uint8_t>(255 - level), static_cast<std::uint8_t>(level / 2), 255});
+      picture.Set(x, y,
+                  {level, static_cast<std::uint8_t>(255 - level),
+                   static_cast<std::uint8_t>(level / 2), 255});
     }
   }
   const DecodedGif gif = DecodeGif(EncodeStill(picture));
@@ -87,7 +93,8 @@ TEST(GifWriter, ReadsEitherPixelOrderAndRowsBottomUp) {
   for (std::size_t i = 0; i < bgra.size(); i += 4) std::swap(bgra[i], bgra[i + 2]);
   // The bottom row first in memory: the view starts at the last row.
   Bytes bottomUp;
-  for (int y = 2; y >= 0; --y) bottomUp.insert(bottomUp.end(), bgra.begin() + y * 20, bgra.begin() + (y + 1) * 20);
+  for (int y = 2; y >= 0; --y)
+    bottomUp.insert(bottomUp.end(), bgra.begin() + y * 20, bgra.begin() + (y + 1) * 20);
   const PixelView view{bottomUp.data() + 2 * 20, 5, 3, -20, PixelOrder::Bgra};
   GifWriter writer;
   EXPECT_EQ(DecodeGif(writer.Encode(view)).Frames.at(0).Canvas, picture.Rgba);
@@ -141,7 +148,7 @@ TEST(GifWriter, PicturesTooLargeForGifAreRefused) {
   std::uint8_t pixel[4] = {};
   const PixelView wide{pixel, 65536, 1, 4, PixelOrder::Rgba};
   EXPECT_VELMORA_ERROR(writer.Encode(wide), ErrorKind::Range,
-                              "a GIF is at most 65535 x 65535 pixels, not 65536 x 1");
+                       "a GIF is at most 65535 x 65535 pixels, not 65536 x 1");
 }
 
 struct Frame {
@@ -156,7 +163,8 @@ DecodedGif Animate(std::vector<Frame>& frames, std::uint32_t plays = 0) {
 }
 
 TEST(GifAnimation, LaterFramesHoldOnlyTheChangedRectangle) {
-  std::vector<Frame> frames{{Picture(30, 20), 1000}, {Picture(30, 20), 250}, {Picture(30, 20), 3000}};
+  std::vector<Frame> frames{
+      {Picture(30, 20), 1000}, {Picture(30, 20), 250}, {Picture(30, 20), 3000}};
   frames[0].Pixels.Set(29, 19, {200, 0, 0, 255});
   frames[1].Pixels = frames[0].Pixels;
   frames[1].Pixels.Fill(4, 5, 3, 2, {200, 0, 0, 255});
@@ -187,8 +195,8 @@ TEST(GifAnimation, DelaysRoundToTheNearestHundredthAndPlaysSetTheLoop) {
     std::uint32_t Delay;
     int Hundredths;
   };
-  for (const Case c : {Case{0, 0}, Case{4, 0}, Case{5, 1}, Case{14, 1}, Case{15, 2}, Case{1234, 123},
-                       Case{MaxGifDelay, 65535}, Case{MaxGifDelay + 100, 65535}}) {
+  for (const Case c : {Case{0, 0}, Case{4, 0}, Case{5, 1}, Case{14, 1}, Case{15, 2},
+                       Case{1234, 123}, Case{MaxGifDelay, 65535}, Case{MaxGifDelay + 100, 65535}}) {
     std::vector<Frame> frames{{Picture(2, 2), c.Delay}};
     EXPECT_EQ(Animate(frames).Frames.at(0).Delay, c.Hundredths) << c.Delay;
   }
@@ -196,15 +204,18 @@ TEST(GifAnimation, DelaysRoundToTheNearestHundredthAndPlaysSetTheLoop) {
     std::uint32_t Plays;
     std::optional<int> Repeats;
   };
-  for (const Loop l : {Loop{0, 0}, Loop{1, std::nullopt}, Loop{2, 1}, Loop{5, 4}, Loop{70000, 65535}}) {
+  for (const Loop l :
+       {Loop{0, 0}, Loop{1, std::nullopt}, Loop{2, 1}, Loop{5, 4}, Loop{70000, 65535}}) {
     std::vector<Frame> frames{{Picture(2, 2), 100}, {Picture(2, 2, {1, 1, 1, 255}), 100}};
     EXPECT_EQ(Animate(frames, l.Plays).Loop, l.Repeats) << l.Plays;
   }
 }
 
 TEST(GifAnimation, PixelsTurningTransparentClearTheFrameBefore) {
-  std::vector<Frame> frames{{Picture(20, 10, {0, 0, 0, 0}), 100}, {Picture(20, 10, {0, 0, 0, 0}), 100},
-                            {Picture(20, 10, {0, 0, 0, 0}), 100}, {Picture(20, 10, {0, 0, 0, 0}), 100}};
+  std::vector<Frame> frames{{Picture(20, 10, {0, 0, 0, 0}), 100},
+                            {Picture(20, 10, {0, 0, 0, 0}), 100},
+                            {Picture(20, 10, {0, 0, 0, 0}), 100},
+                            {Picture(20, 10, {0, 0, 0, 0}), 100}};
   frames[0].Pixels.Fill(2, 2, 3, 3, {9, 9, 9, 255});
   frames[1].Pixels.Fill(12, 4, 2, 2, {9, 9, 9, 128});  // the piece moved, half covered
   frames[2].Pixels = frames[1].Pixels;
@@ -227,7 +238,8 @@ TEST(GifAnimation, AFrameOfColoursBeyondTheFirstsGetsAPaletteOfItsOwn) {
   std::vector<Frame> frames{{Picture(20, 20), 100}, {Picture(20, 20), 100}};
   frames[1].Pixels.Fill(3, 3, 4, 4, {250, 1, 2, 255});
   for (std::int32_t i = 0; i < 300; ++i) {
-    frames[1].Pixels.Set(i % 20, 10 + i / 20 % 10, {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i / 2), 3, 255});
+    frames[1].Pixels.Set(i % 20, 10 + i / 20 % 10,
+                         {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i / 2), 3, 255});
   }
   frames.push_back(frames[0]);  // back to the first frame's colours
   const DecodedGif gif = Animate(frames);
@@ -239,17 +251,18 @@ TEST(GifAnimation, AFrameOfColoursBeyondTheFirstsGetsAPaletteOfItsOwn) {
   // The flat square stays exact; the 300 colours come close.
   EXPECT_EQ(shown[4 * (4 * 20 + 4)], 250);
   double error = 0;
-  for (std::size_t i = 0; i < shown.size(); ++i) error += std::abs(shown[i] - frames[1].Pixels.Rgba[i]);
+  for (std::size_t i = 0; i < shown.size(); ++i)
+    error += std::abs(shown[i] - frames[1].Pixels.Rgba[i]);
   EXPECT_LT(error / static_cast<double>(shown.size()), 2.0);
 }
 
 TEST(GifAnimation, FramesOfAnotherSizeOrNoFramesAreRefused) {
   GifAnimation animation(4, 4);
   EXPECT_VELMORA_ERROR(animation.Finish(), ErrorKind::Range,
-                              "an animation needs at least one frame");
+                       "an animation needs at least one frame");
   Picture other(4, 5);
   EXPECT_VELMORA_ERROR(animation.AddFrame(other.View(), 100), ErrorKind::Range,
-                              "the frame is 4 x 5 pixels, not 4 x 4");
+                       "the frame is 4 x 5 pixels, not 4 x 4");
 }
 
 TEST(GifAnimation, DiagramFramesAreExact) {
@@ -259,7 +272,8 @@ TEST(GifAnimation, DiagramFramesAreExact) {
   Renderer renderer(Font::Load(VELMORA_SOURCE_DIR "/fonts/tolvendi/tolvfont.ttf"), options);
   GifAnimation animation(renderer.Side(), renderer.Height());
   std::vector<Bytes> pictures;
-  for (const char* fen : {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR",
+  for (const char* fen : {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",
+                          "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR",
                           "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR"}) {
     const PixelView view = renderer.Render(ReadFenLeniently(fen));
     animation.AddFrame(view, 500);
@@ -274,7 +288,8 @@ TEST(GifAnimation, DiagramFramesAreExact) {
   }
   const DecodedGif gif = DecodeGif(animation.Finish());
   ASSERT_EQ(gif.Frames.size(), 3u);
-  for (std::size_t i = 0; i < pictures.size(); ++i) EXPECT_EQ(gif.Frames[i].Canvas, pictures[i]) << i;
+  for (std::size_t i = 0; i < pictures.size(); ++i)
+    EXPECT_EQ(gif.Frames[i].Canvas, pictures[i]) << i;
   EXPECT_LT(gif.Frames[1].Width * gif.Frames[1].Height, renderer.Side() * renderer.Height() / 4);
 }
 

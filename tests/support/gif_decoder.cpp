@@ -43,7 +43,8 @@ void Draw(const GifFileType& file, const SavedImage& image, const GifFrame& fram
       if (index == frame.Transparent) continue;
       const GifColorType colour = map->Colors[index];
       std::uint8_t* pixel =
-          canvas.data() + 4 * (static_cast<std::size_t>(frame.Top + y) * file.SWidth + frame.Left + x);
+          canvas.data() +
+          4 * (static_cast<std::size_t>(frame.Top + y) * file.SWidth + frame.Left + x);
       pixel[0] = colour.Red;
       pixel[1] = colour.Green;
       pixel[2] = colour.Blue;

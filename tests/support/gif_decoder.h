@@ -16,9 +16,9 @@ namespace velmora::testing {
 
 struct GifFrame {
   std::int32_t Left = 0, Top = 0, Width = 0, Height = 0;
-  int Disposal = 0;        // GIF's code: 1 keep, 2 to background
-  int Delay = 0;           // hundredths of a second
-  int Transparent = -1;    // the transparent entry, -1 none
+  int Disposal = 0;      // GIF's code: 1 keep, 2 to background
+  int Delay = 0;         // hundredths of a second
+  int Transparent = -1;  // the transparent entry, -1 none
   bool LocalPalette = false;
   std::size_t PaletteSize = 0;  // entries of the frame's colour table
   Bytes Canvas;                 // R, G, B, A of the whole screen once drawn
