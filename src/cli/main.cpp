@@ -1,0 +1,22 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "base/standard_descriptors.h"
+#include "cli/command_line.h"
+#include "serve/serve_command.h"
+#include "settings/path_rules.h"
+#include "settings/program_location.h"
+
+int main(int argc, char** argv) {
+  velmora::OpenStandardDescriptors();
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  // Through a link in bin/ this is still the installed program's directory,
+  // where its fonts are.
+  const std::string directory = velmora::DirectoryOf(velmora::ExecutablePath());
+  if (!arguments.empty() && arguments.front() == "serve") {
+    return velmora::RunServeCommand({arguments.begin() + 1, arguments.end()}, directory, std::cout,
+                                    std::cerr);
+  }
+  return velmora::RunVelmoraCommand(arguments, directory, std::cout, std::cerr);
+}
