@@ -86,11 +86,11 @@ class Board {
 };
 
 // Morphy's game at the opera, Paris 1858.
-const char* const GameMoves[] = {"e2e4", "e7e5", "g1f3", "d7d6", "d2d4", "c8g4", "d4e5", "g4f3",
-                                 "d1f3", "d6e5", "f1c4", "g8f6", "f3b3", "d8e7", "b1c3", "c7c6",
-                                 "c1g5", "b7b5", "c3b5", "c6b5", "c4b5", "b8d7", "e1c1", "a8d8",
-                                 "d1d7", "d8d7", "h1d1", "e7e6", "b5d7", "f6d7", "b3b8", "d7b8",
-                                 "d1d8"};
+const char* const GameMoves[] = {"e2e4", "e7e5", "g1f3", "d7d6", "d2d4", "c8g4", "d4e5",
+                                 "g4f3", "d1f3", "d6e5", "f1c4", "g8f6", "f3b3", "d8e7",
+                                 "b1c3", "c7c6", "c1g5", "b7b5", "c3b5", "c6b5", "c4b5",
+                                 "b8d7", "e1c1", "a8d8", "d1d7", "d8d7", "h1d1", "e7e6",
+                                 "b5d7", "f6d7", "b3b8", "d7b8", "d1d8"};
 
 struct Frame {
   velmora::Fen Position;
@@ -233,7 +233,8 @@ int main() {
   std::vector<Bytes> drawn;
   for (const Frame& frame : frames) {
     const velmora::PixelView view = drawer.Draw(frame);
-    drawn.emplace_back(view.Data, view.Data + 4 * static_cast<std::size_t>(view.Width) * view.Height);
+    drawn.emplace_back(view.Data,
+                       view.Data + 4 * static_cast<std::size_t>(view.Width) * view.Height);
   }
   const std::int32_t side = velmora::PictureSide(look), height = velmora::PictureHeight(look);
 

@@ -77,6 +77,7 @@ struct RenderOptions {
   bool Rgba = false;
   bool Lenient = false;
   std::string Format;  // empty: taken from the output's extension
+  std::string Matte;
 };
 
 struct BatchOptions {
@@ -158,7 +159,7 @@ RenderRequest RequestOf(const RenderOptions& options, const CLI::App& command,
   DiagramOptions& look = request.Options;
   if (given("--size")) {
     look.SquareSize = ParseSquareSize(options.Size);
-  } else if (request.Format != PictureFormat::Png) {
+  } else if (IsVector(request.Format)) {
     // A settings file's size is in pixels.
     look.SquareSize = DefaultVectorSize;
   } else {
@@ -207,6 +208,7 @@ RenderRequest RequestOf(const RenderOptions& options, const CLI::App& command,
   look.Format = indexed ? PngFormat::Indexed : PngFormat::Rgba;
   if (given("--dpi")) look.Dpi = ParseDpi(options.Dpi);
   look.Grey = options.Grey;
+  if (given("--matte")) request.Matte = ParseColor(options.Matte);
   return request;
 }
 
@@ -319,21 +321,28 @@ void AddLookOptions(CLI::App* render, RenderOptions& options) {
       ->type_name("N")
       ->check(TextCheck(ParseDpi));
   render->add_flag("--grey", options.Grey, "A greyscale PNG when every pixel is grey");
+  render
+      ->add_option("--matte", options.Matte,
+                   "What a GIF's partly covered pixels are laid over, GIF having no partial "
+                   "transparency; white unless given")
+      ->type_name("COLOR")
+      ->check(TextCheck(ParseColor));
   render->add_flag("--lenient", options.Lenient, "Draw the placement unchecked, as velmora2 does");
   render
       ->add_option("--format", options.Format,
-                   "png, svg or pdf; for render, the output's extension unless given")
+                   "png, svg, pdf or gif; for render, the output's extension unless given")
       ->type_name("FORMAT")
       ->check(TextCheck(ParsePictureFormat));
 }
 
 CLI::App* AddRender(CLI::App& app, RenderOptions& options) {
-  CLI::App* render = app.add_subcommand("render", "Draw one diagram as a PNG, SVG or PDF");
+  CLI::App* render = app.add_subcommand("render", "Draw one diagram as a PNG, GIF, SVG or PDF");
   render->add_option("FEN", options.Fen, "A whole FEN, or its placement alone")->required();
   render
-      ->add_option("-o,--output", options.Output,
-                   "The picture to write, SVG or PDF by its extension .svg or .pdf, else PNG; "
-                   "- writes it to standard output")
+      ->add_option(
+          "-o,--output", options.Output,
+          "The picture to write, GIF, SVG or PDF by its extension .gif, .svg or .pdf, else PNG; "
+          "- writes it to standard output")
       ->type_name("FILE")
       ->capture_default_str();
   AddLookOptions(render, options);
@@ -348,7 +357,7 @@ CLI::App* AddBatch(CLI::App& app, BatchOptions& options) {
       ->type_name("FILE");
   batch
       ->add_option("-d,--directory", options.Directory,
-                   "Where the pictures go, NAME.png (or .svg, .pdf) each")
+                   "Where the pictures go, NAME.png (or .gif, .svg, .pdf) each")
       ->type_name("DIR")
       ->required();
   batch->add_option("-j,--jobs", options.Jobs, "Worker threads")
@@ -421,7 +430,8 @@ std::optional<std::string> PictureArgument(const std::vector<std::string>& argum
 // Whether the path's extension names a format that is written.
 bool HasPictureExtension(const std::string& path) {
   const std::string extension = AsciiLowerCase(ExtensionOf(path));
-  for (const PictureFormat format : {PictureFormat::Png, PictureFormat::Svg, PictureFormat::Pdf}) {
+  for (const PictureFormat format :
+       {PictureFormat::Png, PictureFormat::Svg, PictureFormat::Pdf, PictureFormat::Gif}) {
     if (extension == FormatExtension(format)) return true;
   }
   return false;
@@ -437,7 +447,7 @@ std::optional<std::string> OutputProblem(const RenderOptions& options) {
     return "-o -: a picture is not written to a terminal; use -o FILE, or a pipe";
   }
   if (given || HasPictureExtension(options.Output)) return std::nullopt;
-  return "-o " + options.Output + ": only .png, .svg and .pdf are written; use -o " +
+  return "-o " + options.Output + ": only .png, .gif, .svg and .pdf are written; use -o " +
          ReplaceExtension(options.Output, PngExtension) + ", or --format png";
 }
 

@@ -37,6 +37,7 @@ constexpr struct {
     {PictureFormat::Png, "png", ".png"},
     {PictureFormat::Svg, "svg", ".svg"},
     {PictureFormat::Pdf, "pdf", ".pdf"},
+    {PictureFormat::Gif, "gif", ".gif"},
 };
 
 bool EndsWithInAnyCase(std::string_view text, std::string_view end) {
@@ -53,7 +54,7 @@ PictureFormat ParsePictureFormat(std::string_view text) {
     if (text == format.Name) return format.Format;
   }
   throw VelmoraError(ErrorKind::Conversion,
-                     "'" + std::string(text) + "' is not a format: png, svg or pdf");
+                     "'" + std::string(text) + "' is not a format: png, svg, pdf or gif");
 }
 
 PictureFormat FormatOfPath(std::string_view path) {
@@ -74,6 +75,9 @@ std::optional<std::string> FormatProblem(const RenderRequest& request) {
   if (request.Options.Format == PngFormat::Indexed && request.Format != PictureFormat::Png) {
     return "--compact: only a PNG file can be compact";
   }
+  if (request.Matte && request.Format != PictureFormat::Gif) {
+    return "--matte: only a GIF file is laid over a matte";
+  }
   return std::nullopt;
 }
 
@@ -83,6 +87,9 @@ PictureDrawer::PictureDrawer(std::shared_ptr<const Font> font, const RenderReque
     const DiagramOptions& options = look.Options;
     writer_ = std::make_unique<PngWriter>(options.Format, PngCompressor::Libdeflate,
                                           PngPrint{options.Dpi, options.Grey});
+  } else if (look.Format == PictureFormat::Gif) {
+    raster_ = std::make_unique<Renderer>(std::move(font), look.Options);
+    gif_ = std::make_unique<GifWriter>(look.Matte.value_or(DefaultMatteColor));
   } else {
     const VectorFormat format = look.Format == PictureFormat::Svg ? VectorFormat::Svg
                                                                   : VectorFormat::Pdf;
@@ -95,6 +102,7 @@ const std::vector<std::uint8_t>& PictureDrawer::Draw(const Fen& position) {
     file_ = vector_->Render(position);
     return file_;
   }
+  if (gif_) return gif_->Encode(raster_->Render(position));
   return raster_->RenderPng(position, *writer_);
 }
 

@@ -1,5 +1,5 @@
 // `velmora render`: one FEN to one PNG (the library's Renderer and
-// PngWriter), SVG or PDF (VectorRenderer). Failures of files and the font
+// PngWriter), GIF (its GifWriter), SVG or PDF (VectorRenderer). Failures of files and the font
 // are raised as VelmoraError for the top of the command to report; problems
 // with what the user asked for (an invalid FEN, a side to move the FEN does
 // not give, options the format does not take) are reported here on err and
@@ -17,6 +17,7 @@
 #include "vector/vector_picture.h"
 #include "velmora/fen.h"
 #include "velmora/font.h"
+#include "velmora/gif_writer.h"
 #include "velmora/options.h"
 #include "velmora/png_writer.h"
 #include "velmora/renderer.h"
@@ -25,14 +26,14 @@ namespace velmora {
 
 inline constexpr char StandardOutputName[] = "-";
 
-enum class PictureFormat { Png, Svg, Pdf };
+enum class PictureFormat { Png, Svg, Pdf, Gif };
 
-// "png", "svg" or "pdf". Raises the conversion error "'<text>' is not a
-// format: png, svg or pdf" for any other text.
+// "png", "svg", "pdf" or "gif". Raises the conversion error "'<text>' is not
+// a format: png, svg, pdf or gif" for any other text.
 PictureFormat ParsePictureFormat(std::string_view text);
 // The format a file name's extension names in any letter case; PNG for any other.
 PictureFormat FormatOfPath(std::string_view path);
-// ".png", ".svg" or ".pdf".
+// ".png", ".svg", ".pdf" or ".gif".
 const char* FormatExtension(PictureFormat format);
 
 struct RenderRequest {
@@ -40,14 +41,21 @@ struct RenderRequest {
   std::string Output;      // a path, or StandardOutputName
   DiagramOptions Options;  // its Font the file to load; its size in points for SVG and PDF
   PictureFormat Format = PictureFormat::Png;
-  bool Lenient = false;  // draw the placement unchecked, as velmora2 does
+  bool Lenient = false;        // draw the placement unchecked, as velmora2 does
+  std::optional<Color> Matte;  // under a GIF's partly covered pixels; none: white
 };
+
+// Whether the format is drawn as paths, its size in points.
+constexpr bool IsVector(PictureFormat format) {
+  return format == PictureFormat::Svg || format == PictureFormat::Pdf;
+}
 
 // Why the request's options do not go with its format, if they do not.
 std::optional<std::string> FormatProblem(const RenderRequest& request);
 
 // Draws pictures of one look as files of its format, keeping what the next
-// picture reuses: a Renderer and PngWriter, or a VectorRenderer. One thread
+// picture reuses: a Renderer and a PngWriter or GifWriter, or a
+// VectorRenderer. One thread
 // at a time. Raises what the renderers raise when made and when drawing.
 class PictureDrawer {
  public:
@@ -60,6 +68,7 @@ class PictureDrawer {
  private:
   std::unique_ptr<Renderer> raster_;
   std::unique_ptr<PngWriter> writer_;
+  std::unique_ptr<GifWriter> gif_;
   std::unique_ptr<VectorRenderer> vector_;
   std::vector<std::uint8_t> file_;  // the vector file
 };
