@@ -150,7 +150,7 @@ Bytes Apng(FrameDrawer& drawer, const std::vector<Frame>& frames, velmora::Libde
   std::optional<velmora::AnimatedPngWriter> writer;
   for (const Frame& frame : frames) {
     const velmora::PixelView view = drawer.Draw(frame);
-    if (!writer) writer.emplace(view.Width, view.Height, frames.size(), deflater);
+    if (!writer) writer.emplace(view.Width, view.Height, frames.size(), 0, deflater);
     writer->AddFrame(view.Data, static_cast<std::uint16_t>(frame.Delay));
   }
   return writer->Finish();
@@ -249,7 +249,7 @@ int main() {
     gifTimes.push_back(Seconds(Clock::now() - begin));
 
     begin = Clock::now();
-    velmora::AnimatedPngWriter apngWriter(side, height, frames.size(), deflater);
+    velmora::AnimatedPngWriter apngWriter(side, height, frames.size(), 0, deflater);
     for (std::size_t i = 0; i < drawn.size(); ++i) {
       apngWriter.AddFrame(drawn[i].data(), static_cast<std::uint16_t>(frames[i].Delay));
     }

@@ -28,11 +28,11 @@
 
 #include "velmora/color.h"
 #include "velmora/export.h"
+#include "velmora/options.h"
 #include "velmora/pixels.h"
 
 namespace velmora {
 
-inline constexpr Color DefaultMatteColor = {0xFF, 0xFF, 0xFF, 0xFF};
 // GIF's delays are whole hundredths of a second, at most 65535 of them.
 inline constexpr std::uint32_t MaxGifDelay = 655350;  // milliseconds
 

@@ -44,6 +44,9 @@ inline constexpr Color DefaultLastMoveColor = {0x9B, 0xC7, 0x00,
 inline constexpr Color DefaultCheckColor = {0xE8, 0x12, 0x12,
                                             0xFF};  // red, fading out round the king
 inline constexpr Color DefaultPieceFillColor = {0xFF, 0xFF, 0xFF, 0xFF};
+// What a GIF's partly covered pixels are laid over, GIF having no partial
+// transparency.
+inline constexpr Color DefaultMatteColor = {0xFF, 0xFF, 0xFF, 0xFF};
 // The caption that says whose move it is, "White to move" or "Black to move".
 inline constexpr char AutoCaption[] = "auto";
 inline constexpr std::int32_t MinDpi = 1;
@@ -111,8 +114,9 @@ struct DiagramOptions {
   std::string Caption;
   std::string CaptionFont;  // the text face's file; empty: the shipped one (FindFont of "caption")
   PngFormat Format = PngFormat::Rgba;
-  std::int32_t Dpi = 0;  // a pHYs chunk of this many dots per inch; 0: none
-  bool Grey = false;     // a greyscale PNG when every pixel is grey
+  std::int32_t Dpi = 0;        // a pHYs chunk of this many dots per inch; 0: none
+  bool Grey = false;           // a greyscale PNG when every pixel is grey
+  std::optional<Color> Matte;  // under a GIF's partly covered pixels; nothing: DefaultMatteColor
 
   friend bool operator==(const DiagramOptions&, const DiagramOptions&) = default;
 };

@@ -208,7 +208,7 @@ RenderRequest RequestOf(const RenderOptions& options, const CLI::App& command,
   look.Format = indexed ? PngFormat::Indexed : PngFormat::Rgba;
   if (given("--dpi")) look.Dpi = ParseDpi(options.Dpi);
   look.Grey = options.Grey;
-  if (given("--matte")) request.Matte = ParseColor(options.Matte);
+  if (given("--matte")) look.Matte = ParseColor(options.Matte);
   return request;
 }
 

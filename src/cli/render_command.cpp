@@ -75,7 +75,7 @@ std::optional<std::string> FormatProblem(const RenderRequest& request) {
   if (request.Options.Format == PngFormat::Indexed && request.Format != PictureFormat::Png) {
     return "--compact: only a PNG file can be compact";
   }
-  if (request.Matte && request.Format != PictureFormat::Gif) {
+  if (request.Options.Matte && request.Format != PictureFormat::Gif) {
     return "--matte: only a GIF file is laid over a matte";
   }
   return std::nullopt;
@@ -89,7 +89,7 @@ PictureDrawer::PictureDrawer(std::shared_ptr<const Font> font, const RenderReque
                                           PngPrint{options.Dpi, options.Grey});
   } else if (look.Format == PictureFormat::Gif) {
     raster_ = std::make_unique<Renderer>(std::move(font), look.Options);
-    gif_ = std::make_unique<GifWriter>(look.Matte.value_or(DefaultMatteColor));
+    gif_ = std::make_unique<GifWriter>(look.Options.Matte.value_or(DefaultMatteColor));
   } else {
     const VectorFormat format = look.Format == PictureFormat::Svg ? VectorFormat::Svg
                                                                   : VectorFormat::Pdf;

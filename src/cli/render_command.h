@@ -41,8 +41,7 @@ struct RenderRequest {
   std::string Output;      // a path, or StandardOutputName
   DiagramOptions Options;  // its Font the file to load; its size in points for SVG and PDF
   PictureFormat Format = PictureFormat::Png;
-  bool Lenient = false;        // draw the placement unchecked, as velmora2 does
-  std::optional<Color> Matte;  // under a GIF's partly covered pixels; none: white
+  bool Lenient = false;  // draw the placement unchecked, as velmora2 does
 };
 
 // Whether the format is drawn as paths, its size in points.

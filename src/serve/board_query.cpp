@@ -198,6 +198,12 @@ std::string ApplyCompact(const std::string& name, std::string_view text, Diagram
   return SwitchText(options.Format == PngFormat::Indexed);
 }
 
+std::string ApplyMatte(const std::string& name, std::string_view text, DiagramOptions& options,
+                       const LookContext&) {
+  options.Matte = Parsed(name, text, ParseColor);
+  return ColorText(*options.Matte);
+}
+
 constexpr LookParameter LookParameters[] = {
     {"arrows", ApplyArrows},
     {"background", ApplyBackground},
@@ -211,6 +217,7 @@ constexpr LookParameter LookParameters[] = {
     {"ink", ApplyInk},
     {"lastMove", ApplyLastMove},
     {"light", ApplyLight},
+    {"matte", ApplyMatte},
     {"orientation", ApplyOrientation},
     {"pieceFill", ApplyPieceFill},
     {"sideToMove", ApplySideToMove},
@@ -257,6 +264,7 @@ std::map<std::string, std::string> DefaultTexts(const DiagramOptions& options) {
           {"ink", ColorText(options.Ink)},
           {"lastMove", ""},
           {"light", ""},
+          {"matte", ColorText(DefaultMatteColor)},
           {"orientation", "white"},
           {"pieceFill", "auto"},
           {"sideToMove", "0"},

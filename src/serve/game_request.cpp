@@ -67,9 +67,12 @@ GameRequest ParseGameRequest(std::string_view body, const ServiceLimits& limits,
   if (!document.is_object()) Reject("the body must be a JSON object with frames");
   std::vector<QueryParameter> options;
   const Json* frames = nullptr;
+  const Json* loop = nullptr;
   for (const auto& [key, value] : document.items()) {
     if (key == "frames") {
       frames = &value;
+    } else if (key == "loop") {
+      loop = &value;
     } else if (key == "fen" || key == "compact") {
       Reject(key + ": not an option of a game");
     } else {
@@ -85,6 +88,13 @@ GameRequest ParseGameRequest(std::string_view body, const ServiceLimits& limits,
                                              " a game");
   }
   GameRequest request;
+  if (loop != nullptr) {
+    if (!loop->is_number_integer() || loop->get<std::int64_t>() < 0 ||
+        loop->get<std::int64_t>() > UINT16_MAX) {
+      Reject("loop: must be a whole number of plays from 0 (for ever) to 65535");
+    }
+    request.Plays = static_cast<std::uint32_t>(loop->get<std::int64_t>());
+  }
   std::map<std::string, std::string> canonical;
   request.Look = ParseLook(options, limits, programDirectory, canonical);
   std::string frameText;
@@ -96,7 +106,8 @@ GameRequest ParseGameRequest(std::string_view body, const ServiceLimits& limits,
                  std::to_string(request.Frames.back().Delay);
   }
   canonical["frames"] = frameText;
-  request.Canonical = "game.png?" + CanonicalText(canonical);
+  canonical["loop"] = std::to_string(request.Plays);
+  request.Canonical = "?" + CanonicalText(canonical);
   return request;
 }
 

@@ -1,8 +1,9 @@
-// The body of POST /game.png: a JSON object of frames, each a position shown
+// The body of POST /game.png and /game.gif: a JSON object of frames, each a position shown
 // for a delay, with its own last move and check if it has them, and the look
 // options of /board.png, which every frame shares ({"frames": [{"fen":
 // "...", "lastMove": "e2e4", "check": "auto", "delay": 800}, ...], "size":
-// 32, ...}). A look
+// 32, "loop": 1, ...}); loop is how many times it plays, 0 (the default) for
+// ever. A look
 // option may be a string, a whole number or true/false (for 1 and 0). Pure;
 // raises what ParseLook raises, and a VelmoraError (conversion kind) naming
 // what is wrong for a body that is no JSON object, frames that are missing,
@@ -30,7 +31,10 @@ struct GameFrame {
 struct GameRequest {
   std::vector<GameFrame> Frames;  // at least one
   BoardLook Look;
-  std::string Canonical;  // "game.png?" and the look and frames, normalised
+  std::uint32_t Plays = 0;  // how many times a viewer shows it; 0: for ever
+  // "?" and the look, the plays and the frames, normalised: the same for
+  // the game's APNG and GIF, which each put their path in front.
+  std::string Canonical;
 };
 
 GameRequest ParseGameRequest(std::string_view body, const ServiceLimits& limits,

@@ -36,7 +36,9 @@ using Clock = std::chrono::steady_clock;
 constexpr char BoardPath[] = "/board.png";
 constexpr char SvgBoardPath[] = "/board.svg";
 constexpr char PdfBoardPath[] = "/board.pdf";
+constexpr char GifBoardPath[] = "/board.gif";
 constexpr char GamePath[] = "/game.png";
+constexpr char GifGamePath[] = "/game.gif";
 constexpr char HealthPath[] = "/health";
 constexpr char MetricsPath[] = "/metrics";
 constexpr char ReadMethods[] = "GET, HEAD";
@@ -44,6 +46,7 @@ constexpr char PostMethod[] = "POST";
 constexpr char TextType[] = "text/plain; charset=utf-8";
 constexpr char MetricsType[] = "text/plain; version=0.0.4; charset=utf-8";
 constexpr char PngType[] = "image/png";
+constexpr char GifType[] = "image/gif";
 constexpr char ForEver[] = "public, max-age=31536000, immutable";
 constexpr char Never[] = "no-store";
 constexpr int ListenBacklog = 1024;
@@ -369,8 +372,10 @@ class HttpService::Implementation {
     }
     const std::string& path = request.Path;
     const bool reading = path == BoardPath || path == SvgBoardPath || path == PdfBoardPath ||
-                         path == HealthPath || path == MetricsPath;
-    if (!reading && path != GamePath) return TextAnswer(404, "no such path: " + path);
+                         path == GifBoardPath || path == HealthPath || path == MetricsPath;
+    if (!reading && path != GamePath && path != GifGamePath) {
+      return TextAnswer(404, "no such path: " + path);
+    }
     const std::string& method = request.Method;
     const bool allowed = reading ? method == MHD_HTTP_METHOD_GET || method == MHD_HTTP_METHOD_HEAD
                                  : method == MHD_HTTP_METHOD_POST;
@@ -404,11 +409,15 @@ class HttpService::Implementation {
         return Picture(connection, request, board.Canonical, PngType,
                        [&board](PictureStudio& studio) { return studio.Board(board); });
       }
-      const VectorFormat format = request.Path == SvgBoardPath ? VectorFormat::Svg
-                                                               : VectorFormat::Pdf;
       // The same query names a picture of each format.
       const std::string canonical =
           request.Path.substr(1) + board.Canonical.substr(board.Canonical.find('?'));
+      if (request.Path == GifBoardPath) {
+        return Picture(connection, request, canonical, GifType,
+                       [&board](PictureStudio& studio) { return studio.GifBoard(board); });
+      }
+      const VectorFormat format = request.Path == SvgBoardPath ? VectorFormat::Svg
+                                                               : VectorFormat::Pdf;
       return Picture(connection, request, canonical, VectorMediaType(format),
                      [&](PictureStudio& studio) { return studio.VectorBoard(board, format); });
     } catch (const VelmoraError& error) {
@@ -420,7 +429,12 @@ class HttpService::Implementation {
     try {
       const GameRequest game =
           ParseGameRequest(request.Body, settings_.Limits, settings_.ProgramDirectory);
-      return Picture(connection, request, game.Canonical, PngType,
+      const std::string canonical = request.Path.substr(1) + game.Canonical;
+      if (request.Path == GifGamePath) {
+        return Picture(connection, request, canonical, GifType,
+                       [&game](PictureStudio& studio) { return studio.GifGame(game); });
+      }
+      return Picture(connection, request, canonical, PngType,
                      [&game](PictureStudio& studio) { return studio.Game(game); });
     } catch (const VelmoraError& error) {
       return ErrorAnswer(error);

@@ -36,7 +36,14 @@ std::vector<std::uint8_t> PictureStudio::VectorBoard(const BoardRequest& request
   return RenderVectorDiagram(fonts_.at(options.Font), options, request.Position, format);
 }
 
-std::vector<std::uint8_t> PictureStudio::Game(const GameRequest& request) {
+std::vector<std::uint8_t> PictureStudio::GifBoard(const BoardRequest& request) {
+  const DiagramOptions& options = request.Look.Options;
+  GifWriter writer(options.Matte.value_or(DefaultMatteColor));
+  return writer.Encode(RendererFor(request.Look).Render(request.Position));
+}
+
+template <typename Add>
+void PictureStudio::DrawFrames(const GameRequest& request, const Add& add) {
   // Every frame's look differs from the game's in its marks alone: one size.
   const Renderer& first = RendererFor(request.Look);
   const std::int32_t width = first.Side();
@@ -44,13 +51,31 @@ std::vector<std::uint8_t> PictureStudio::Game(const GameRequest& request) {
   frame_.resize(BytesPerPixel * static_cast<std::size_t>(width) * height);
   const PixelView target{frame_.data(), width, height,
                          static_cast<std::ptrdiff_t>(BytesPerPixel) * width, PixelOrder::Rgba};
-  AnimatedPngWriter writer(width, height, static_cast<std::uint32_t>(request.Frames.size()),
-                           deflater_);
   for (const GameFrame& frame : request.Frames) {
     RendererFor(frame.Look).Render(frame.Position, target);
-    writer.AddFrame(frame_.data(), frame.Delay);
+    add(target, frame.Delay);
   }
+}
+
+std::vector<std::uint8_t> PictureStudio::Game(const GameRequest& request) {
+  const Renderer& first = RendererFor(request.Look);
+  AnimatedPngWriter writer(first.Side(), first.Height(),
+                           static_cast<std::uint32_t>(request.Frames.size()), request.Plays,
+                           deflater_);
+  DrawFrames(request, [&writer](const PixelView& frame, std::uint16_t delay) {
+    writer.AddFrame(frame.Data, delay);
+  });
   return writer.Finish();
+}
+
+std::vector<std::uint8_t> PictureStudio::GifGame(const GameRequest& request) {
+  const Renderer& first = RendererFor(request.Look);
+  GifAnimation animation(first.Side(), first.Height(), request.Plays,
+                         request.Look.Options.Matte.value_or(DefaultMatteColor));
+  DrawFrames(request, [&animation](const PixelView& frame, std::uint16_t delay) {
+    animation.AddFrame(frame, delay);
+  });
+  return animation.Finish();
 }
 
 StudioPool::StudioPool(unsigned studios, unsigned queue, const FontShelf& fonts)

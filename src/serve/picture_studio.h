@@ -23,6 +23,7 @@
 #include "serve/game_request.h"
 #include "vector/vector_picture.h"
 #include "velmora/font.h"
+#include "velmora/gif_writer.h"
 #include "velmora/png_writer.h"
 #include "velmora/renderer.h"
 
@@ -47,12 +48,22 @@ class PictureStudio {
   // errors.
   std::vector<std::uint8_t> VectorBoard(const BoardRequest& request, VectorFormat format);
 
+  // The GIF file of the request (GifWriter), of the pixels of its PNG.
+  std::vector<std::uint8_t> GifBoard(const BoardRequest& request);
+
   // The animated PNG of the game (animated_png.h); its first frame has the
   // pixels of the first position's still picture.
   std::vector<std::uint8_t> Game(const GameRequest& request);
 
+  // The animated GIF of the game (GifAnimation), of the same frames.
+  std::vector<std::uint8_t> GifGame(const GameRequest& request);
+
  private:
   Renderer& RendererFor(const BoardLook& look);
+  // Draws each frame of the game into frame_ (top-down RGBA) and gives it
+  // to add with its delay.
+  template <typename Add>
+  void DrawFrames(const GameRequest& request, const Add& add);
 
   const FontShelf& fonts_;
   // Few: a renderer holds a whole picture. A game alternating between two
