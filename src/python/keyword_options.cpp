@@ -80,14 +80,19 @@ class KeywordReader {
   std::set<std::string> read_;
 };
 
-// The vector format the text names, none for "png"; the command's message
-// for any other text.
-std::optional<VectorFormat> ParseFileFormat(std::string_view text) {
-  if (text == "png") return std::nullopt;
-  if (text == "svg") return VectorFormat::Svg;
-  if (text == "pdf") return VectorFormat::Pdf;
+struct FileFormat {
+  std::optional<VectorFormat> Vector;
+  bool Gif = false;
+};
+
+// The format the text names; the command's message for any other text.
+FileFormat ParseFileFormat(std::string_view text) {
+  if (text == "png") return {};
+  if (text == "svg") return {VectorFormat::Svg};
+  if (text == "pdf") return {VectorFormat::Pdf};
+  if (text == "gif") return {std::nullopt, true};
   throw VelmoraError(ErrorKind::Conversion,
-                     "'" + std::string(text) + "' is not a format: png, svg or pdf");
+                     "'" + std::string(text) + "' is not a format: png, svg, pdf or gif");
 }
 
 // The square size as the command line reads it, so its messages are the same.
@@ -125,7 +130,10 @@ const char* KeywordAtFault(const DiagramOptions& options, const Limits& limits) 
 // The board's look: size, fonts, colours and layout.
 void ReadLook(KeywordReader& reader, ModuleRequest& request, const std::string& fontDirectory,
               const Limits& limits) {
-  if (auto format = reader.Parsed("format", ParseFileFormat)) request.Vector = *format;
+  if (const auto format = reader.Parsed("format", ParseFileFormat)) {
+    request.Vector = format->Vector;
+    request.Gif = format->Gif;
+  }
   SquareSize(reader, request, limits);
   DiagramOptions& options = request.Options;
   const std::string* font = reader.Get<std::string>("font", "a str");
@@ -164,12 +172,12 @@ void ReadAnnotations(KeywordReader& reader, DiagramOptions& options) {
   }
 }
 
-// How the PNG file is written.
+// How the PNG or GIF file is written.
 void ReadFileForm(KeywordReader& reader, ModuleRequest& request) {
   DiagramOptions& options = request.Options;
   // Indexed colour unless RGBA is asked for, or compact=False.
   const bool* compactGiven = reader.Get<bool>("compact", "True or False");
-  if (request.Vector && compactGiven != nullptr && *compactGiven) {
+  if ((request.Vector || request.Gif) && compactGiven != nullptr && *compactGiven) {
     throw KeywordError(Problem::Value, "compact", "only a PNG file can be compact");
   }
   const bool compact = compactGiven == nullptr || *compactGiven;
@@ -180,6 +188,10 @@ void ReadFileForm(KeywordReader& reader, ModuleRequest& request) {
     reader.Apply("dpi", [&] { options.Dpi = ParseDpi(std::to_string(*dpi)); });
   }
   reader.Flag("grey", options.Grey);
+  if (const auto matte = reader.Parsed("matte", ParseColor)) {
+    if (!request.Gif) throw KeywordError(Problem::Value, "matte", "only a GIF file has a matte");
+    options.Matte = *matte;
+  }
 }
 
 }  // namespace

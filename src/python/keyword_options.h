@@ -25,7 +25,8 @@ using Keywords = std::map<std::string, KeywordValue>;
 // position is read.
 struct ModuleRequest {
   DiagramOptions Options;              // its square size in points for SVG and PDF
-  std::optional<VectorFormat> Vector;  // none: a PNG file
+  std::optional<VectorFormat> Vector;  // none: a PNG file, or a GIF file
+  bool Gif = false;                    // a GIF file in place of the PNG file
   bool Lenient = false;                // the placement drawn unchecked, as velmora2 does
 };
 
@@ -40,8 +41,9 @@ struct KeywordError : std::runtime_error {
 
 // The request of the keywords, checked against limits, its fonts found in
 // fontDirectory (ending in "/"), where the shipped ones are. The keyword
-// format is "png", "svg" or "pdf"; a vector file's squares are 20 points
-// unless size is given, and it cannot be compact. A keyword the
+// format is "png", "svg", "pdf" or "gif"; a vector file's squares are 20
+// points unless size is given; only a PNG can be compact, only a GIF has a
+// matte. A keyword the
 // library does not know is a type error, as Python reports one.
 ModuleRequest RequestOfKeywords(const Keywords& keywords, const std::string& fontDirectory,
                                 const Limits& limits = {});

@@ -57,6 +57,10 @@ ModuleRenderer::ModuleRenderer(std::shared_ptr<const Font> font, ModuleRequest r
     return;
   }
   raster_ = std::make_unique<Renderer>(font_, options);
+  if (request_.Gif) {
+    gif_ = std::make_unique<GifWriter>(options.Matte.value_or(DefaultMatteColor));
+    return;
+  }
   writer_ = std::make_unique<PngWriter>(options.Format, PngCompressor::Libdeflate,
                                         PngPrint{options.Dpi, options.Grey});
 }
@@ -70,6 +74,7 @@ const PictureFile& ModuleRenderer::Draw(const velmora::Fen& position) {
     file_ = vector_->Render(position);
     return file_;
   }
+  if (gif_) return gif_->Encode(raster_->Render(position));
   return raster_->RenderPng(position, *writer_);
 }
 

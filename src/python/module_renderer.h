@@ -1,6 +1,7 @@
 // What the Python module draws with: a request, the font, and the library's
-// renderer and PNG writer (or its vector renderer) kept from one diagram to
-// the next, turning FENs into the PNG, SVG or PDF files `velmora render`
+// renderer and PNG or GIF writer (or its vector renderer) kept from one
+// diagram to the next, turning FENs into the PNG, GIF, SVG or PDF files
+// `velmora render`
 // writes for the same options. A
 // ModuleRenderer is for one thread at a time; DrawMany draws on worker
 // threads of its own, each with its own renderer over the one font.
@@ -19,6 +20,7 @@
 #include "vector/vector_picture.h"
 #include "velmora/fen.h"
 #include "velmora/font.h"
+#include "velmora/gif_writer.h"
 #include "velmora/png_writer.h"
 #include "velmora/renderer.h"
 
@@ -60,6 +62,7 @@ class ModuleRenderer {
   std::shared_ptr<const Font> font_;
   std::unique_ptr<Renderer> raster_;
   std::unique_ptr<PngWriter> writer_;
+  std::unique_ptr<GifWriter> gif_;
   std::unique_ptr<VectorRenderer> vector_;
   PictureFile file_;  // the vector file
 };

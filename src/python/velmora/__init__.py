@@ -1,4 +1,4 @@
-"""Chess diagrams as PNG, SVG or PDF bytes, drawn in-process by the velmora
+"""Chess diagrams as PNG, GIF, SVG or PDF bytes, drawn in-process by the velmora
 library.
 
     import velmora
@@ -7,7 +7,8 @@ library.
 
 A position is a FEN str or any object with a .fen() method (a python-chess
 Board works as it is). The bytes are those ``velmora render`` writes for the
-same options; format="svg" or format="pdf" gives the vector file, for print.
+same options; format="gif" gives a GIF file, for the chat apps and forums
+that take no PNG, and format="svg" or format="pdf" the vector file, for print.
 
 The keyword arguments are listed in help(velmora.render).
 
@@ -19,6 +20,7 @@ Threads: render and render_many may be called from any thread; a Renderer is
 for one thread at a time; drawing releases the GIL.
 """
 
+import base64
 import collections
 import os
 import threading
@@ -33,7 +35,7 @@ __version__ = "1.0.0"
 # Appended to the docstrings of the calls that take them, indented as those.
 _KEYWORDS_HELP = """
     Keyword arguments, all optional (None for any is its default):
-        format: the file: "png", "svg" or "pdf" ("png").
+        format: the file: "png", "gif", "svg" or "pdf" ("png").
         size: pixels per square, 1 to 3276 (48); points for SVG and PDF (20).
         font: a shipped font's name (tolvendi, tolvendi-serif, tolvendi-sans,
             tolvendi-small) or the path of a TrueType diagram font (tolvendi;
@@ -69,6 +71,8 @@ _KEYWORDS_HELP = """
             compact=False gives (False).
         dpi: the resolution for print, written into the file.
         grey: a greyscale PNG when every pixel is grey (False).
+        matte: what a GIF's partly covered pixels are laid over, GIF having
+            no partial transparency (white); only a GIF file has a matte.
         lenient: draw the placement unchecked, as far as it goes (False).
     Colours are "#RRGGBB", "#RRGGBBAA", a CSS colour name, or (r, g, b[, a])
     tuples.
@@ -196,7 +200,7 @@ class Renderer:
         """Draws the position into the file at path, which is replaced whole:
         a reader finds the old file or the new one, never a part, and a
         failure leaves the old one. Unless a format is given, the path's
-        extension chooses it (.svg, .pdf, else PNG). Raises OSError naming
+        extension chooses it (.gif, .svg, .pdf, else PNG). Raises OSError naming
         the path."""
         path = _options._path("path", path)
         if overrides.get("format") is None and "format" not in self._keywords:
@@ -217,9 +221,9 @@ def _with_format_of_path(options, path):
 class Diagram:
     """One diagram, drawn at once: Diagram(position, **options).
 
-    A notebook shows it (_repr_png_, or _repr_svg_ for format="svg"); .data
-    is its file as bytes, .format that file's format, .png the PNG file
-    (None for another format), .fen its position, .save(path) writes a file
+    A notebook shows it (_repr_png_, _repr_svg_ for format="svg", _repr_html_
+    for format="gif"); .data is its file as bytes, .format that file's
+    format, .png the PNG file (None for another format), .fen its position, .save(path) writes a file
     (replaced whole).
     """
 
@@ -236,10 +240,16 @@ class Diagram:
     def _repr_svg_(self):
         return self.data.decode() if self.format == "svg" else None
 
+    def _repr_html_(self):
+        # Notebooks show GIF only as an image in HTML.
+        if self.format != "gif":
+            return None
+        return '<img src="data:image/gif;base64,%s">' % base64.b64encode(self.data).decode()
+
     def save(self, path) -> None:
         """Writes the file at path, replaced whole: the diagram's format if
-        one was given, else the one the path's extension names (.svg, .pdf,
-        else PNG), drawn with the same options. Raises OSError naming the
+        one was given, else the one the path's extension names (.gif, .svg,
+        .pdf, else PNG), drawn with the same options. Raises OSError naming the
         path."""
         path = _options._path("path", path)
         data = self.data

@@ -134,6 +134,7 @@ KEYWORDS = {
     "rgba": _flag,
     "grey": _flag,
     "dpi": _integer,
+    "matte": _colour,
     "lenient": _flag,
 }
 
@@ -157,12 +158,12 @@ def native(function, options):
     return keywords
 
 
-_EXTENSIONS = {".svg": "svg", ".pdf": "pdf"}
+_EXTENSIONS = {".svg": "svg", ".pdf": "pdf", ".gif": "gif"}
 
 
 def format_of_path(path):
     """The format a file name's extension names in any letter case, as the
-    command reads -o: "svg", "pdf", else "png"."""
+    command reads -o: "svg", "pdf", "gif", else "png"."""
     end = path[-4:].lower()
     return _EXTENSIONS.get(end, "png")
 
