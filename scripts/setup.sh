@@ -12,7 +12,8 @@ step() { echo "setup.sh: $*" >&2; }
 step "checking the build packages (installing those missing)"
 install_packages "${BUILD_PACKAGES[@]}"
 step "configuring the Release build in build/"
-configure_preset release build
+# A user's compiler may warn where ours does not: warnings stay warnings here.
+configure_preset release build -DVELMORA_WERROR=OFF
 step "building velmora2, velmora, the library and the Python module in build/"
 cmake --build --preset release --parallel "${JOBS:-$(nproc)}" -- --quiet >/dev/null
 step "built: build/velmora2 and build/velmora"
