@@ -9,9 +9,11 @@
 // three ratios as "ratio NAME VALUE" lines for bench/gif.sh to check.
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -57,7 +59,8 @@ class Board {
     if ((piece == 'P' || piece == 'p') && fromFile != toFile && to == '.') {
       squares_[fromRow][toFile] = '.';
     }
-    to = move.size() > 4 ? (piece == 'P' ? std::toupper(move[4]) : move[4]) : piece;
+    to = move.size() > 4 ? (piece == 'P' ? static_cast<char>(std::toupper(move[4])) : move[4])
+                         : piece;
     from = '.';
     white_ = !white_;
   }
@@ -150,7 +153,9 @@ Bytes Apng(FrameDrawer& drawer, const std::vector<Frame>& frames, velmora::Libde
   std::optional<velmora::AnimatedPngWriter> writer;
   for (const Frame& frame : frames) {
     const velmora::PixelView view = drawer.Draw(frame);
-    if (!writer) writer.emplace(view.Width, view.Height, frames.size(), 0, deflater);
+    if (!writer)
+      writer.emplace(view.Width, view.Height, static_cast<std::uint32_t>(frames.size()), 0,
+                     deflater);
     writer->AddFrame(view.Data, static_cast<std::uint16_t>(frame.Delay));
   }
   return writer->Finish();
@@ -249,7 +254,8 @@ int main() {
     gifTimes.push_back(Seconds(Clock::now() - begin));
 
     begin = Clock::now();
-    velmora::AnimatedPngWriter apngWriter(side, height, frames.size(), 0, deflater);
+    velmora::AnimatedPngWriter apngWriter(side, height, static_cast<std::uint32_t>(frames.size()),
+                                          0, deflater);
     for (std::size_t i = 0; i < drawn.size(); ++i) {
       apngWriter.AddFrame(drawn[i].data(), static_cast<std::uint16_t>(frames[i].Delay));
     }

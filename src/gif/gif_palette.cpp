@@ -79,13 +79,21 @@ void ForEachKey(const std::vector<ColourKey>& keys, std::int32_t width, const Pi
   }
 }
 
+// Counts the area's keys, and gives each pixel the number of its entry.
 void CountKeys(const std::vector<ColourKey>& keys, std::int32_t width, const PixelArea& area,
-               KeyTable& table) {
+               KeyTable& table, std::vector<std::uint32_t>& numbers) {
+  numbers.resize(static_cast<std::size_t>(area.Width) * area.Height);
+  std::uint32_t* next = numbers.data();
   // Neighbouring pixels mostly share their colour: look it up once a run.
   KeyTable::Entry* last = nullptr;
+  std::uint32_t number = 0;
   ForEachKey(keys, width, area, [&](ColourKey key) {
-    if (last == nullptr || last->Key != key) last = &table.Find(key);
+    if (last == nullptr || last->Key != key) {
+      last = &table.Find(key);
+      number = static_cast<std::uint32_t>(last - table.Entries().data());
+    }
     ++last->Count;
+    *next++ = number;
   });
 }
 
@@ -246,7 +254,8 @@ void KeysOfPixels(const PixelView& view, Color matte, std::vector<ColourKey>& ke
 void IndexArea(const std::vector<ColourKey>& keys, std::int32_t width, const PixelArea& area,
                IndexedArea& indexed) {
   KeyTable table;
-  CountKeys(keys, width, area, table);
+  std::vector<std::uint32_t> numbers;
+  CountKeys(keys, width, area, table, numbers);
   indexed.Palette.clear();
   indexed.Transparent.reset();
   if (table.Entries().size() <= MaxGifColours) {
@@ -254,13 +263,9 @@ void IndexArea(const std::vector<ColourKey>& keys, std::int32_t width, const Pix
   } else {
     Quantise(table, indexed);
   }
-  indexed.Indices.resize(static_cast<std::size_t>(area.Width) * area.Height);
-  std::uint8_t* out = indexed.Indices.data();
-  KeyTable::Entry* last = nullptr;
-  ForEachKey(keys, width, area, [&](ColourKey key) {
-    if (last == nullptr || last->Key != key) last = &table.Find(key);
-    *out++ = last->Index;
-  });
+  const Entries& entries = table.Entries();
+  indexed.Indices.resize(numbers.size());
+  for (std::size_t i = 0; i < numbers.size(); ++i) indexed.Indices[i] = entries[numbers[i]].Index;
 }
 
 bool IndexAreaBy(const std::vector<ColourKey>& keys, std::int32_t width, const PixelArea& area,
@@ -276,15 +281,17 @@ bool IndexAreaBy(const std::vector<ColourKey>& keys, std::int32_t width, const P
   indices.resize(static_cast<std::size_t>(area.Width) * area.Height);
   std::uint8_t* out = indices.data();
   KeyTable::Entry* last = nullptr;
-  bool fits = true;
-  ForEachKey(keys, width, area, [&](ColourKey key) {
-    if (last == nullptr || last->Key != key) {
-      last = &table.Find(key);
-      fits = fits && table.Entries().size() == known;
+  for (std::int32_t y = area.Y; y < area.Y + area.Height; ++y) {
+    const ColourKey* row = keys.data() + static_cast<std::size_t>(y) * width + area.X;
+    for (std::int32_t x = 0; x < area.Width; ++x) {
+      if (last == nullptr || last->Key != row[x]) {
+        last = &table.Find(row[x]);
+        if (table.Entries().size() != known) return false;
+      }
+      *out++ = last->Index;
     }
-    *out++ = last->Index;
-  });
-  return fits;
+  }
+  return true;
 }
 
 std::optional<PixelArea> ChangedKeys(const std::vector<ColourKey>& before,
