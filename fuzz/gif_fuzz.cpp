@@ -24,10 +24,10 @@ using velmora::testing::Bytes;
 
 constexpr std::size_t HeaderSize = 4;
 constexpr std::uint8_t FewColours[16][4] = {
-    {0, 0, 0, 255},     {255, 255, 255, 255}, {98, 87, 80, 255},   {224, 226, 228, 255},
-    {255, 0, 0, 255},   {0, 128, 0, 255},     {0, 0, 255, 255},    {200, 150, 100, 255},
-    {98, 87, 80, 128},  {98, 87, 80, 1},      {255, 0, 0, 254},    {0, 0, 0, 0},
-    {12, 34, 56, 0},    {10, 200, 30, 77},    {250, 250, 250, 255}, {1, 2, 3, 255}};
+    {0, 0, 0, 255},    {255, 255, 255, 255}, {98, 87, 80, 255},    {224, 226, 228, 255},
+    {255, 0, 0, 255},  {0, 128, 0, 255},     {0, 0, 255, 255},     {200, 150, 100, 255},
+    {98, 87, 80, 128}, {98, 87, 80, 1},      {255, 0, 0, 254},     {0, 0, 0, 0},
+    {12, 34, 56, 0},   {10, 200, 30, 77},    {250, 250, 250, 255}, {1, 2, 3, 255}};
 
 // What a viewer shows for the pixel: alpha 0 nothing, any other matted over
 // white and opaque.
@@ -82,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
 
   velmora::GifWriter writer;
-  const velmora::testing::DecodedGif still = velmora::testing::DecodeGif(writer.Encode(view(frames[0])));
+  const velmora::testing::DecodedGif still =
+      velmora::testing::DecodeGif(writer.Encode(view(frames[0])));
   Require(still.Problem.empty() && still.Frames.size() == 1, "a still GIF decodes to one frame");
   Require(still.Width == width && still.Height == height, "a still GIF has the picture's size");
   if (!many) Require(still.Frames[0].Canvas == shown[0], "a still GIF of few colours is exact");
