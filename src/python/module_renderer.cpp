@@ -9,6 +9,7 @@
 #include <thread>
 #include <variant>
 
+#include "base/file_errors.h"
 #include "base/file_replacement.h"
 #include "base/messages.h"
 #include "velmora/error.h"
@@ -76,11 +77,10 @@ const PictureFile& ModuleRenderer::Draw(const velmora::Fen& position) {
 void SaveFile(const std::string& path, std::string_view bytes) {
   try {
     ReplaceFile(path, bytes);
-  } catch (const VelmoraError& error) {
-    // The write errors do not say which file.
-    if (error.Kind() != ErrorKind::Write) throw;
-    throw VelmoraError(ErrorKind::Write, messages::PathMessage(messages::UnableToWriteFile, path) +
-                                             ": " + error.Message());
+  } catch (const WriteFailure& error) {
+    // The write errors do not say which file, nor why.
+    throw VelmoraError(ErrorKind::Write, messages::FileMessage(messages::UnableToWriteFile, path,
+                                                               error.SystemError()));
   }
 }
 

@@ -66,7 +66,8 @@ class ModuleRenderer {
 
 // Replaces the file at path whole with the bytes (base/file_replacement.h).
 // Raises the file-creation errors of the replacement,
-// and "Unable to write file "<path>": Stream write error" (write error).
+// and "Unable to write file "<path>": <the system's text>" (write error),
+// "Broken pipe" for a FIFO whose reader went away.
 void SaveFile(const std::string& path, std::string_view bytes);
 
 // Renderers of one request and font for worker threads, which may be kept
