@@ -115,7 +115,9 @@ void ReplaceFile(const std::string& path, std::string_view bytes);
 int CreateTemporaryFile(int directoryFd, const std::string& directoryPart, const std::string& name,
                         mode_t mode, FileDescriptor& fd, std::string& path);
 
-// Whether a file name has the form of a temporary file's.
-bool IsTemporaryFileName(std::string_view name);
+// The part of the name a temporary file keeps, when the file name has the
+// exact form of a temporary file's (".<kept>.<eight letters or digits>.tmp",
+// kept not empty); nothing for any other name.
+std::optional<std::string_view> TemporaryFileTarget(std::string_view name);
 
 }  // namespace velmora

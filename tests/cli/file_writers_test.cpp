@@ -38,7 +38,23 @@ namespace fs = std::filesystem;
 using std::chrono_literals::operator""s;
 
 constexpr char Start[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-const std::string SourceDirectory = VELMORA_SOURCE_DIR "/";
+
+// The program directory the commands run with: the shipped fonts copied
+// where every user may reach them, for the children that write as nobody,
+// to whom a clone inside a private directory is closed.
+const std::string& ProgramDirectory() {
+  static const TempDir directory;
+  static const std::string path = [] {
+    fs::copy(VELMORA_SOURCE_DIR "/fonts", directory / "fonts", fs::copy_options::recursive);
+    // Opened to all whatever the umask of the copy.
+    for (const auto& entry : fs::recursive_directory_iterator(directory.Path())) {
+      fs::permissions(entry.path(), fs::perms::others_read | fs::perms::others_exec,
+                      fs::perm_options::add);
+    }
+    return directory.Path() + "/";
+  }();
+  return path;
+}
 
 // A link at the path: followed, as the user named the file it leads to, or
 // replaced, for the entries of a directory that a run writes many of.
@@ -60,7 +76,7 @@ std::string Failure(const std::function<void()>& write) {
 std::string Command(const std::vector<std::string>& arguments) {
   std::ostringstream out;
   std::ostringstream err;
-  const int status = RunVelmoraCommand(arguments, SourceDirectory, out, err);
+  const int status = RunVelmoraCommand(arguments, ProgramDirectory(), out, err);
   return status == 0 ? "" : err.str() + "status " + std::to_string(status);
 }
 

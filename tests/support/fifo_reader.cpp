@@ -18,7 +18,6 @@ namespace velmora::testing {
 
 namespace {
 
-
 // A writer that never comes leaves the reader no longer than this.
 constexpr int ReaderLifeMilliseconds = 60'000;
 
