@@ -126,7 +126,8 @@ def _jobs(jobs):
 def _fens(positions):
     if isinstance(positions, str):
         raise TypeError("positions: expected an iterable of positions, not one str")
-    return [_options.fen_of(position) for position in positions]
+    return [_options.fen_of(position, f"positions[{index}]")
+            for index, position in enumerate(positions)]
 
 
 def render(position, **options) -> bytes:
