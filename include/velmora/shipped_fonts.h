@@ -33,8 +33,8 @@ inline constexpr char CaptionFontFile[] = "fonts/caption/DejaVuSans.ttf";
 // The caption face's file in directory.
 VELMORA_API std::string FindCaptionFont(const std::string& directory);
 
-// The file to load for font: a shipped font's name gives its file in
-// directory; any other value is a path, taken as it is when something other
+// The file to load for font: a shipped font's name, in any letter case,
+// gives its file in directory; any other value is a path, taken as it is when something other
 // than a directory is there, else, when relative, in directory when
 // something other than a directory is there. A path found nowhere is
 // returned as given, for the loading error to name. Reads nothing but the

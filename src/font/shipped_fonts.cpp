@@ -1,5 +1,6 @@
 #include "velmora/shipped_fonts.h"
 
+#include "base/ascii_case.h"
 #include "base/filesystem.h"
 
 namespace velmora {
@@ -21,7 +22,7 @@ std::string WithSlash(const std::string& directory) {
 
 std::string FindFont(const std::string& font, const std::string& directory) {
   for (const ShippedFont& shipped : ShippedFonts) {
-    if (font == shipped.Name) return WithSlash(directory) + shipped.File;
+    if (EqualsInAnyCase(font, shipped.Name)) return WithSlash(directory) + shipped.File;
   }
   if (Exists(font) || font.empty() || font.front() == '/') return font;
   const std::string inDirectory = WithSlash(directory) + font;

@@ -59,6 +59,11 @@ def test_text_utf8_cannot_hold_raises_value_error_naming_the_argument(tmp_path, 
     assert os.listdir(tmp_path) == []
 
 
+def test_names_in_any_case_and_a_fen_with_a_lines_end_are_taken():
+    typed = velmora.render(START + "\n", theme="Brown", font="Tolvendi-Sans", size=12)
+    assert typed == velmora.render(START, theme="brown", font="tolvendi-sans", size=12)
+
+
 def test_render_many_names_the_index_of_the_position_at_fault():
     with pytest.raises(velmora.FenError) as caught:
         velmora.render_many([EMPTY, EMPTY, "8/8/8"])
