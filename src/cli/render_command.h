@@ -35,6 +35,8 @@ PictureFormat ParsePictureFormat(std::string_view text);
 PictureFormat FormatOfPath(std::string_view path);
 // ".png", ".svg", ".pdf" or ".gif".
 const char* FormatExtension(PictureFormat format);
+// The extensions of every format, in that order.
+std::vector<std::string_view> FormatExtensions();
 
 struct RenderRequest {
   std::string Fen;

@@ -154,8 +154,8 @@ int Serve(const ServeOptions& options, const std::string& programDirectory, std:
 int RunServeCommand(const std::vector<std::string>& arguments, const std::string& programDirectory,
                     std::ostream& out, std::ostream& err) {
   CLI::App app(
-      "Serve diagrams over HTTP: GET /board.png?fen=... (and .gif, .svg, .pdf), POST "
-      "/game.png or /game.gif, /health, /metrics.",
+      "Serve diagrams over HTTP: GET /board.png?fen=... (or /board.gif, /board.svg, /board.pdf "
+      "with the same query), POST /game.png or /game.gif, /health, /metrics.",
       "velmora serve");
   ServeOptions options;
   AddOptions(app, options);
