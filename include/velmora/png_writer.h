@@ -33,6 +33,8 @@ enum class PngCompressor { Zlib, Libdeflate };
 struct PngPrint {
   std::int32_t Dpi = 0;
   bool Grey = false;
+
+  friend bool operator==(const PngPrint&, const PngPrint&) = default;
 };
 
 class VELMORA_API PngWriter {
@@ -44,6 +46,11 @@ class VELMORA_API PngWriter {
   PngWriter(const PngWriter&) = delete;
   PngWriter& operator=(const PngWriter&) = delete;
   ~PngWriter();
+
+  // The form every file of the writer takes: it alone decides it, for the
+  // Renderer's files too.
+  PngFormat Format() const;
+  PngPrint Print() const;
 
   // The whole file of the pixels, valid until the next Encode or the
   // writer's end. The view is read, never changed; width and height at

@@ -67,6 +67,10 @@ PngWriter::PngWriter(PngFormat format, PngCompressor compressor, PngPrint print)
 
 PngWriter::~PngWriter() = default;
 
+PngFormat PngWriter::Format() const { return state_->Format; }
+
+PngPrint PngWriter::Print() const { return state_->Print; }
+
 const std::vector<std::uint8_t>& PngWriter::Encode(const PixelView& pixels) {
   State& state = *state_;
   state.File.clear();

@@ -79,13 +79,13 @@ py::bytes Bytes(const PictureFile& file) {
 // would be a data race, rather than waiting.
 class NativeRenderer {
  public:
-  NativeRenderer(const std::shared_ptr<const Font>& font, const ModuleRequest& request)
+  NativeRenderer(const std::shared_ptr<const Font>& font, const ResolvedRequest& request)
       : renderer_(font, request), workers_(font, request) {}
 
   static std::unique_ptr<NativeRenderer> Create(const Keywords& keywords,
                                                 const std::string& fontDirectory) {
     return Translated([&] {
-      ModuleRequest request = RequestOfKeywords(keywords, fontDirectory);
+      ResolvedRequest request = RequestOfKeywords(keywords, fontDirectory);
       auto font = Font::Load(request.Options.Font);
       return std::make_unique<NativeRenderer>(std::move(font), std::move(request));
     });

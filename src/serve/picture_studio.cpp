@@ -11,29 +11,37 @@ FontShelf LoadFonts(const std::vector<std::string>& files) {
   return fonts;
 }
 
-Renderer& PictureStudio::RendererFor(const BoardLook& look) {
-  for (auto kept = renderers_.begin(); kept != renderers_.end(); ++kept) {
-    if (kept->first == look.Key) {
-      renderers_.splice(renderers_.begin(), renderers_, kept);
-      return *renderers_.front().second;
+// The kept item of the key, made by make when there is none; the last used
+// first.
+template <typename Item, typename Make>
+Item& Kept(std::list<std::pair<std::string, std::unique_ptr<Item>>>& kept, std::size_t most,
+           const std::string& key, Make make) {
+  for (auto item = kept.begin(); item != kept.end(); ++item) {
+    if (item->first == key) {
+      kept.splice(kept.begin(), kept, item);
+      return *kept.front().second;
     }
   }
-  if (renderers_.size() >= KeptRenderers) renderers_.pop_back();
+  if (kept.size() >= most) kept.pop_back();
+  kept.emplace_front(key, make());
+  return *kept.front().second;
+}
+
+Renderer& PictureStudio::RendererFor(const BoardLook& look) {
   // The query names only shipped fonts, all on the shelf.
-  renderers_.emplace_front(look.Key,
-                           std::make_unique<Renderer>(fonts_.at(look.Options.Font), look.Options));
-  return *renderers_.front().second;
+  const DiagramOptions& options = look.Resolved.Options;
+  return Kept(renderers_, KeptRenderers, look.Key,
+              [&] { return std::make_unique<Renderer>(fonts_.at(options.Font), options); });
+}
+
+DiagramDrawer& PictureStudio::DrawerFor(const BoardLook& look) {
+  return Kept(drawers_, KeptRenderers, look.Key, [&] {
+    return std::make_unique<DiagramDrawer>(fonts_.at(look.Resolved.Options.Font), look.Resolved);
+  });
 }
 
 std::vector<std::uint8_t> PictureStudio::Board(const BoardRequest& request) {
-  PngWriter& writer = request.Look.Options.Format == PngFormat::Indexed ? indexed_ : rgba_;
-  return RendererFor(request.Look).RenderPng(request.Position, writer);
-}
-
-std::vector<std::uint8_t> PictureStudio::VectorBoard(const BoardRequest& request,
-                                                     VectorFormat format) {
-  const DiagramOptions& options = request.Look.Options;
-  return RenderVectorDiagram(fonts_.at(options.Font), options, request.Position, format);
+  return DrawerFor(request.Look).Draw(request.Position);
 }
 
 std::vector<std::uint8_t> PictureStudio::Game(const GameRequest& request) {
