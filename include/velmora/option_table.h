@@ -37,16 +37,19 @@ struct LookOption {
   std::string_view Query = {};
   std::string_view QueryOff = "0";
   std::string_view QueryOn = "1";
-  // The Python keyword, and a switch's keyword that turns it off.
+  // The Python keyword, a switch's keyword that turns it off, and the type
+  // the keyword takes as its type stub writes it.
   std::string_view Keyword = {};
   std::string_view OffKeyword = {};
+  std::string_view PythonType = {};
   OptionKind Kind = OptionKind::Text;
-  bool List = false;            // a list, the command's flag repeatable and its items joined by commas
-  std::string_view ValueName = {};   // for help: "COLOR", "PX|PT"
-  std::string_view Choices = {};     // the words a choice (or a colour besides colours) takes, ", " apart
-  std::string_view Default = {};     // as the value is written; empty: none
-  std::string_view Help = {};        // what the option does (a switch: when on)
-  std::string_view OffHelp = {};     // what a switch's off flag or keyword does
+  bool List = false;  // a list, the command's flag repeatable and its items joined by commas
+  std::string_view ValueName = {};  // for help: "COLOR", "PX|PT"
+  std::string_view Choices =
+      {};  // the words a choice (or a colour besides colours) takes, ", " apart
+  std::string_view Default = {};  // as the value is written; empty: none
+  std::string_view Help = {};     // what the option does (a switch: when on)
+  std::string_view OffHelp = {};  // what a switch's off flag or keyword does
   void (*Apply)(DiagramRequest& request, std::string_view text, const Limits& limits) = nullptr;
 };
 

@@ -65,11 +65,11 @@ struct DiagramRequest {
   // A shipped font's name or a path; none: the print design, or the small
   // one for a picture of squares under SmallFontBelow pixels.
   std::optional<std::string> Font;
-  std::optional<std::string> Theme;               // applied under the colours below
-  std::optional<Color> Ink;                       // over the theme's
+  std::optional<std::string> Theme;                // applied under the colours below
+  std::optional<Color> Ink;                        // over the theme's
   std::optional<std::optional<Color>> Background;  // over the theme's; an empty one: transparent
-  std::optional<Color> Light;                     // solid squares, the other colour the
-  std::optional<Color> Dark;                      // theme's, else SquareFallback
+  std::optional<Color> Light;                      // solid squares, the other colour the
+  std::optional<Color> Dark;                       // theme's, else SquareFallback
   SquareColors SquareFallback = DefaultSquareColors;
   // An indexed-colour PNG; none: yes for a PNG. Only a PNG can be compact.
   std::optional<bool> Compact;

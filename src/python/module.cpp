@@ -13,6 +13,7 @@
 #include "python/keyword_options.h"
 #include "python/module_renderer.h"
 #include "velmora/error.h"
+#include "velmora/option_table.h"
 
 namespace py = pybind11;
 
@@ -131,6 +132,26 @@ class NativeRenderer {
   std::mutex busy_;
 };
 
+// The option table's rows the module takes, in its order, a switch's off
+// keyword after its on one: (keyword, Python type, help, default, kind,
+// choices).
+py::list OptionRows() {
+  py::list rows;
+  for (const LookOption& option : LookOptions()) {
+    const auto add = [&](std::string_view keyword, std::string_view help,
+                         std::string_view defaultText) {
+      rows.append(py::make_tuple(std::string(keyword), std::string(option.PythonType),
+                                 std::string(help), std::string(defaultText),
+                                 OptionKindName(option.Kind), std::string(option.Choices)));
+    };
+    if (!option.Keyword.empty()) add(option.Keyword, option.Help, option.Default);
+    if (!option.OffKeyword.empty()) {
+      add(option.OffKeyword, option.OffHelp, option.Default == "1" ? "0" : "1");
+    }
+  }
+  return rows;
+}
+
 // Bytes to a file replaced whole.
 void SaveBytes(const std::string& path, const py::bytes& bytes) {
   const std::string_view view = bytes;
@@ -153,4 +174,5 @@ PYBIND11_MODULE(_velmora, module) {
       .def("render_many", &NativeRenderer::RenderMany, py::arg("fens"), py::arg("jobs"),
            py::arg("keep"));
   module.def("save_bytes", &velmora::SaveBytes, py::arg("path"), py::arg("data"));
+  module.def("options", &velmora::OptionRows);
 }

@@ -17,17 +17,14 @@ namespace {
 
 class PngEncoder : public DiagramDrawer::Encoder {
  public:
-  PngEncoder(std::shared_ptr<const Font> font, const ResolvedRequest& request,
-             const Limits& limits)
+  PngEncoder(std::shared_ptr<const Font> font, const ResolvedRequest& request, const Limits& limits)
       : renderer_(std::move(font), request.Options, limits),
         writer_(request.Png, PngCompressor::Libdeflate, request.Print) {}
 
   const std::vector<std::uint8_t>& Draw(const Fen& position) override {
     return renderer_.RenderPng(position, writer_);
   }
-  std::optional<std::uint8_t> UnexpectedByte() const override {
-    return renderer_.UnexpectedByte();
-  }
+  std::optional<std::uint8_t> UnexpectedByte() const override { return renderer_.UnexpectedByte(); }
 
  private:
   Renderer renderer_;
@@ -44,9 +41,7 @@ class VectorEncoder : public DiagramDrawer::Encoder {
     file_ = renderer_.Render(position);
     return file_;
   }
-  std::optional<std::uint8_t> UnexpectedByte() const override {
-    return renderer_.UnexpectedByte();
-  }
+  std::optional<std::uint8_t> UnexpectedByte() const override { return renderer_.UnexpectedByte(); }
 
  private:
   VectorRenderer renderer_;

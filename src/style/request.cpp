@@ -195,9 +195,10 @@ std::string RequestKey(const ResolvedRequest& request) {
   Append(key, "flip", options.Flip ? "1" : "0");
   Append(key, "coordinates", options.Coordinates ? "1" : "0");
   Append(key, "frame", options.Frame ? "1" : "0");
-  Append(key, "squares", options.Squares ? ColorText(options.Squares->Light) + "," +
-                                               ColorText(options.Squares->Dark)
-                                         : "font");
+  Append(key, "squares",
+         options.Squares
+             ? ColorText(options.Squares->Light) + "," + ColorText(options.Squares->Dark)
+             : "font");
   Append(key, "coordinateColor", ColourKey(options.CoordinateColor));
   const PieceFill& fill = options.WhitePieceFill;
   Append(key, "pieceFill", fill.Automatic ? "auto" : ColourKey(fill.Fill));

@@ -1,10 +1,13 @@
 """The keyword arguments of velmora in the forms the native renderer takes:
-each a bool, an int or the text the command line takes for the same option.
+each a bool, an int or the text the command line takes for the same option,
+one for each keyword of the library's option table.
 Values of the wrong type raise TypeError naming the keyword; the native
 renderer checks the texts, with the command's messages."""
 
 import operator
 import os
+
+from . import _velmora
 
 # Any object with a .uci() method, such as a python-chess Move, is a move.
 
@@ -107,35 +110,25 @@ def _check(name, value):
     return _text(name, value)
 
 
-KEYWORDS = {
-    "format": _text,
-    "size": _integer,
-    "font": _path,
-    "flip": _flag,
-    "coordinates": _flag,
-    "frame": _flag,
-    "theme": _text,
-    "light": _colour,
-    "dark": _colour,
-    "ink": _colour,
-    "background": _background,
-    "piece_fill": _piece_fill,
-    "marks": _listed(_text),
-    "mark_color": _colour,
-    "arrows": _listed(_arrow),
-    "arrow_color": _colour,
-    "last_move": _move,
-    "last_move_color": _colour,
-    "check": _check,
-    "check_color": _colour,
-    "side_to_move": _flag,
-    "caption": _text,
-    "compact": _flag,
-    "rgba": _flag,
-    "grey": _flag,
-    "dpi": _integer,
-    "lenient": _flag,
+# The converter of each type the option table gives a keyword.
+_CONVERTERS = {
+    "bool": _flag,
+    "int": _integer,
+    "str": _text,
+    "Path": _path,
+    "Color": _colour,
+    "Color | bool": _piece_fill,
+    "Squares": _listed(_text),
+    "Moves": _listed(_arrow),
+    "Move": _move,
+    "str | bool": _check,
+    'Literal["png", "svg", "pdf"]': _text,
 }
+
+# The option table's rows: (keyword, type, help, default, kind, choices).
+OPTIONS = _velmora.options()
+KEYWORDS = {keyword: _CONVERTERS[kind] for keyword, kind, *_ in OPTIONS}
+KEYWORDS["background"] = _background
 
 # Keywords whose None is a value of its own rather than the default.
 _NONE_IS_A_VALUE = frozenset({"background"})
