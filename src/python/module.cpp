@@ -132,22 +132,31 @@ class NativeRenderer {
   std::mutex busy_;
 };
 
-// The option table's rows the module takes, in its order, a switch's off
-// keyword after its on one: (keyword, Python type, help, default, kind,
-// choices).
+// The option table's rows, in its order, each a dict of its names on every
+// front end, its kind, choices, default and help: what the Python layer makes
+// its keywords and their help of.
 py::list OptionRows() {
   py::list rows;
   for (const LookOption& option : LookOptions()) {
-    const auto add = [&](std::string_view keyword, std::string_view help,
-                         std::string_view defaultText) {
-      rows.append(py::make_tuple(std::string(keyword), std::string(option.PythonType),
-                                 std::string(help), std::string(defaultText),
-                                 OptionKindName(option.Kind), std::string(option.Choices)));
-    };
-    if (!option.Keyword.empty()) add(option.Keyword, option.Help, option.Default);
-    if (!option.OffKeyword.empty()) {
-      add(option.OffKeyword, option.OffHelp, option.Default == "1" ? "0" : "1");
-    }
+    py::dict row;
+    const auto text = [](std::string_view value) { return std::string(value); };
+    row["field"] = text(option.Field);
+    row["flag"] = text(option.Flag);
+    row["short_flag"] = text(option.ShortFlag);
+    row["off_flag"] = text(option.OffFlag);
+    row["query"] = text(option.Query);
+    row["query_off"] = text(option.QueryOff);
+    row["query_on"] = text(option.QueryOn);
+    row["keyword"] = text(option.Keyword);
+    row["off_keyword"] = text(option.OffKeyword);
+    row["python_type"] = text(option.PythonType);
+    row["kind"] = OptionKindName(option.Kind);
+    row["list"] = option.List;
+    row["choices"] = text(option.Choices);
+    row["default"] = text(option.Default);
+    row["help"] = text(option.Help);
+    row["off_help"] = text(option.OffHelp);
+    rows.append(row);
   }
   return rows;
 }

@@ -54,7 +54,8 @@ TEST(LookOptions, NamesEachOptionOnceOnEveryFrontEndItHas) {
 TEST(LookOptions, ChoicesAndDefaultsAreTheLibrarysOwn) {
   EXPECT_EQ(OptionOfField("Theme")->Choices, ThemeNames());
   std::string fonts;
-  for (const ShippedFont& font : ShippedFonts) fonts += (fonts.empty() ? "" : ", ") + std::string(font.Name);
+  for (const ShippedFont& font : ShippedFonts)
+    fonts += (fonts.empty() ? "" : ", ") + std::string(font.Name);
   EXPECT_EQ(OptionOfField("Font")->Choices, fonts);
   EXPECT_EQ(OptionOfField("Font")->Default, DefaultFontName);
   EXPECT_EQ(OptionOfField("Size")->Default, std::to_string(DefaultSquareSize));

@@ -130,7 +130,8 @@ TEST(Resolve, NamesTheOptionAtFault) {
   compact.Format = OutputFormat::Svg;
   compact.Compact = true;
   EXPECT_EQ(FieldAtFault(compact),
-            "Compact: " + testing::ErrorText(ErrorKind::Conversion, "only a PNG file can be compact"));
+            "Compact: " +
+                testing::ErrorText(ErrorKind::Conversion, "only a PNG file can be compact"));
   DiagramRequest dpi;
   dpi.Dpi = 100001;
   EXPECT_EQ(FieldAtFault(dpi),
@@ -140,17 +141,19 @@ TEST(Resolve, NamesTheOptionAtFault) {
   side.Options.SideToMove = true;
   side.Options.Frame = false;
   EXPECT_EQ(FieldAtFault(side),
-            "SideToMove: " + testing::ErrorText(ErrorKind::Conversion,
-                                                "the side-to-move mark needs the frame"));
+            "SideToMove: " +
+                testing::ErrorText(ErrorKind::Conversion, "the side-to-move mark needs the frame"));
   const Limits small = {30, 1, 1, 4};
   DiagramRequest size;
   size.Size = 31;
   EXPECT_EQ(FieldAtFault(size, small),
-            "Size: " + testing::ErrorText(ErrorKind::Range, "Square size 31 is out of range 1 to 30"));
+            "Size: " +
+                testing::ErrorText(ErrorKind::Range, "Square size 31 is out of range 1 to 30"));
   DiagramRequest marks;
   marks.Options.Marks = {{{0, 0}}, {{1, 1}}};
   EXPECT_EQ(FieldAtFault(marks, small),
-            "Marks: " + testing::ErrorText(ErrorKind::Range, "2 marks are more than the 1 allowed"));
+            "Marks: " +
+                testing::ErrorText(ErrorKind::Range, "2 marks are more than the 1 allowed"));
   DiagramRequest arrows;
   arrows.Options.Arrows = {{{0, 0}, {1, 1}}, {{0, 0}, {2, 2}}};
   EXPECT_EQ(FieldAtFault(arrows, small),
@@ -201,15 +204,32 @@ TEST(RequestKey, IsOneForOnePictureAndChangesWithEveryOption) {
   EXPECT_EQ(RequestKey(Resolve(spelled, Fonts)), key);
   // A value of each row other than its default.
   const std::map<std::string_view, std::string> samples = {
-      {"Size", "30"},        {"Font", "tolvendi-sans"},  {"Theme", "brown"},
-      {"Light", "#123456"},  {"Dark", "#654321"},        {"WhitePieceFill", "none"},
-      {"Ink", "#000000"},    {"Background", "none"},     {"Flip", "1"},
-      {"Coordinates", "0"},  {"Frame", "0"},             {"Marks", "e4"},
-      {"MarkColor", "red"},  {"Arrows", "e2e4"},         {"ArrowColor", "red"},
-      {"LastMove", "e2e4"},  {"LastMoveColor", "red"},   {"Check", "auto"},
-      {"CheckColor", "red"}, {"Caption", "auto"},        {"SideToMove", "1"},
-      {"Compact", "0"},      {"Dpi", "300"},             {"Grey", "1"},
-      {"Lenient", "1"},      {"Format", "svg"},
+      {"Size", "30"},
+      {"Font", "tolvendi-sans"},
+      {"Theme", "brown"},
+      {"Light", "#123456"},
+      {"Dark", "#654321"},
+      {"WhitePieceFill", "none"},
+      {"Ink", "#000000"},
+      {"Background", "none"},
+      {"Flip", "1"},
+      {"Coordinates", "0"},
+      {"Frame", "0"},
+      {"Marks", "e4"},
+      {"MarkColor", "red"},
+      {"Arrows", "e2e4"},
+      {"ArrowColor", "red"},
+      {"LastMove", "e2e4"},
+      {"LastMoveColor", "red"},
+      {"Check", "auto"},
+      {"CheckColor", "red"},
+      {"Caption", "auto"},
+      {"SideToMove", "1"},
+      {"Compact", "0"},
+      {"Dpi", "300"},
+      {"Grey", "1"},
+      {"Lenient", "1"},
+      {"Format", "svg"},
   };
   for (const LookOption& option : LookOptions()) {
     ASSERT_TRUE(samples.contains(option.Field)) << option.Field << " has no sample";

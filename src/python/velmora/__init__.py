@@ -36,7 +36,7 @@ def _keywords_help():
     """The keyword arguments' help, from the option table, indented as the
     docstrings it is appended to."""
     lines = ["", "    Keyword arguments, all optional (None for any is its default):"]
-    for keyword, _, text, default, kind, _ in _options.OPTIONS:
+    for keyword, _, text, default, kind in _options.keyword_rows():
         if kind == "switch":
             default = {"1": "True", "0": "False"}.get(default, default)
         shown = f" ({default})" if default else ""

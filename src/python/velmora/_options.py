@@ -125,9 +125,26 @@ _CONVERTERS = {
     'Literal["png", "svg", "pdf"]': _text,
 }
 
-# The option table's rows: (keyword, type, help, default, kind, choices).
+# The library's option table, a dict a row (its names on every front end,
+# kind, choices, default and help).
 OPTIONS = _velmora.options()
-KEYWORDS = {keyword: _CONVERTERS[kind] for keyword, kind, *_ in OPTIONS}
+
+
+def keyword_rows():
+    """(keyword, python type, help, default, kind) of every keyword, in the
+    table's order, a switch's off keyword (rgba) after its on one."""
+    rows = []
+    for row in OPTIONS:
+        rows.append((row["keyword"], row["python_type"], row["help"], row["default"],
+                     row["kind"]))
+        if row["off_keyword"]:
+            off_default = {"1": "0", "0": "1"}[row["default"]]
+            rows.append((row["off_keyword"], row["python_type"], row["off_help"], off_default,
+                         row["kind"]))
+    return rows
+
+
+KEYWORDS = {keyword: _CONVERTERS[kind] for keyword, kind, *_ in keyword_rows()}
 KEYWORDS["background"] = _background
 
 # Keywords whose None is a value of its own rather than the default.
