@@ -3,6 +3,7 @@
 #include <set>
 #include <string_view>
 
+#include "base/messages.h"
 #include "velmora/error.h"
 #include "velmora/option_table.h"
 #include "velmora/shipped_fonts.h"
@@ -16,7 +17,7 @@ namespace {
   throw VelmoraError(ErrorKind::Conversion, name + ": " + why);
 }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+using messages::Quoted;
 
 std::string KnownNames() {
   std::string names = "fen";
