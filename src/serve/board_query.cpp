@@ -105,7 +105,8 @@ BoardLook FrameLook(const BoardLook& look, const std::vector<QueryParameter>& pa
     const std::string text = parameter.Name == "lastMove" ? ArrowText(*options.LastMove)
                              : options.Check.Automatic    ? "auto"
                                                           : SquareName(*options.Check.King);
-    frame.Key += "&" + CanonicalPair(parameter.Name, text);
+    frame.Key += '&';
+    frame.Key += CanonicalPair(parameter.Name, text);
   }
   return frame;
 }
