@@ -43,7 +43,9 @@ def _keywords_help():
         lines += textwrap.wrap(f"{keyword}: {text}{shown}.", width=76,
                                initial_indent="        ", subsequent_indent="            ")
     lines += ["    Colours are \"#RRGGBB\", \"#RRGGBBAA\", a CSS colour name, or (r, g, b[, a])",
-              "    tuples; a switch is True or False.", ""]
+              "    tuples; a switch is True or False. background=None is transparent,",
+              "    piece_fill=False none, check=True auto; marks and arrows take lists",
+              "    too, and a move may be any object with a .uci() method.", ""]
     return "\n".join(lines)
 
 
