@@ -24,9 +24,12 @@
 
 namespace velmora {
 
-// The file a request gives. A new format is a value here, a line of
-// OutputFormats in request.cpp and its encoder in the drawer (drawer.h).
+// The file a request gives. A new format is a value here and in
+// AllOutputFormats, a line of OutputFormats in request.cpp and its encoder
+// in the drawer (drawer.cpp).
 enum class OutputFormat { Png, Svg, Pdf };
+inline constexpr OutputFormat AllOutputFormats[] = {OutputFormat::Png, OutputFormat::Svg,
+                                                    OutputFormat::Pdf};
 
 // Points a square of a vector file: a common book diagram, 200 pt with the
 // frame.

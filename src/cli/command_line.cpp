@@ -315,7 +315,7 @@ std::optional<std::string> PictureArgument(const std::vector<std::string>& argum
 // Whether the path's extension names a format that is written.
 bool HasPictureExtension(const std::string& path) {
   const std::string extension = AsciiLowerCase(ExtensionOf(path));
-  for (const OutputFormat format : {OutputFormat::Png, OutputFormat::Svg, OutputFormat::Pdf}) {
+  for (const OutputFormat format : AllOutputFormats) {
     if (extension == OutputExtension(format)) return true;
   }
   return false;

@@ -14,6 +14,7 @@
 #include "python/module_renderer.h"
 #include "velmora/error.h"
 #include "velmora/option_table.h"
+#include "velmora/request.h"
 
 namespace py = pybind11;
 
@@ -184,4 +185,10 @@ PYBIND11_MODULE(_velmora, module) {
            py::arg("keep"));
   module.def("save_bytes", &velmora::SaveBytes, py::arg("path"), py::arg("data"));
   module.def("options", &velmora::OptionRows);
+  module.def(
+      "format_of_path",
+      [](const std::string& path) {
+        return velmora::OutputFormatName(velmora::OutputFormatOfPath(path));
+      },
+      py::arg("path"));
 }

@@ -167,14 +167,10 @@ def native(function, options):
     return keywords
 
 
-_EXTENSIONS = {".svg": "svg", ".pdf": "pdf"}
-
-
 def format_of_path(path):
     """The format a file name's extension names in any letter case, as the
     command reads -o: "svg", "pdf", else "png"."""
-    end = path[-4:].lower()
-    return _EXTENSIONS.get(end, "png")
+    return _velmora.format_of_path(os.fsencode(path))
 
 
 def fen_of(position):
