@@ -4,6 +4,7 @@ and without the size given, for PNG and SVG; and the default vector file is
 the print design at 20 pt in each."""
 
 import os
+import subprocess
 import sys
 import urllib.parse
 
@@ -147,7 +148,7 @@ def test_the_front_ends_agree_on_each_row(service, row, image_format, sized):
         assert first != plain, row["field"] + " changes nothing"
 
 
-def test_the_default_vector_file_is_the_print_design_at_20_points(service):
+def test_the_default_vector_file_is_the_print_design_at_20_points(service, tmp_path):
     print_design = serving.render("--format", "svg", "-f", "tolvendi", "-s", "20", FEN)
     assert b'width="200pt"' in print_design
     small = serving.render("--format", "svg", "-f", "tolvendi-small", "-s", "20", FEN)
@@ -157,3 +158,8 @@ def test_the_default_vector_file_is_the_print_design_at_20_points(service):
     assert serving.render("--format", "svg", FEN) == print_design
     assert served == print_design
     assert velmora.render(FEN, format="svg") == print_design
+    batch = subprocess.run([serving.PROGRAM, "batch", "-q", "-d", str(tmp_path), "--format", "svg"],
+                           input=f"start\t{FEN}\n".encode(), capture_output=True, timeout=60,
+                           check=False)
+    assert batch.returncode == 0, batch.stderr
+    assert (tmp_path / "start.svg").read_bytes() == print_design
