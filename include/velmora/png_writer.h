@@ -39,8 +39,7 @@ struct PngPrint {
 
 class VELMORA_API PngWriter {
  public:
-  // Raises "Out of memory" (out-of-memory error) when the compressor cannot
-  // be had.
+  // The compressor is made when the first file needs it.
   explicit PngWriter(PngFormat format = PngFormat::Rgba,
                      PngCompressor compressor = PngCompressor::Libdeflate, PngPrint print = {});
   PngWriter(const PngWriter&) = delete;
@@ -56,7 +55,7 @@ class VELMORA_API PngWriter {
   // writer's end. The view is read, never changed; width and height at
   // least 1. Raises the write error "the compressed picture is larger than
   // one PNG chunk holds" when the image data exceeds 2^31 - 1 bytes, and
-  // "Out of memory" (out-of-memory error).
+  // "Out of memory" (out-of-memory error), the compressor's included.
   const std::vector<std::uint8_t>& Encode(const PixelView& pixels);
 
  private:
