@@ -45,8 +45,8 @@ struct LookOption {
   OptionKind Kind = OptionKind::Text;
   bool List = false;  // a list, the command's flag repeatable and its items joined by commas
   std::string_view ValueName = {};  // for help: "COLOR", "PX|PT"
-  std::string_view Choices =
-      {};  // the words a choice (or a colour besides colours) takes, ", " apart
+  // The words a choice (or a colour besides colours) takes, ", " apart.
+  std::string_view Choices = {};
   std::string_view Default = {};  // as the value is written; empty: none
   std::string_view Help = {};     // what the option does (a switch: when on)
   std::string_view OffHelp = {};  // what a switch's off flag or keyword does
