@@ -18,6 +18,7 @@
 #include "velmora/fen.h"
 #include "velmora/font.h"
 #include "velmora/options.h"
+#include "velmora/renderer.h"
 #include "velmora/request.h"
 
 namespace velmora {
@@ -43,6 +44,10 @@ class VELMORA_API DiagramDrawer {
   // The placement byte that stopped the layout of the last Draw, if any:
   // only a position read leniently has one.
   std::optional<std::uint8_t> UnexpectedByte() const;
+
+  // A PNG drawer's renderer, for a caller that wants the pixels themselves
+  // (such as the frames of an animation); null for a vector format.
+  Renderer* Raster();
 
   // What turns positions into one format's files.
   class Encoder;

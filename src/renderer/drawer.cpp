@@ -11,6 +11,7 @@ class DiagramDrawer::Encoder {
   virtual ~Encoder() = default;
   virtual const std::vector<std::uint8_t>& Draw(const Fen& position) = 0;
   virtual std::optional<std::uint8_t> UnexpectedByte() const = 0;
+  virtual Renderer* Raster() { return nullptr; }
 };
 
 namespace {
@@ -25,6 +26,7 @@ class PngEncoder : public DiagramDrawer::Encoder {
     return renderer_.RenderPng(position, writer_);
   }
   std::optional<std::uint8_t> UnexpectedByte() const override { return renderer_.UnexpectedByte(); }
+  Renderer* Raster() override { return &renderer_; }
 
  private:
   Renderer renderer_;
@@ -77,5 +79,7 @@ const std::vector<std::uint8_t>& DiagramDrawer::Draw(const Fen& position) {
 std::optional<std::uint8_t> DiagramDrawer::UnexpectedByte() const {
   return encoder_->UnexpectedByte();
 }
+
+Renderer* DiagramDrawer::Raster() { return encoder_->Raster(); }
 
 }  // namespace velmora

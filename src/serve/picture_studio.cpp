@@ -11,33 +11,23 @@ FontShelf LoadFonts(const std::vector<std::string>& files) {
   return fonts;
 }
 
-// The kept item of the key, made by make when there is none; the last used
-// first.
-template <typename Item, typename Make>
-Item& Kept(std::list<std::pair<std::string, std::unique_ptr<Item>>>& kept, std::size_t most,
-           const std::string& key, Make make) {
-  for (auto item = kept.begin(); item != kept.end(); ++item) {
-    if (item->first == key) {
-      kept.splice(kept.begin(), kept, item);
-      return *kept.front().second;
-    }
-  }
-  if (kept.size() >= most) kept.pop_back();
-  kept.emplace_front(key, make());
-  return *kept.front().second;
-}
-
 Renderer& PictureStudio::RendererFor(const BoardLook& look) {
-  // The query names only shipped fonts, all on the shelf.
-  const DiagramOptions& options = look.Resolved.Options;
-  return Kept(renderers_, KeptRenderers, look.Key,
-              [&] { return std::make_unique<Renderer>(fonts_.at(options.Font), options); });
+  // A game's looks are PNG ones.
+  return *DrawerFor(look).Raster();
 }
 
 DiagramDrawer& PictureStudio::DrawerFor(const BoardLook& look) {
-  return Kept(drawers_, KeptRenderers, look.Key, [&] {
-    return std::make_unique<DiagramDrawer>(fonts_.at(look.Resolved.Options.Font), look.Resolved);
-  });
+  for (auto kept = drawers_.begin(); kept != drawers_.end(); ++kept) {
+    if (kept->first == look.Key) {
+      drawers_.splice(drawers_.begin(), drawers_, kept);
+      return *drawers_.front().second;
+    }
+  }
+  if (drawers_.size() >= KeptRenderers) drawers_.pop_back();
+  // The query names only shipped fonts, all on the shelf.
+  drawers_.emplace_front(look.Key, std::make_unique<DiagramDrawer>(
+                                       fonts_.at(look.Resolved.Options.Font), look.Resolved));
+  return *drawers_.front().second;
 }
 
 std::vector<std::uint8_t> PictureStudio::Board(const BoardRequest& request) {

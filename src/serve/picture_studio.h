@@ -50,10 +50,9 @@ class PictureStudio {
   DiagramDrawer& DrawerFor(const BoardLook& look);
 
   const FontShelf& fonts_;
-  // Few: a renderer holds a whole picture. A game alternating between two
+  // Few: a drawer holds a whole picture. A game alternating between two
   // looks (a frame's own marks and none) keeps both.
   static constexpr std::size_t KeptRenderers = 3;
-  std::list<std::pair<std::string, std::unique_ptr<Renderer>>> renderers_;
   std::list<std::pair<std::string, std::unique_ptr<DiagramDrawer>>> drawers_;
   Libdeflater deflater_;  // for the frames of games
   std::vector<std::uint8_t> frame_;

@@ -116,11 +116,15 @@ TEST(DiagramDrawer, GivesEachFormatsFileOfTheRequest) {
   Renderer renderer(Font::Load(png.Options.Font), png.Options);
   PngWriter writer(PngFormat::Indexed);
   EXPECT_EQ(Draw(png), renderer.RenderPng(Parsed(Italian), writer));
+  DiagramDrawer pngDrawer(nullptr, png);
+  ASSERT_NE(pngDrawer.Raster(), nullptr);
+  EXPECT_EQ(pngDrawer.Raster()->Side(), renderer.Side());
   for (const auto& [format, vector] : {std::pair{OutputFormat::Svg, VectorFormat::Svg},
                                        std::pair{OutputFormat::Pdf, VectorFormat::Pdf}}) {
     request.Format = format;
     const ResolvedRequest resolved = Resolve(request, Fonts);
     const Bytes file = Draw(resolved);
+    EXPECT_EQ(DiagramDrawer(nullptr, resolved).Raster(), nullptr);
     const std::string start(file.begin(), file.begin() + 5);
     EXPECT_EQ(start, format == OutputFormat::Svg ? "<?xml" : "%PDF-");
     if (format == OutputFormat::Svg) {
