@@ -1,6 +1,5 @@
 #include "serve/game_request.h"
 
-#include <map>
 #include <nlohmann/json.hpp>
 
 #include "velmora/error.h"
@@ -61,7 +60,7 @@ GameFrame FrameOf(const Json& frame, std::size_t index, const BoardLook& look,
 }  // namespace
 
 GameRequest ParseGameRequest(std::string_view body, const ServiceLimits& limits,
-                             const std::string& programDirectory) {
+                             const std::string& programDirectory, OutputFormat format) {
   const Json document = Json::parse(body, nullptr, false);
   if (document.is_discarded()) Reject("the body is not JSON");
   if (!document.is_object()) Reject("the body must be a JSON object with frames");
@@ -73,7 +72,7 @@ GameRequest ParseGameRequest(std::string_view body, const ServiceLimits& limits,
       frames = &value;
     } else if (key == "loop") {
       loop = &value;
-    } else if (key == "fen" || key == "compact") {
+    } else if (key == "fen" || key == "compact" || key == "dpi" || key == "grey") {
       Reject(key + ": not an option of a game");
     } else {
       options.push_back({key, OptionText(key, value)});
@@ -95,8 +94,7 @@ GameRequest ParseGameRequest(std::string_view body, const ServiceLimits& limits,
     }
     request.Plays = static_cast<std::uint32_t>(loop->get<std::int64_t>());
   }
-  std::map<std::string, std::string> canonical;
-  request.Look = ParseLook(options, limits, programDirectory, canonical);
+  request.Look = ParseLook(options, limits, programDirectory, format);
   std::string frameText;
   for (std::size_t i = 0; i < frames->size(); ++i) {
     request.Frames.push_back(FrameOf((*frames)[i], i, request.Look, programDirectory));
@@ -107,9 +105,9 @@ GameRequest ParseGameRequest(std::string_view body, const ServiceLimits& limits,
         .append(";")
         .append(std::to_string(frame.Delay));
   }
-  canonical["frames"] = frameText;
-  canonical["loop"] = std::to_string(request.Plays);
-  request.Canonical = "?" + CanonicalText(canonical);
+  request.Canonical = std::string(format == OutputFormat::Gif ? "game.gif?" : "game.png?") +
+                      request.Look.Key + "&" + CanonicalPair("frames", frameText) + "&" +
+                      CanonicalPair("loop", std::to_string(request.Plays));
   return request;
 }
 

@@ -32,12 +32,12 @@ struct GameRequest {
   std::vector<GameFrame> Frames;  // at least one
   BoardLook Look;
   std::uint32_t Plays = 0;  // how many times a viewer shows it; 0: for ever
-  // "?" and the look, the plays and the frames, normalised: the same for
-  // the game's APNG and GIF, which each put their path in front.
-  std::string Canonical;
+  std::string Canonical;    // "game.png?" (or .gif) and the look, the plays and the frames
 };
 
+// format: PNG for the APNG, GIF for the animated GIF.
 GameRequest ParseGameRequest(std::string_view body, const ServiceLimits& limits,
-                             const std::string& programDirectory);
+                             const std::string& programDirectory,
+                             OutputFormat format = OutputFormat::Png);
 
 }  // namespace velmora

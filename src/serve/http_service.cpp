@@ -45,8 +45,6 @@ constexpr char ReadMethods[] = "GET, HEAD";
 constexpr char PostMethod[] = "POST";
 constexpr char TextType[] = "text/plain; charset=utf-8";
 constexpr char MetricsType[] = "text/plain; version=0.0.4; charset=utf-8";
-constexpr char PngType[] = "image/png";
-constexpr char GifType[] = "image/gif";
 constexpr char ForEver[] = "public, max-age=31536000, immutable";
 constexpr char Never[] = "no-store";
 constexpr int ListenBacklog = 1024;
@@ -403,23 +401,14 @@ class HttpService::Implementation {
           MetricsType);
     }
     try {
-      const BoardRequest board =
-          ParseBoardQuery(QueryOf(connection), settings_.Limits, settings_.ProgramDirectory);
-      if (request.Path == BoardPath) {
-        return Picture(connection, request, board.Canonical, PngType,
-                       [&board](PictureStudio& studio) { return studio.Board(board); });
-      }
-      // The same query names a picture of each format.
-      const std::string canonical =
-          request.Path.substr(1) + board.Canonical.substr(board.Canonical.find('?'));
-      if (request.Path == GifBoardPath) {
-        return Picture(connection, request, canonical, GifType,
-                       [&board](PictureStudio& studio) { return studio.GifBoard(board); });
-      }
-      const VectorFormat format = request.Path == SvgBoardPath ? VectorFormat::Svg
-                                                               : VectorFormat::Pdf;
-      return Picture(connection, request, canonical, VectorMediaType(format),
-                     [&](PictureStudio& studio) { return studio.VectorBoard(board, format); });
+      const OutputFormat format = request.Path == BoardPath      ? OutputFormat::Png
+                                  : request.Path == SvgBoardPath ? OutputFormat::Svg
+                                  : request.Path == GifBoardPath ? OutputFormat::Gif
+                                                                 : OutputFormat::Pdf;
+      const BoardRequest board = ParseBoardQuery(QueryOf(connection), settings_.Limits,
+                                                 settings_.ProgramDirectory, format);
+      return Picture(connection, request, board.Canonical, OutputMediaType(format),
+                     [&board](PictureStudio& studio) { return studio.Board(board); });
     } catch (const VelmoraError& error) {
       return ErrorAnswer(error);
     }
@@ -427,14 +416,11 @@ class HttpService::Implementation {
 
   Answer Game(MHD_Connection* connection, RequestState& request) {
     try {
+      const OutputFormat format = request.Path == GifGamePath ? OutputFormat::Gif
+                                                              : OutputFormat::Png;
       const GameRequest game =
-          ParseGameRequest(request.Body, settings_.Limits, settings_.ProgramDirectory);
-      const std::string canonical = request.Path.substr(1) + game.Canonical;
-      if (request.Path == GifGamePath) {
-        return Picture(connection, request, canonical, GifType,
-                       [&game](PictureStudio& studio) { return studio.GifGame(game); });
-      }
-      return Picture(connection, request, canonical, PngType,
+          ParseGameRequest(request.Body, settings_.Limits, settings_.ProgramDirectory, format);
+      return Picture(connection, request, game.Canonical, OutputMediaType(format),
                      [&game](PictureStudio& studio) { return studio.Game(game); });
     } catch (const VelmoraError& error) {
       return ErrorAnswer(error);

@@ -2,6 +2,7 @@
 
 #include "png/pixel_buffer.h"
 #include "serve/animated_png.h"
+#include "velmora/gif_writer.h"
 
 namespace velmora {
 
@@ -12,38 +13,29 @@ FontShelf LoadFonts(const std::vector<std::string>& files) {
 }
 
 Renderer& PictureStudio::RendererFor(const BoardLook& look) {
-  for (auto kept = renderers_.begin(); kept != renderers_.end(); ++kept) {
+  // A game's looks are PNG or GIF ones.
+  return *DrawerFor(look).Raster();
+}
+
+DiagramDrawer& PictureStudio::DrawerFor(const BoardLook& look) {
+  for (auto kept = drawers_.begin(); kept != drawers_.end(); ++kept) {
     if (kept->first == look.Key) {
-      renderers_.splice(renderers_.begin(), renderers_, kept);
-      return *renderers_.front().second;
+      drawers_.splice(drawers_.begin(), drawers_, kept);
+      return *drawers_.front().second;
     }
   }
-  if (renderers_.size() >= KeptRenderers) renderers_.pop_back();
+  if (drawers_.size() >= KeptRenderers) drawers_.pop_back();
   // The query names only shipped fonts, all on the shelf.
-  renderers_.emplace_front(look.Key,
-                           std::make_unique<Renderer>(fonts_.at(look.Options.Font), look.Options));
-  return *renderers_.front().second;
+  drawers_.emplace_front(look.Key, std::make_unique<DiagramDrawer>(
+                                       fonts_.at(look.Resolved.Options.Font), look.Resolved));
+  return *drawers_.front().second;
 }
 
 std::vector<std::uint8_t> PictureStudio::Board(const BoardRequest& request) {
-  PngWriter& writer = request.Look.Options.Format == PngFormat::Indexed ? indexed_ : rgba_;
-  return RendererFor(request.Look).RenderPng(request.Position, writer);
+  return DrawerFor(request.Look).Draw(request.Position);
 }
 
-std::vector<std::uint8_t> PictureStudio::VectorBoard(const BoardRequest& request,
-                                                     VectorFormat format) {
-  const DiagramOptions& options = request.Look.Options;
-  return RenderVectorDiagram(fonts_.at(options.Font), options, request.Position, format);
-}
-
-std::vector<std::uint8_t> PictureStudio::GifBoard(const BoardRequest& request) {
-  const DiagramOptions& options = request.Look.Options;
-  GifWriter writer(options.Matte.value_or(DefaultMatteColor));
-  return writer.Encode(RendererFor(request.Look).Render(request.Position));
-}
-
-template <typename Add>
-void PictureStudio::DrawFrames(const GameRequest& request, const Add& add) {
+std::vector<std::uint8_t> PictureStudio::Game(const GameRequest& request) {
   // Every frame's look differs from the game's in its marks alone: one size.
   const Renderer& first = RendererFor(request.Look);
   const std::int32_t width = first.Side();
@@ -51,31 +43,21 @@ void PictureStudio::DrawFrames(const GameRequest& request, const Add& add) {
   frame_.resize(BytesPerPixel * static_cast<std::size_t>(width) * height);
   const PixelView target{frame_.data(), width, height,
                          static_cast<std::ptrdiff_t>(BytesPerPixel) * width, PixelOrder::Rgba};
-  for (const GameFrame& frame : request.Frames) {
-    RendererFor(frame.Look).Render(frame.Position, target);
-    add(target, frame.Delay);
+  const auto drawFrames = [&](const auto& add) {
+    for (const GameFrame& frame : request.Frames) {
+      RendererFor(frame.Look).Render(frame.Position, target);
+      add(frame.Delay);
+    }
+  };
+  if (request.Look.Resolved.Format == OutputFormat::Gif) {
+    GifAnimation animation(width, height, request.Plays, request.Look.Resolved.Matte);
+    drawFrames([&](std::uint16_t delay) { animation.AddFrame(target, delay); });
+    return animation.Finish();
   }
-}
-
-std::vector<std::uint8_t> PictureStudio::Game(const GameRequest& request) {
-  const Renderer& first = RendererFor(request.Look);
-  AnimatedPngWriter writer(first.Side(), first.Height(),
-                           static_cast<std::uint32_t>(request.Frames.size()), request.Plays,
-                           deflater_);
-  DrawFrames(request, [&writer](const PixelView& frame, std::uint16_t delay) {
-    writer.AddFrame(frame.Data, delay);
-  });
+  AnimatedPngWriter writer(width, height, static_cast<std::uint32_t>(request.Frames.size()),
+                           request.Plays, deflater_);
+  drawFrames([&](std::uint16_t delay) { writer.AddFrame(frame_.data(), delay); });
   return writer.Finish();
-}
-
-std::vector<std::uint8_t> PictureStudio::GifGame(const GameRequest& request) {
-  const Renderer& first = RendererFor(request.Look);
-  GifAnimation animation(first.Side(), first.Height(), request.Plays,
-                         request.Look.Options.Matte.value_or(DefaultMatteColor));
-  DrawFrames(request, [&animation](const PixelView& frame, std::uint16_t delay) {
-    animation.AddFrame(frame, delay);
-  });
-  return animation.Finish();
 }
 
 StudioPool::StudioPool(unsigned studios, unsigned queue, const FontShelf& fonts)

@@ -1,6 +1,6 @@
-// Where the service draws: a studio keeps renderers for the looks it drew
-// last (each with its FreeType face, glyph cache and picture) and its PNG
-// writers, so that a request in a look drawn before costs only its drawing
+// Where the service draws: a studio keeps drawers for the looks it drew
+// last (each with its FreeType face, glyph cache and picture, and its PNG
+// writer), so that a request in a look drawn before costs only its drawing
 // and encoding. The fonts are loaded once for the whole service (FontShelf)
 // and shared by every studio.
 // One thread at a time uses a studio; StudioPool hands studios out to the
@@ -21,10 +21,8 @@
 
 #include "png/png_image_data.h"
 #include "serve/game_request.h"
-#include "vector/vector_picture.h"
+#include "velmora/drawer.h"
 #include "velmora/font.h"
-#include "velmora/gif_writer.h"
-#include "velmora/png_writer.h"
 #include "velmora/renderer.h"
 
 namespace velmora {
@@ -39,39 +37,24 @@ class PictureStudio {
  public:
   explicit PictureStudio(const FontShelf& fonts) : fonts_(fonts) {}
 
-  // The PNG file of the request, the bytes `velmora render` writes for the
-  // same options. Raises the errors of Renderer and PngWriter.
+  // The file of the request in its format, the bytes `velmora render`
+  // writes for the same options. Raises DiagramDrawer's errors.
   std::vector<std::uint8_t> Board(const BoardRequest& request);
 
-  // The SVG or PDF file of the request, its square size in points, as
-  // `velmora render` writes it for the same options. Raises VectorRenderer's
-  // errors.
-  std::vector<std::uint8_t> VectorBoard(const BoardRequest& request, VectorFormat format);
-
-  // The GIF file of the request (GifWriter), of the pixels of its PNG.
-  std::vector<std::uint8_t> GifBoard(const BoardRequest& request);
-
-  // The animated PNG of the game (animated_png.h); its first frame has the
-  // pixels of the first position's still picture.
+  // The animated PNG (animated_png.h) or GIF (GifAnimation) of the game, by
+  // its look's format; its first frame has the pixels of the first
+  // position's still picture.
   std::vector<std::uint8_t> Game(const GameRequest& request);
-
-  // The animated GIF of the game (GifAnimation), of the same frames.
-  std::vector<std::uint8_t> GifGame(const GameRequest& request);
 
  private:
   Renderer& RendererFor(const BoardLook& look);
-  // Draws each frame of the game into frame_ (top-down RGBA) and gives it
-  // to add with its delay.
-  template <typename Add>
-  void DrawFrames(const GameRequest& request, const Add& add);
+  DiagramDrawer& DrawerFor(const BoardLook& look);
 
   const FontShelf& fonts_;
-  // Few: a renderer holds a whole picture. A game alternating between two
+  // Few: a drawer holds a whole picture. A game alternating between two
   // looks (a frame's own marks and none) keeps both.
   static constexpr std::size_t KeptRenderers = 3;
-  std::list<std::pair<std::string, std::unique_ptr<Renderer>>> renderers_;
-  PngWriter rgba_{PngFormat::Rgba};
-  PngWriter indexed_{PngFormat::Indexed};
+  std::list<std::pair<std::string, std::unique_ptr<DiagramDrawer>>> drawers_;
   Libdeflater deflater_;  // for the frames of games
   std::vector<std::uint8_t> frame_;
 };

@@ -14,7 +14,7 @@ foreach(probe
     "gif;velmora_gif;png/png_chunks.h"
     "gif;velmora_gif;raster/board_picture.h"
     "raster;velmora_raster;vector/vector_picture.h"
-    "library;velmora_library;vector/vector_picture.h"
+    "vector;velmora_vector;settings/settings.h"
     "library;velmora_library;velmora2/run_log.h"
     "library;velmora_library;cli/render_command.h"
     "library;velmora_library;python/module_renderer.h"
