@@ -185,14 +185,12 @@ std::vector<Still> Stills() {
   for (const std::int32_t size : {24, 48, 96}) {
     DiagramOptions options;
     options.SquareSize = size;
-    options.Format = velmora::PngFormat::Indexed;
     for (const auto& [name, fen] : {std::pair{"start", start}, std::pair{"middlegame", middle},
                                     std::pair{"ending", ending}}) {
       stills.push_back({name, fen, options});
     }
   }
   DiagramOptions annotated;
-  annotated.Format = velmora::PngFormat::Indexed;
   annotated.Arrows = velmora::ParseArrows("c3d5,Rf6d5,Bd1d4");
   annotated.Marks = {velmora::Mark{velmora::ParseSquare("d5")}};
   annotated.LastMove = velmora::ParseMove("c4d5");
@@ -200,7 +198,6 @@ std::vector<Still> Stills() {
   annotated.CaptionFont = velmora::FindCaptionFont(VELMORA_SOURCE_DIR "/");
   stills.push_back({"annotated", middle, annotated});
   DiagramOptions transparent;
-  transparent.Format = velmora::PngFormat::Indexed;
   transparent.Background.reset();
   stills.push_back({"transparent", middle, transparent});
   return stills;
