@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <microhttpd.h>
 #include <netinet/in.h>
+#include <strings.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <unordered_set>
@@ -85,6 +87,7 @@ struct Answer {
   std::shared_ptr<const EncodedPicture> Picture;  // the body of a picture
   const char* Allow = nullptr;
   bool NotModified = false;
+  bool Close = false;  // end the connection after this answer
 };
 
 std::string ClientOf(MHD_Connection* connection) {
@@ -100,6 +103,34 @@ std::string ClientOf(MHD_Connection* connection) {
               sizeof text);
   }
   return text;
+}
+
+// The message framing a request's headers leave ambiguous, which a proxy
+// before us may read otherwise: Content-Length more than once, or beside
+// Transfer-Encoding.
+struct FramingHeaders {
+  unsigned ContentLengths = 0;
+  bool TransferEncoding = false;
+};
+
+MHD_Result CountFramingHeader(void* headers, MHD_ValueKind, const char* key, const char*) {
+  auto& framing = *static_cast<FramingHeaders*>(headers);
+  if (strcasecmp(key, MHD_HTTP_HEADER_CONTENT_LENGTH) == 0) ++framing.ContentLengths;
+  if (strcasecmp(key, MHD_HTTP_HEADER_TRANSFER_ENCODING) == 0) framing.TransferEncoding = true;
+  return MHD_YES;
+}
+
+std::optional<std::string> FramingProblem(MHD_Connection* connection, const std::string& uri) {
+  // The library decodes %00 into the end of a C string: what follows would
+  // be dropped unseen, and the request served as another.
+  if (uri.find("%00") != std::string::npos) return "the URI holds %00, a NUL byte";
+  FramingHeaders framing;
+  MHD_get_connection_values(connection, MHD_HEADER_KIND, CountFramingHeader, &framing);
+  if (framing.ContentLengths > 1) return "Content-Length is given more than once";
+  if (framing.ContentLengths == 1 && framing.TransferEncoding) {
+    return "Content-Length and Transfer-Encoding are both given";
+  }
+  return std::nullopt;
 }
 
 ConnectionState* ConnectionOf(MHD_Connection* connection) {
@@ -363,6 +394,11 @@ class HttpService::Implementation {
 
   // The answer a request gets before anything is read or drawn, if any.
   std::optional<Answer> Refusal(MHD_Connection* connection, const RequestState& request) const {
+    if (const auto problem = FramingProblem(connection, request.Uri)) {
+      Answer answer = TextAnswer(400, *problem);
+      answer.Close = true;
+      return answer;
+    }
     if (request.Uri.size() > settings_.MaxUriBytes) {
       return TextAnswer(414, "the URI is over " + std::to_string(settings_.MaxUriBytes) +
                                  " bytes, the most this service takes");
@@ -498,7 +534,8 @@ class HttpService::Implementation {
     if (answer.Allow != nullptr)
       MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, answer.Allow);
     if (answer.Status == 503) MHD_add_response_header(response, MHD_HTTP_HEADER_RETRY_AFTER, "1");
-    if (draining_) MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
+    if (draining_ || answer.Close)
+      MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
     request.Status = answer.Status;
     if (ConnectionState* state = ConnectionOf(connection)) {
       state->Deadline = NanosecondsFromNow(settings_.TimeoutSeconds);

@@ -240,6 +240,37 @@ class ErrorsTest(unittest.TestCase):
                 self.assertEqual(body.decode(), command_failure(fen))
 
 
+    def test_ambiguous_framing_gets_one_400_and_the_connection_ends(self):
+        game = json.dumps({"frames": [{"fen": START}]}).encode()
+        after = b"GET /health HTTP/1.1\r\nHost: t\r\n\r\n"
+        placement = urllib.parse.quote(PLACEMENT).encode()
+        cases = [
+            (b"POST /game.png HTTP/1.1\r\nHost: t\r\nContent-Length: %d\r\n"
+             b"Content-Length: 5\r\n\r\n" % len(game) + game, "Content-Length"),
+            (b"POST /game.png HTTP/1.1\r\nHost: t\r\nContent-Length: 5\r\n"
+             b"Content-Length: %d\r\n\r\n" % len(game) + game, "Content-Length"),
+            (b"POST /game.png HTTP/1.1\r\nHost: t\r\nTransfer-Encoding: chunked\r\n"
+             b"Content-Length: 4\r\n\r\n0\r\n\r\n", "Transfer-Encoding"),
+            (b"GET /board.png?fen=" + placement + b"%00garbage HTTP/1.1\r\nHost: t\r\n\r\n",
+             "%00"),
+            (b"GET /board.png%00.x?fen=" + placement + b" HTTP/1.1\r\nHost: t\r\n\r\n", "%00"),
+            (b"GET /board.png?fen=" + placement + b"&size=2%000 HTTP/1.1\r\nHost: t\r\n\r\n",
+             "%00"),
+        ]
+        for request, message in cases:
+            with self.subTest(request=request[:70]):
+                with connect(self.service) as sock:
+                    sock.sendall(request + after)
+                    received = b""
+                    while chunk := sock.recv(65536):
+                        received += chunk
+                self.assertEqual(received.count(b"HTTP/1.1 "), 1, received)
+                status, headers, body = read_response(io.BytesIO(received))
+                self.assertEqual(status, 400)
+                self.assertEqual(headers["connection"], "close")
+                self.assertIn(message, body.decode())
+
+
 class CachingTest(unittest.TestCase):
     """Entity tags name the canonical request; 304 and the cache's hits."""
 
