@@ -18,6 +18,7 @@
 #include <optional>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -59,6 +60,8 @@ std::int64_t NanosecondsFromNow(unsigned seconds) {
 // What the watcher knows of a connection.
 struct ConnectionState {
   int Fd = -1;
+  std::string Client;                     // its address
+  bool OverAddressLimit = false;          // more from its address than they may have
   std::atomic<std::int64_t> Deadline{0};  // steady clock nanoseconds
   std::atomic<bool> Busy{false};          // drawing: the server's time, not the client's
 };
@@ -213,8 +216,7 @@ class HttpService::Implementation {
                                MHD_OPTION_LISTEN_SOCKET, listening.Get(),                  //
                                MHD_OPTION_THREAD_POOL_SIZE, threads,                       //
                                MHD_OPTION_CONNECTION_LIMIT, settings_.MaxConnections,      //
-                               MHD_OPTION_PER_IP_CONNECTION_LIMIT,
-                               settings_.MaxConnectionsPerAddress, MHD_OPTION_CONNECTION_TIMEOUT,
+                               MHD_OPTION_CONNECTION_TIMEOUT,
                                settings_.TimeoutSeconds,                    //
                                MHD_OPTION_CONNECTION_MEMORY_LIMIT, memory,  //
                                MHD_OPTION_LISTEN_BACKLOG_SIZE, static_cast<unsigned>(ListenBacklog),
@@ -298,8 +300,11 @@ class HttpService::Implementation {
           MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
       state->Fd = info == nullptr ? -1 : info->connect_fd;
       state->Deadline = NanosecondsFromNow(service.settings_.TimeoutSeconds);
+      state->Client = ClientOf(connection);
       const std::lock_guard lock(service.connectionsMutex_);
       service.connections_.insert(state.get());
+      state->OverAddressLimit = ++service.perAddress_[state->Client] >
+                                service.settings_.MaxConnectionsPerAddress;
       *context = state.release();
       service.metrics_.ConnectionOpened();
     } else if (code == MHD_CONNECTION_NOTIFY_CLOSED && *context != nullptr) {
@@ -307,6 +312,8 @@ class HttpService::Implementation {
       {
         const std::lock_guard lock(service.connectionsMutex_);
         service.connections_.erase(state);
+        const auto count = service.perAddress_.find(state->Client);
+        if (--count->second == 0) service.perAddress_.erase(count);
       }
       delete state;
       *context = nullptr;
@@ -396,6 +403,14 @@ class HttpService::Implementation {
   std::optional<Answer> Refusal(MHD_Connection* connection, const RequestState& request) const {
     if (const auto problem = FramingProblem(connection, request.Uri)) {
       Answer answer = TextAnswer(400, *problem);
+      answer.Close = true;
+      return answer;
+    }
+    const ConnectionState* state = ConnectionOf(connection);
+    if (state != nullptr && state->OverAddressLimit) {
+      Answer answer = TextAnswer(503, std::to_string(settings_.MaxConnectionsPerAddress) +
+                                          " connections from " + state->Client +
+                                          " are open, the most one address may have; try again");
       answer.Close = true;
       return answer;
     }
@@ -557,6 +572,8 @@ class HttpService::Implementation {
   std::atomic<bool> draining_{false};
   std::mutex connectionsMutex_;
   std::unordered_set<ConnectionState*> connections_;
+  // Counted here rather than by the library, which can only close.
+  std::unordered_map<std::string, unsigned> perAddress_;
   std::jthread watcher_;
 };
 

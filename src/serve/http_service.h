@@ -3,7 +3,9 @@
 // cache and limits of a service that can face the public. It listens on one
 // address, runs its handlers on a pool of epoll threads of the library's, and
 // draws on at most `Studios` of them at once (StudioPool); a request that
-// finds `Queue` others already waiting to draw is answered 503.
+// finds `Queue` others already waiting to draw is answered 503, and so is
+// the first request of a connection over its address's limit, which then
+// ends.
 //
 // libmicrohttpd's own connection timeout counts only idleness, so a client
 // that sends one byte a second would hold its connection for ever: a watcher
@@ -38,7 +40,9 @@ struct ServiceSettings {
   std::size_t MaxUriBytes = 8192;
   std::size_t MaxBodyBytes = 1u << 20;
   unsigned MaxConnections = 1024;
-  unsigned MaxConnectionsPerAddress = 128;
+  // As many as the service takes: behind a reverse proxy (docs/deploy/) every
+  // connection comes from the proxy's address.
+  unsigned MaxConnectionsPerAddress = 1024;
   unsigned TimeoutSeconds = 10;
   std::string ProgramDirectory;  // ends in "/": where the shipped fonts are
   std::string Build;             // BuildIdentity of the program and its fonts

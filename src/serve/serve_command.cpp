@@ -76,7 +76,8 @@ void AddOptions(CLI::App& app, ServeOptions& options) {
       ->type_name("N")
       ->check(CLI::Range(1u, 1u << 20).description(""))
       ->capture_default_str();
-  app.add_option("--max-per-address", options.MaxPerAddress, "Connections from one address")
+  app.add_option("--max-per-address", options.MaxPerAddress,
+                 "Connections from one address; more are answered 503")
       ->type_name("N")
       ->check(CLI::Range(1u, 1u << 20).description(""))
       ->capture_default_str();

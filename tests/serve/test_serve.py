@@ -343,7 +343,8 @@ class ConnectionsTest(unittest.TestCase):
             self.assertEqual(service.stop(), 0)
 
     def test_two_hundred_concurrent_clients(self):
-        service = Service("--max-per-address", "256", "--queue", "256", "--cache-mb", "1")
+        # At the defaults: behind a proxy every client comes from its address.
+        service = Service()
         try:
             queries = [board(fen=fen, size=str(size)) for fen in OPENING for size in (16, 24)]
             expected = {q: service.get(q)[2] for q in queries}
@@ -401,24 +402,32 @@ class ConnectionsTest(unittest.TestCase):
         finally:
             self.assertEqual(service.stop(), 0)
 
-    def test_connections_per_address_are_limited(self):
+    def test_connections_over_the_per_address_limit_are_answered_503(self):
         service = Service("--max-per-address", "3")
         try:
             held = [connect(service) for _ in range(3)]
             with connect(service) as refused:
-                self.assertEqual(refused.recv(10), b"")
+                refused.sendall(b"GET /health HTTP/1.1\r\nHost: t\r\n\r\n"
+                                b"GET /health HTTP/1.1\r\nHost: t\r\n\r\n")
+                received = b""
+                while chunk := refused.recv(65536):
+                    received += chunk
+            self.assertEqual(received.count(b"HTTP/1.1 "), 1, received)
+            status, headers, body = read_response(io.BytesIO(received))
+            self.assertEqual((status, headers["retry-after"], headers["connection"]),
+                             (503, "1", "close"))
+            self.assertIn("3 connections from 127.0.0.1", body.decode())
             for sock in held:
+                sock.sendall(b"GET /health HTTP/1.1\r\nHost: t\r\n\r\n")
+                self.assertEqual(read_response(sock.makefile("rb"))[0], 200)
                 sock.close()
             # Served again once the service has seen the three go.
             deadline = time.monotonic() + 30
-            while time.monotonic() < deadline:
-                try:
-                    self.assertEqual(service.get("/health")[0], 200)
-                    break
-                except ConnectionError:
-                    time.sleep(0.05)
-            else:
-                self.fail("not served after the held connections closed")
+            while service.get("/health")[0] != 200:
+                self.assertLess(time.monotonic(), deadline, "still refused")
+                time.sleep(0.05)
+            self.assertEqual(
+                service.metric('velmora_http_requests_total{path="/health",status="503"}'), 1)
         finally:
             self.assertEqual(service.stop(), 0)
 
