@@ -25,6 +25,7 @@
 #include "base/file_descriptor.h"
 #include "serve/entity_tag.h"
 #include "serve/game_request.h"
+#include "serve/memory_budget.h"
 #include "serve/picture_studio.h"
 #include "serve/response_cache.h"
 #include "serve/service_metrics.h"
@@ -78,6 +79,7 @@ struct RequestState {
   bool Started = false;
   bool Answered = false;
   std::string Body;
+  MemoryReservation BodyHeld;
   unsigned Status = 0;
   std::uint64_t Bytes = 0;
   double RenderSeconds = 0;
@@ -196,20 +198,51 @@ std::uint16_t BoundPort(int fd) {
                    : reinterpret_cast<const sockaddr_in*>(&address)->sin_port);
 }
 
+// A thread's stack as far as a handler touches it, and its allocator cache.
+constexpr std::size_t ThreadBytes = 256u << 10;
+
 }  // namespace
+
+std::size_t ConnectionMemoryBytes(const ServiceSettings& settings) {
+  return std::max(SmallestConnectionMemory, 2 * settings.MaxUriBytes + 16384);
+}
+
+std::size_t RequestMemory(std::size_t maxBytes, std::size_t residentBytes,
+                          const ServiceSettings& settings) {
+  const std::size_t threads = settings.Studios + settings.Queue + 2;
+  const std::size_t fixed = residentBytes +
+                            settings.MaxConnections * ConnectionMemoryBytes(settings) +
+                            threads * ThreadBytes;
+  DiagramOptions largest;
+  largest.SquareSize = settings.Limits.Picture.MaxSquareSize;
+  largest.Caption = "x";
+  const std::size_t needed = settings.CacheBytes + RendererBytes(largest) +
+                             GameDrawingBytes(largest) + settings.MaxBodyBytes;
+  const std::size_t rest = maxBytes > fixed ? (maxBytes - fixed) / 8 * 7 : 0;
+  if (rest < needed) {
+    constexpr std::size_t Megabyte = 1u << 20;
+    const std::size_t least = fixed + needed / 7 * 8;
+    throw VelmoraError(ErrorKind::Conversion,
+                       "--max-memory " + std::to_string(maxBytes / Megabyte) +
+                           " MB leaves too little for the cache, the connections and one "
+                           "drawing at the largest size: give at least " +
+                           std::to_string((least + Megabyte - 1) / Megabyte) + " MB");
+  }
+  return rest;
+}
 
 class HttpService::Implementation {
  public:
   Implementation(ServiceSettings settings, const AccessLog* log)
       : settings_(std::move(settings)),
         log_(log),
-        studios_(settings_.Studios, settings_.Queue, settings_.Fonts),
+        budget_(settings_.RequestMemoryBytes),
+        studios_(settings_.Studios, settings_.Queue, settings_.Fonts, &budget_),
         cache_(settings_.CacheBytes) {
     FileDescriptor listening = ListenOn(settings_);
     port_ = BoundPort(listening.Get());
     const unsigned threads = settings_.Studios + settings_.Queue + 1;
-    const std::size_t memory =
-        std::max(SmallestConnectionMemory, 2 * settings_.MaxUriBytes + 16384);
+    const std::size_t memory = ConnectionMemoryBytes(settings_);
     unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC;
     if (settings_.Listen.Ipv6) flags |= MHD_USE_IPv6;
     daemon_ = MHD_start_daemon(flags, 0, nullptr, nullptr, &Implementation::Handle, this,  //
@@ -325,6 +358,7 @@ class HttpService::Implementation {
     auto& service = *static_cast<Implementation*>(self);
     ++service.active_;
     auto* request = new RequestState;
+    request->BodyHeld = MemoryReservation(service.budget_);
     request->Uri = uri;
     request->Client = ClientOf(connection);
     return request;
@@ -384,6 +418,13 @@ class HttpService::Implementation {
       if (request.Body.size() + *dataSize > settings_.MaxBodyBytes) {
         *dataSize = 0;
         return Send(connection, request, BodyTooLarge());
+      }
+      if (!request.BodyHeld.TryResize(request.Body.size() + *dataSize)) {
+        *dataSize = 0;
+        Answer answer =
+            TextAnswer(503, "the service is using the memory --max-memory gives it; try again");
+        answer.Close = true;
+        return Send(connection, request, answer);
       }
       request.Body.append(data, *dataSize);
       *dataSize = 0;
@@ -498,7 +539,7 @@ class HttpService::Implementation {
     if (ifNoneMatch != nullptr && MatchesEntityTag(ifNoneMatch, tag)) {
       answer.Status = 304;
       answer.NotModified = true;
-      answer.Picture = std::make_shared<EncodedPicture>(EncodedPicture{{}, tag});
+      answer.Picture = std::make_shared<EncodedPicture>(EncodedPicture{{}, tag, {}});
       return answer;
     }
     answer.Picture = cache_.Find(canonical);
@@ -512,8 +553,10 @@ class HttpService::Implementation {
                                  " requests are waiting; try again");
     }
     const auto start = Clock::now();
-    auto picture = std::make_shared<EncodedPicture>(EncodedPicture{draw(**studio), tag});
+    auto picture = std::make_shared<EncodedPicture>(
+        EncodedPicture{draw(**studio), tag, MemoryReservation(budget_)});
     studio.reset();
+    picture->Held.Resize(picture->Bytes.capacity() + sizeof(EncodedPicture) + canonical.size());
     request.RenderSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     metrics_.CountRender(request.RenderSeconds);
     cache_.Keep(canonical, picture);
@@ -563,6 +606,7 @@ class HttpService::Implementation {
 
   const ServiceSettings settings_;
   const AccessLog* const log_;
+  MemoryBudget budget_;
   StudioPool studios_;
   ResponseCache cache_;
   ServiceMetrics metrics_;

@@ -44,10 +44,25 @@ struct ServiceSettings {
   // connection comes from the proxy's address.
   unsigned MaxConnectionsPerAddress = 1024;
   unsigned TimeoutSeconds = 10;
+  // What pictures, renderers, drawings and bodies may hold in all
+  // (MemoryBudget); RequestMemory gives it for a --max-memory.
+  std::size_t RequestMemoryBytes = std::size_t{512} << 20;
   std::string ProgramDirectory;  // ends in "/": where the shipped fonts are
   std::string Build;             // BuildIdentity of the program and its fonts
   FontShelf Fonts;               // every font a request may name
 };
+
+// The bytes a connection may hold in the library's own buffers.
+std::size_t ConnectionMemoryBytes(const ServiceSettings& settings);
+
+// What the requests may hold under maxBytes for the whole process, which held
+// residentBytes before serving: the rest less every connection's buffers, a
+// stack a thread, and an eighth for the allocator's own. Raises the
+// conversion error "--max-memory N MB leaves too little for ...: give at
+// least M MB" when that is less than the cache and one drawing at the
+// largest size.
+std::size_t RequestMemory(std::size_t maxBytes, std::size_t residentBytes,
+                          const ServiceSettings& settings);
 
 class HttpService {
  public:

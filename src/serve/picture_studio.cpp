@@ -11,18 +11,64 @@ FontShelf LoadFonts(const std::vector<std::string>& files) {
   return fonts;
 }
 
+namespace {
+
+std::size_t PictureBytes(const DiagramOptions& options) {
+  return BytesPerPixel * static_cast<std::size_t>(PictureSide(options)) *
+         static_cast<std::size_t>(PictureHeight(options));
+}
+
+// Measured (tests/serve): at most 3.7 pictures and 1.4 MB at any size, with
+// or without a caption, in every shipped font.
+constexpr std::size_t RendererPictures = 4;
+constexpr std::size_t RendererFixedBytes = 2u << 20;
+// cairo's surfaces for SVG and PDF hold paths, not pixels.
+constexpr std::size_t VectorDrawingBytes = 16u << 20;
+
+}  // namespace
+
+std::size_t RendererBytes(const DiagramOptions& options) {
+  return RendererPictures * PictureBytes(options) + RendererFixedBytes;
+}
+
+std::size_t GameDrawingBytes(const DiagramOptions& options) {
+  // The frame, the last one, the first's rows and the rows being compressed.
+  return 4 * (PictureBytes(options) + static_cast<std::size_t>(PictureHeight(options)));
+}
+
+MemoryReservation PictureStudio::Reserve(std::size_t bytes) {
+  MemoryReservation reservation = budget_ == nullptr ? MemoryReservation()
+                                                     : MemoryReservation(*budget_);
+  if (reservation.TryResize(bytes)) return reservation;
+  DropRenderers();
+  if (reservation.TryResize(bytes)) return reservation;
+  if (reclaim_) reclaim_();
+  reservation.Resize(bytes);
+  return reservation;
+}
+
+void PictureStudio::DropRenderers() { renderers_.clear(); }
+
 Renderer& PictureStudio::RendererFor(const BoardLook& look) {
   for (auto kept = renderers_.begin(); kept != renderers_.end(); ++kept) {
-    if (kept->first == look.Key) {
+    if (kept->Key == look.Key) {
       renderers_.splice(renderers_.begin(), renderers_, kept);
-      return *renderers_.front().second;
+      return *renderers_.front().Drawer;
     }
   }
-  if (renderers_.size() >= KeptRenderers) renderers_.pop_back();
+  const std::size_t bytes = RendererBytes(look.Options);
+  std::size_t keptBytes = 0;
+  for (const KeptRenderer& kept : renderers_) keptBytes += kept.Held.Bytes();
+  while (!renderers_.empty() &&
+         (renderers_.size() >= KeptRenderers || keptBytes + bytes > KeptRendererBytes)) {
+    keptBytes -= renderers_.back().Held.Bytes();
+    renderers_.pop_back();
+  }
+  MemoryReservation held = Reserve(bytes);
   // The query names only shipped fonts, all on the shelf.
-  renderers_.emplace_front(look.Key,
-                           std::make_unique<Renderer>(fonts_.at(look.Options.Font), look.Options));
-  return *renderers_.front().second;
+  auto renderer = std::make_unique<Renderer>(fonts_.at(look.Options.Font), look.Options);
+  renderers_.push_front({look.Key, std::move(renderer), std::move(held)});
+  return *renderers_.front().Drawer;
 }
 
 std::vector<std::uint8_t> PictureStudio::Board(const BoardRequest& request) {
@@ -33,6 +79,7 @@ std::vector<std::uint8_t> PictureStudio::Board(const BoardRequest& request) {
 std::vector<std::uint8_t> PictureStudio::VectorBoard(const BoardRequest& request,
                                                      VectorFormat format) {
   const DiagramOptions& options = request.Look.Options;
+  const MemoryReservation drawing = Reserve(VectorDrawingBytes);
   return RenderVectorDiagram(fonts_.at(options.Font), options, request.Position, format);
 }
 
@@ -41,20 +88,31 @@ std::vector<std::uint8_t> PictureStudio::Game(const GameRequest& request) {
   const Renderer& first = RendererFor(request.Look);
   const std::int32_t width = first.Side();
   const std::int32_t height = first.Height();
-  frame_.resize(BytesPerPixel * static_cast<std::size_t>(width) * height);
-  const PixelView target{frame_.data(), width, height,
+  const std::size_t drawingBytes = GameDrawingBytes(request.Look.Options);
+  MemoryReservation drawing = Reserve(drawingBytes);
+  std::vector<std::uint8_t> pixels(BytesPerPixel * static_cast<std::size_t>(width) * height);
+  const PixelView target{pixels.data(), width, height,
                          static_cast<std::ptrdiff_t>(BytesPerPixel) * width, PixelOrder::Rgba};
   AnimatedPngWriter writer(width, height, static_cast<std::uint32_t>(request.Frames.size()),
                            deflater_);
   for (const GameFrame& frame : request.Frames) {
     RendererFor(frame.Look).Render(frame.Position, target);
-    writer.AddFrame(frame_.data(), frame.Delay);
+    writer.AddFrame(pixels.data(), frame.Delay);
+    drawing.Resize(drawingBytes + writer.CompressedBytes());
   }
+  // The file is the compressed frames once more.
+  drawing.Resize(drawingBytes + 2 * writer.CompressedBytes());
   return writer.Finish();
 }
 
-StudioPool::StudioPool(unsigned studios, unsigned queue, const FontShelf& fonts)
-    : queue_(queue), fonts_(fonts), unmade_(studios) {}
+StudioPool::StudioPool(unsigned studios, unsigned queue, const FontShelf& fonts,
+                       MemoryBudget* budget)
+    : queue_(queue), fonts_(fonts), budget_(budget), unmade_(studios) {}
+
+void StudioPool::DropIdleRenderers() {
+  const std::lock_guard lock(mutex_);
+  for (const std::unique_ptr<PictureStudio>& studio : free_) studio->DropRenderers();
+}
 
 StudioPool::Lease::~Lease() {
   if (studio_) pool_->Return(std::move(studio_));
@@ -70,7 +128,7 @@ std::optional<StudioPool::Lease> StudioPool::Acquire() {
   }
   std::unique_ptr<PictureStudio> studio;
   if (free_.empty()) {
-    studio = std::make_unique<PictureStudio>(fonts_);
+    studio = std::make_unique<PictureStudio>(fonts_, budget_, [this] { DropIdleRenderers(); });
     --unmade_;
   } else {
     studio = std::move(free_.back());

@@ -6,10 +6,18 @@
 // One thread at a time uses a studio; StudioPool hands studios out to the
 // server's threads, at most one a thread, and turns requests away when more
 // are waiting for one than its queue holds.
+//
+// Memory: every renderer a studio keeps, and every buffer a drawing holds,
+// is reserved from the service's MemoryBudget by its bound (RendererBytes,
+// GameDrawingBytes); a studio keeps at most KeptRendererBytes of renderers,
+// the one it draws with included, or that one alone when it is larger. When the budget is short a
+// studio drops its own renderers, then the idle studios' ones; if it is still short the drawing
+// raises the out-of-memory error, for a 503.
 #pragma once
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -21,6 +29,7 @@
 
 #include "diagram/png_image_data.h"
 #include "serve/game_request.h"
+#include "serve/memory_budget.h"
 #include "vector/vector_picture.h"
 #include "velmora/font.h"
 #include "velmora/png_writer.h"
@@ -34,9 +43,25 @@ using FontShelf = std::map<std::string, std::shared_ptr<const Font>>;
 // Loads every file. Raises Font::Load's errors.
 FontShelf LoadFonts(const std::vector<std::string>& files);
 
+// At least the bytes a renderer of the options allocates, with its picture,
+// glyph cache, tiles, caption face and PNG file, and the PNG writer's own.
+std::size_t RendererBytes(const DiagramOptions& options);
+
+// At least the bytes a game drawn with the options holds besides its
+// renderer before its frames are compressed: its frame, the last one and
+// the rows of the first and of the one being compressed.
+std::size_t GameDrawingBytes(const DiagramOptions& options);
+
+// The bytes a studio may keep in renderers, unless one alone is larger.
+inline constexpr std::size_t KeptRendererBytes = 32u << 20;
+
 class PictureStudio {
  public:
-  explicit PictureStudio(const FontShelf& fonts) : fonts_(fonts) {}
+  // budget may be null: nothing counted. reclaim, if any, is called when the
+  // budget is short, to free what others keep.
+  explicit PictureStudio(const FontShelf& fonts, MemoryBudget* budget = nullptr,
+                         std::function<void()> reclaim = {})
+      : fonts_(fonts), budget_(budget), reclaim_(std::move(reclaim)) {}
 
   // The PNG file of the request, the bytes `velmora render` writes for the
   // same options. Raises the errors of Renderer and PngWriter.
@@ -51,25 +76,39 @@ class PictureStudio {
   // pixels of the first position's still picture.
   std::vector<std::uint8_t> Game(const GameRequest& request);
 
+  // Frees the renderers kept, and their share of the budget.
+  void DropRenderers();
+
  private:
+  struct KeptRenderer {
+    std::string Key;
+    std::unique_ptr<Renderer> Drawer;
+    MemoryReservation Held;
+  };
+
   Renderer& RendererFor(const BoardLook& look);
+  // A reservation of bytes, made by freeing what is kept if need be. Raises
+  // MemoryReservation::Resize's error.
+  MemoryReservation Reserve(std::size_t bytes);
 
   const FontShelf& fonts_;
+  MemoryBudget* const budget_;
+  const std::function<void()> reclaim_;
   // Few: a renderer holds a whole picture. A game alternating between two
   // looks (a frame's own marks and none) keeps both.
   static constexpr std::size_t KeptRenderers = 3;
-  std::list<std::pair<std::string, std::unique_ptr<Renderer>>> renderers_;
+  std::list<KeptRenderer> renderers_;
   PngWriter rgba_{PngFormat::Rgba};
   PngWriter indexed_{PngFormat::Indexed};
   Libdeflater deflater_;  // for the frames of games
-  std::vector<std::uint8_t> frame_;
 };
 
 class StudioPool {
  public:
   // studios drawing at once, and up to queue requests waiting for one. The
-  // fonts must outlive the pool.
-  StudioPool(unsigned studios, unsigned queue, const FontShelf& fonts);
+  // fonts and the budget (which may be null) must outlive the pool.
+  StudioPool(unsigned studios, unsigned queue, const FontShelf& fonts,
+             MemoryBudget* budget = nullptr);
 
   class Lease {
    public:
@@ -93,9 +132,12 @@ class StudioPool {
 
  private:
   void Return(std::unique_ptr<PictureStudio> studio);
+  // The renderers of the studios no one is drawing with.
+  void DropIdleRenderers();
 
   const unsigned queue_;
   const FontShelf& fonts_;
+  MemoryBudget* const budget_;
   mutable std::mutex mutex_;
   std::condition_variable returned_;
   std::vector<std::unique_ptr<PictureStudio>> free_;

@@ -406,6 +406,9 @@ class ConnectionsTest(unittest.TestCase):
         service = Service("--max-per-address", "3")
         try:
             held = [connect(service) for _ in range(3)]
+            for sock in held:  # each answered, so counted
+                sock.sendall(b"GET /health HTTP/1.1\r\nHost: t\r\n\r\n")
+                self.assertEqual(read_response(sock.makefile("rb"))[0], 200)
             with connect(service) as refused:
                 refused.sendall(b"GET /health HTTP/1.1\r\nHost: t\r\n\r\n"
                                 b"GET /health HTTP/1.1\r\nHost: t\r\n\r\n")
@@ -469,6 +472,43 @@ class LoadTest(unittest.TestCase):
             self.assertIn("every renderer is busy", body.decode())
             self.assertEqual(game["answer"][0], 200)
             self.assertEqual(service.get(board(fen=MATE, size="17"))[0], 200)
+        finally:
+            self.assertEqual(service.stop(), 0)
+
+    def test_requests_beyond_max_memory_are_answered_503(self):
+        import subprocess
+        from service import PROGRAM
+        run = subprocess.run([PROGRAM, "serve", "--max-memory", "20", "--threads", "4",
+                              "--cache-mb", "1"],
+                             capture_output=True, timeout=30, check=False)
+        self.assertEqual(run.returncode, 2)
+        least = re.search(rb"--max-memory 20 MB leaves too little for the cache, the "
+                          rb"connections and one drawing at the largest size: give at least "
+                          rb"(\d+) MB", run.stderr)
+        self.assertIsNotNone(least, run.stderr)
+        # Room for one game at the largest size at a time, not four.
+        service = Service("--max-memory", str(int(least.group(1)) + 8), "--threads", "4",
+                          "--cache-mb", "1")
+        try:
+            games = [json.dumps({"frames": [{"fen": fen, "lastMove": move}
+                                            for fen, move in zip(OPENING, ["e2e4", "e7e5",
+                                                                           "g1f3", "b8c6"])],
+                                 "size": 128, "light": "%06x" % (0x808080 + index)})
+                     for index in range(8)]
+            with concurrent.futures.ThreadPoolExecutor(8) as pool:
+                answers = list(pool.map(lambda body: service.request("POST", "/game.png", body),
+                                        games))
+            statuses = sorted(status for status, _, _ in answers)
+            self.assertIn(200, statuses)
+            self.assertIn(503, statuses)
+            self.assertEqual(set(statuses), {200, 503})
+            for status, headers, body in answers:
+                if status == 503:
+                    self.assertEqual(headers["retry-after"], "1")
+                    self.assertIn("--max-memory", body.decode())
+            # What the drawings held is given back once they are answered.
+            for body in games:
+                self.assertEqual(service.request("POST", "/game.png", body)[0], 200)
         finally:
             self.assertEqual(service.stop(), 0)
 
