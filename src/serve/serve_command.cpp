@@ -151,6 +151,7 @@ ServiceSettings SettingsOf(const ServeOptions& options, const std::string& progr
   files.insert(files.begin(), ExecutablePath());
   // Captions are set in the shipped text face, which renderers load.
   files.push_back(FindCaptionFont(programDirectory));
+  for (std::string& library : PictureLibraryFiles()) files.push_back(std::move(library));
   settings.Build = BuildIdentity(files);
   settings.RequestMemoryBytes =
       RequestMemory(options.MaxMemoryMegabytes * Megabyte, ResidentBytes(), settings);

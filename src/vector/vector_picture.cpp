@@ -131,6 +131,8 @@ std::unique_ptr<cairo_surface_t, SurfaceDeleter> Surface(VectorFormat format, do
   }
   cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(Append, &file, width, height);
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, Creator);
+  // No date: the same picture is the same bytes whenever it is drawn.
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, "");
   return std::unique_ptr<cairo_surface_t, SurfaceDeleter>(surface);
 }
 

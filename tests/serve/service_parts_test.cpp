@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <netinet/in.h>
+#include <unistd.h>
 
 #include <thread>
 
@@ -123,6 +124,17 @@ TEST(EntityTag, NamesTheBuildAndTheRequest) {
                {"", false},
                {tag.substr(1), false}};
   for (const auto& c : cases) EXPECT_EQ(MatchesEntityTag(c.header, tag), c.matches) << c.header;
+}
+
+TEST(PictureLibraryFiles, AreTheLoadedLibrariesThatShapeTheBytes) {
+  std::set<std::string> names;
+  for (const std::string& file : PictureLibraryFiles()) {
+    EXPECT_EQ(::access(file.c_str(), R_OK), 0) << file;
+    const std::string name = file.substr(file.rfind('/') + 1);
+    names.insert(name.substr(0, name.find(".so") + 3));
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"libcairo.so", "libpixman-1.so", "libfreetype.so",
+                                          "libdeflate.so", "libz.so"}));
 }
 
 TEST(ParseListenAddress, TakesNumericAddressesWithPorts) {

@@ -37,9 +37,6 @@ def pixels(png):
     return Image.open(io.BytesIO(png)).convert("RGBA")
 
 
-_PDF_DATE = re.compile(rb"/CreationDate \(D:[0-9Z+\-']*\)")
-
-
 class PicturesTest(unittest.TestCase):
     """The pictures of /board.png, .svg and .pdf are the command's bytes, for
     GET and HEAD."""
@@ -126,7 +123,7 @@ class PicturesTest(unittest.TestCase):
                     self.assertEqual(headers["cache-control"],
                                      "public, max-age=31536000, immutable")
                     expected = render("--format", extension, *arguments)
-                    self.assertEqual(_PDF_DATE.sub(b"", body), _PDF_DATE.sub(b"", expected))
+                    self.assertEqual(body, expected)
                     png_tag = self.service.get(board(**query))[1]["etag"]
                     self.assertNotEqual(headers["etag"], png_tag)
                     status, head, nothing = self.service.request("HEAD", target)
@@ -311,6 +308,13 @@ class CachingTest(unittest.TestCase):
             self.assertEqual(first.get(target)[0], 200)
             self.assertEqual(first.metric("velmora_cache_hits_total"), 0)
             self.assertEqual(first.metric("velmora_render_seconds_count"), 2)
+            # The same tag names the same bytes, drawn twice or by another.
+            for target in ["/board.pdf?fen=" + urllib.parse.quote(MATE),
+                           "/board.svg?fen=" + urllib.parse.quote(MATE)]:
+                answers = [first.get(target)]
+                time.sleep(1.1)  # a date in the file would differ by now
+                answers += [first.get(target), second.get(target)]
+                self.assertEqual(len({(h["etag"], body) for _, h, body in answers}), 1, target)
         finally:
             self.assertEqual(first.stop(), 0)
             self.assertEqual(second.stop(), 0)
