@@ -27,7 +27,7 @@
 #include <utility>
 #include <vector>
 
-#include "diagram/png_image_data.h"
+#include "png/png_image_data.h"
 #include "serve/game_request.h"
 #include "serve/memory_budget.h"
 #include "vector/vector_picture.h"
