@@ -1,0 +1,96 @@
+// Off-board squares, extreme values and misuse through the public API: each
+// a clear error, never a write outside the picture (the suite runs under
+// AddressSanitizer).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+
+#include "support/error_assertions.h"
+#include "velmora/renderer.h"
+
+namespace velmora {
+namespace {
+
+const std::string FontPath = VELMORA_SOURCE_DIR "/fonts/tolvendi/tolvfont.ttf";
+constexpr std::int32_t Huge = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t Least = std::numeric_limits<std::int32_t>::min();
+
+TEST(Renderer, RefusesEverySquareOffTheBoard) {
+  const Square offBoard[] = {{9, 9}, {0, 100000}, {-1, 0}, {8, 0}, {0, 8}, {Huge, Huge}, {Least, 3}};
+  const struct {
+    const char* what;
+    std::function<void(DiagramOptions&, Square)> place;
+  } fields[] = {
+      {"the last move", [](DiagramOptions& o, Square s) { o.LastMove = Arrow{s, {0, 0}}; }},
+      {"the last move", [](DiagramOptions& o, Square s) { o.LastMove = Arrow{{4, 4}, s}; }},
+      {"a mark", [](DiagramOptions& o, Square s) { o.Marks = {{{1, 1}}, {s}}; }},
+      {"an arrow", [](DiagramOptions& o, Square s) { o.Arrows = {{s, {3, 3}}}; }},
+      {"an arrow", [](DiagramOptions& o, Square s) { o.Arrows = {{{3, 3}, s}}; }},
+      {"the king in check", [](DiagramOptions& o, Square s) { o.Check.King = s; }},
+  };
+  const Fen position = std::get<Fen>(ParseFen("8/8/8/4k3/8/8/4P3/4K3 w - - 0 1"));
+  const std::shared_ptr<const Font> font = Font::Load(FontPath);
+  for (const auto& field : fields) {
+    for (const Square square : offBoard) {
+      DiagramOptions options;
+      options.SquareSize = 8;
+      field.place(options, square);
+      const std::string expected =
+          std::string(field.what) + " is off the board: file " + std::to_string(square.File) +
+          ", rank " + std::to_string(square.Rank) + " (files and ranks are 0 to 7)";
+      EXPECT_VELMORA_ERROR(CheckOptions(options), ErrorKind::Range, expected);
+      EXPECT_VELMORA_ERROR(Renderer(font, options), ErrorKind::Range, expected);
+    }
+  }
+  // Every corner of the board is on it.
+  DiagramOptions corners;
+  corners.SquareSize = 8;
+  corners.LastMove = Arrow{{0, 0}, {7, 7}};
+  corners.Marks = {{{7, 0}}, {{0, 7}}};
+  corners.Arrows = {{{0, 7}, {7, 0}}};
+  corners.Check.King = Square{7, 7};
+  Renderer renderer(font, corners);
+  EXPECT_EQ(renderer.Render(position).Width, 80);
+}
+
+TEST(PngWriter, RefusesAPictureWithoutPixels) {
+  std::uint8_t pixel[4] = {1, 2, 3, 4};
+  const struct {
+    PixelView view;
+    const char* message;
+  } cases[] = {
+      {PixelView{}, "the picture has no pixels"},
+      {PixelView{nullptr, 1, 1, 4, PixelOrder::Rgba}, "the picture has no pixels"},
+      {PixelView{pixel, 0, 1, 4, PixelOrder::Rgba}, "the picture is 0 x 1 pixels, not at least 1 x 1"},
+      {PixelView{pixel, 1, -3, 4, PixelOrder::Rgba}, "the picture is 1 x -3 pixels, not at least 1 x 1"},
+      {PixelView{pixel, 1, 1, 2, PixelOrder::Rgba},
+       "the picture's rows are 2 bytes apart, fewer than its width needs"},
+  };
+  for (const PngFormat format : {PngFormat::Indexed, PngFormat::Rgba}) {
+    for (const bool grey : {false, true}) {
+      PngPrint print;
+      print.Grey = grey;
+      PngWriter writer(format, PngCompressor::Libdeflate, print);
+      for (const auto& c : cases) {
+        EXPECT_VELMORA_ERROR(writer.Encode(c.view), ErrorKind::Range, c.message);
+      }
+      EXPECT_FALSE(writer.Encode(PixelView{pixel, 1, 1, 4, PixelOrder::Rgba}).empty());
+    }
+  }
+}
+
+TEST(Renderer, PngBeforeAnyPictureIsAnError) {
+  for (const PngFormat format : {PngFormat::Indexed, PngFormat::Rgba}) {
+    DiagramOptions options;
+    options.SquareSize = 8;
+    options.Format = format;
+    Renderer renderer(Font::Load(FontPath), options);
+    PngWriter writer(format);
+    EXPECT_VELMORA_ERROR(renderer.Png(writer), ErrorKind::Range,
+                         "no picture is drawn yet: Render one before asking for its PNG file");
+  }
+}
+
+}  // namespace
+}  // namespace velmora
