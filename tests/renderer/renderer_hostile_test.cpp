@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "support/error_assertions.h"
+#include "vector/vector_picture.h"
 #include "velmora/renderer.h"
 
 namespace velmora {
@@ -17,16 +18,32 @@ constexpr std::int32_t Huge = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t Least = std::numeric_limits<std::int32_t>::min();
 
 TEST(Renderer, RefusesEverySquareOffTheBoard) {
-  const Square offBoard[] = {{9, 9}, {0, 100000}, {-1, 0}, {8, 0}, {0, 8}, {Huge, Huge}, {Least, 3}};
+  const Square offBoard[] = {{9, 9}, {0, 100000},  {-1, 0},   {8, 0},
+                             {0, 8}, {Huge, Huge}, {Least, 3}};
   const struct {
     const char* what;
     std::function<void(DiagramOptions&, Square)> place;
   } fields[] = {
-      {"the last move", [](DiagramOptions& o, Square s) { o.LastMove = Arrow{s, {0, 0}}; }},
-      {"the last move", [](DiagramOptions& o, Square s) { o.LastMove = Arrow{{4, 4}, s}; }},
-      {"a mark", [](DiagramOptions& o, Square s) { o.Marks = {{{1, 1}}, {s}}; }},
-      {"an arrow", [](DiagramOptions& o, Square s) { o.Arrows = {{s, {3, 3}}}; }},
-      {"an arrow", [](DiagramOptions& o, Square s) { o.Arrows = {{{3, 3}, s}}; }},
+      {"the last move",
+       [](DiagramOptions& o, Square s) {
+         o.LastMove = Arrow{s, {0, 0}};
+       }},
+      {"the last move",
+       [](DiagramOptions& o, Square s) {
+         o.LastMove = Arrow{{4, 4}, s};
+       }},
+      {"a mark",
+       [](DiagramOptions& o, Square s) {
+         o.Marks = {{{1, 1}}, {s}};
+       }},
+      {"an arrow",
+       [](DiagramOptions& o, Square s) {
+         o.Arrows = {{s, {3, 3}}};
+       }},
+      {"an arrow",
+       [](DiagramOptions& o, Square s) {
+         o.Arrows = {{{3, 3}, s}};
+       }},
       {"the king in check", [](DiagramOptions& o, Square s) { o.Check.King = s; }},
   };
   const Fen position = std::get<Fen>(ParseFen("8/8/8/4k3/8/8/4P3/4K3 w - - 0 1"));
@@ -36,9 +53,9 @@ TEST(Renderer, RefusesEverySquareOffTheBoard) {
       DiagramOptions options;
       options.SquareSize = 8;
       field.place(options, square);
-      const std::string expected =
-          std::string(field.what) + " is off the board: file " + std::to_string(square.File) +
-          ", rank " + std::to_string(square.Rank) + " (files and ranks are 0 to 7)";
+      const std::string expected = std::string(field.what) + " is off the board: file " +
+                                   std::to_string(square.File) + ", rank " +
+                                   std::to_string(square.Rank) + " (files and ranks are 0 to 7)";
       EXPECT_VELMORA_ERROR(CheckOptions(options), ErrorKind::Range, expected);
       EXPECT_VELMORA_ERROR(Renderer(font, options), ErrorKind::Range, expected);
     }
@@ -62,8 +79,10 @@ TEST(PngWriter, RefusesAPictureWithoutPixels) {
   } cases[] = {
       {PixelView{}, "the picture has no pixels"},
       {PixelView{nullptr, 1, 1, 4, PixelOrder::Rgba}, "the picture has no pixels"},
-      {PixelView{pixel, 0, 1, 4, PixelOrder::Rgba}, "the picture is 0 x 1 pixels, not at least 1 x 1"},
-      {PixelView{pixel, 1, -3, 4, PixelOrder::Rgba}, "the picture is 1 x -3 pixels, not at least 1 x 1"},
+      {PixelView{pixel, 0, 1, 4, PixelOrder::Rgba},
+       "the picture is 0 x 1 pixels, not at least 1 x 1"},
+      {PixelView{pixel, 1, -3, 4, PixelOrder::Rgba},
+       "the picture is 1 x -3 pixels, not at least 1 x 1"},
       {PixelView{pixel, 1, 1, 2, PixelOrder::Rgba},
        "the picture's rows are 2 bytes apart, fewer than its width needs"},
   };
@@ -89,6 +108,50 @@ TEST(Renderer, PngBeforeAnyPictureIsAnError) {
     PngWriter writer(format);
     EXPECT_VELMORA_ERROR(renderer.Png(writer), ErrorKind::Range,
                          "no picture is drawn yet: Render one before asking for its PNG file");
+  }
+}
+
+TEST(Renderer, RefusesGlyphsBeyondTheOutlineBoundsInEveryFormat) {
+  const std::string fixtures = VELMORA_SOURCE_DIR "/tests/fixtures/";
+  const struct {
+    std::string font;
+    const char* message;
+  } cases[] = {
+      {fixtures + "far.ttf",
+       "glyph 0x2A cannot be loaded: its outline reaches 1000 em from its origin, more than the 4 "
+       "a glyph may"},
+      {fixtures + "overflow.ttf",
+       "glyph 0x2B cannot be loaded: its outline has 16376 points, more than the 4096 a glyph "
+       "may have"},
+  };
+  const Fen empty = std::get<Fen>(ParseFen("8/8/8/8/8/8/8/8 w - - 0 1"));
+  for (const auto& c : cases) {
+    const std::shared_ptr<const Font> font = Font::Load(c.font);
+    DiagramOptions options;
+    options.SquareSize = 48;
+    options.Frame = false;
+    Renderer renderer(font, options);
+    EXPECT_VELMORA_ERROR(renderer.Render(empty), ErrorKind::FileOpen, c.message);
+    for (const VectorFormat format : {VectorFormat::Svg, VectorFormat::Pdf}) {
+      EXPECT_VELMORA_ERROR(RenderVectorDiagram(font, options, empty, format), ErrorKind::FileOpen,
+                           c.message);
+    }
+  }
+  // Pawns that reach 4 em, drawn alone on solid squares: a picture's pixels,
+  // and vector files up to the points cairo holds.
+  const std::shared_ptr<const Font> far = Font::Load(fixtures + "far.ttf");
+  DiagramOptions options;
+  options.Squares = SquareColors{{240, 217, 181, 255}, {181, 136, 99, 255}};
+  options.SquareSize = 16;
+  const Fen pawns = std::get<Fen>(ParseFen("8/pppppppp/8/8/8/8/PPPPPPPP/8 w - - 0 1"));
+  EXPECT_EQ(Renderer(far, options).Render(pawns).Width, 160);
+  for (const VectorFormat format : {VectorFormat::Svg, VectorFormat::Pdf}) {
+    options.SquareSize = 2048;
+    EXPECT_FALSE(RenderVectorDiagram(far, options, pawns, format).empty());
+    options.SquareSize = 2100;
+    EXPECT_VELMORA_ERROR(RenderVectorDiagram(far, options, pawns, format), ErrorKind::Range,
+                         "glyph 0x6F reaches 8400 points from its origin at 2100 points a "
+                         "square, more than the 8192 a vector file holds");
   }
 }
 
