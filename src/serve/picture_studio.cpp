@@ -84,19 +84,20 @@ std::vector<std::uint8_t> PictureStudio::VectorBoard(const BoardRequest& request
 }
 
 std::vector<std::uint8_t> PictureStudio::Game(const GameRequest& request) {
-  // Every frame's look differs from the game's in its marks alone: one size.
-  const Renderer& first = RendererFor(request.Look);
-  const std::int32_t width = first.Side();
-  const std::int32_t height = first.Height();
+  // A frame's look differs from the game's in its overlays alone (its last
+  // move and check), which one renderer draws picture by picture.
   const std::size_t drawingBytes = GameDrawingBytes(request.Look.Options);
   MemoryReservation drawing = Reserve(drawingBytes);
+  Renderer& renderer = RendererFor(request.Look);
+  const std::int32_t width = renderer.Side();
+  const std::int32_t height = renderer.Height();
   std::vector<std::uint8_t> pixels(BytesPerPixel * static_cast<std::size_t>(width) * height);
   const PixelView target{pixels.data(), width, height,
                          static_cast<std::ptrdiff_t>(BytesPerPixel) * width, PixelOrder::Rgba};
   AnimatedPngWriter writer(width, height, static_cast<std::uint32_t>(request.Frames.size()),
                            deflater_);
   for (const GameFrame& frame : request.Frames) {
-    RendererFor(frame.Look).Render(frame.Position, target);
+    renderer.Render(frame.Position, OverlaysOf(frame.Look.Options), target);
     writer.AddFrame(pixels.data(), frame.Delay);
     drawing.Resize(drawingBytes + writer.CompressedBytes());
   }

@@ -94,8 +94,7 @@ class PictureStudio {
   const FontShelf& fonts_;
   MemoryBudget* const budget_;
   const std::function<void()> reclaim_;
-  // Few: a renderer holds a whole picture. A game alternating between two
-  // looks (a frame's own marks and none) keeps both.
+  // Few: a renderer holds a whole picture.
   static constexpr std::size_t KeptRenderers = 3;
   std::list<KeptRenderer> renderers_;
   PngWriter rgba_{PngFormat::Rgba};
