@@ -3,6 +3,7 @@
 // AddressSanitizer).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -69,6 +70,48 @@ TEST(Renderer, RefusesEverySquareOffTheBoard) {
   corners.Check.King = Square{7, 7};
   Renderer renderer(font, corners);
   EXPECT_EQ(renderer.Render(position).Width, 80);
+}
+
+TEST(Renderer, DrawsEachPicturesOwnOverlaysAsARendererOfThemWould) {
+  const std::shared_ptr<const Font> font = Font::Load(FontPath);
+  const Fen position =
+      std::get<Fen>(ParseFen("r1bqkbnr/pppp1ppp/2n5/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 3 3"));
+  DiagramOptions base;
+  base.SquareSize = 16;
+  base.Marks = {{{4, 4}}};
+  const Overlays frames[] = {
+      {},
+      {Arrow{{6, 0}, {5, 2}}, {}, {}, {}},
+      {Arrow{{4, 1}, {4, 3}},
+       {{{3, 3}}, {{2, 5}, Color{255, 0, 0, 128}}},
+       {{{2, 3}, {5, 6}}},
+       {false, Square{4, 7}}},
+      {std::nullopt, {}, {{{0, 0}, {0, 0}}}, {true, std::nullopt}},
+  };
+  Renderer shared(font, base);
+  for (const Overlays& overlays : frames) {
+    DiagramOptions own = base;
+    own.LastMove = overlays.LastMove;
+    own.Marks = overlays.Marks;
+    own.Arrows = overlays.Arrows;
+    own.Check = overlays.Check;
+    Renderer alone(font, own);
+    const PixelView expected = alone.Render(position);
+    const PixelView drawn = shared.Render(position, overlays);
+    ASSERT_EQ(drawn.Height, expected.Height);
+    for (std::int32_t y = 0; y < drawn.Height; ++y) {
+      ASSERT_EQ(
+          std::memcmp(drawn.Row(y), expected.Row(y), 4 * static_cast<std::size_t>(drawn.Width)), 0)
+          << "row " << y;
+    }
+    PngWriter writer;
+    const std::vector<std::uint8_t> file = alone.RenderPng(position, writer);
+    EXPECT_EQ(shared.RenderPng(position, overlays, writer), file);
+  }
+  Overlays offBoard;
+  offBoard.Marks = {{{8, 8}}};
+  EXPECT_VELMORA_ERROR(shared.Render(position, offBoard), ErrorKind::Range,
+                       "a mark is off the board: file 8, rank 8 (files and ranks are 0 to 7)");
 }
 
 TEST(PngWriter, RefusesAPictureWithoutPixels) {

@@ -11,12 +11,14 @@
 #include "serve/access_log.h"
 #include "serve/animated_png.h"
 #include "serve/entity_tag.h"
+#include "serve/game_request.h"
 #include "serve/http_service.h"
 #include "serve/listen_address.h"
 #include "serve/memory_budget.h"
 #include "serve/picture_studio.h"
 #include "serve/response_cache.h"
 #include "support/error_assertions.h"
+#include "velmora/shipped_fonts.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
@@ -245,6 +247,24 @@ TEST(StudioPool, DrawsWithinItsBudgetTakingBackWhatIdleStudiosKeep) {
   EXPECT_TRUE(Raises(ErrorKind::OutOfMemory, "the service is using the memory",
                      [&] { (**second).Board(RequestOf(options, "c")); }));
   EXPECT_EQ(budget.Used(), 0u);
+}
+
+TEST(PictureStudio, DrawsAWholeGameWithOneRendererWhateverItsFramesLastMoves) {
+  const std::string program = VELMORA_COMPANION_BINARY;
+  const std::string directory = program.substr(0, program.rfind('/') + 1);
+  const FontShelf fonts = LoadFonts({FindFont(DefaultFontName, directory)});
+  std::string frames;
+  for (const char* move : {"e2e4", "e7e5", "g1f3", "b8c6", "f1c4"}) {
+    frames += std::string(frames.empty() ? "" : ",") + R"({"fen": ")" + Italian +
+              R"(", "lastMove": ")" + move + R"(", "check": "auto"})";
+  }
+  const GameRequest game =
+      ParseGameRequest(R"({"size": 24, "frames": [)" + frames + "]}", ServiceLimits(), directory);
+  MemoryBudget budget(std::size_t{1} << 30);
+  StudioPool pool(1, 0, fonts, &budget);
+  std::optional<StudioPool::Lease> studio = pool.Acquire();
+  EXPECT_FALSE((**studio).Game(game).empty());
+  EXPECT_EQ(budget.Used(), RendererBytes(game.Look.Options));
 }
 
 TEST(RequestMemory, IsWhatTheFixedPartsLeaveAndRefusesTooLittle) {
