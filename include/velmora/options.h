@@ -184,6 +184,10 @@ VELMORA_API CheckMark ParseCheck(std::string_view text);
 // with ", auto or none" at its end.
 VELMORA_API PieceFill ParsePieceFill(std::string_view text);
 
+// A switch as a query or a file writes it: 1, 0, true or false (any
+// letter case). Raises "'<text>' is not a switch: 1, 0, true or false".
+VELMORA_API bool ParseSwitch(std::string_view text);
+
 // Dots per inch as decimal digits, 1 to 100000. Raises "'<text>' is not a
 // resolution in dots per inch, 1 to 100000".
 VELMORA_API std::int32_t ParseDpi(std::string_view text);

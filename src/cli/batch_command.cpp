@@ -195,7 +195,7 @@ int RunBatch(const BatchRequest& request, std::ostream& err) {
   const std::shared_ptr<const Font> font = Font::Load(request.Look.Options.Font);
   const unsigned jobs = WorkersToRun(request, err);
   const OutputDirectory directory(request.Directory);
-  directory.RemoveStaleTemporaries(started);
+  directory.RemoveStaleTemporaries(started, FormatExtensions());
 
   BatchSource source(input->Stream(), request.Part);
   const StopSignals signals([&source, &input](int) {

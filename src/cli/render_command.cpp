@@ -70,6 +70,12 @@ const char* FormatExtension(PictureFormat format) {
   return Formats[0].Extension;
 }
 
+std::vector<std::string_view> FormatExtensions() {
+  std::vector<std::string_view> extensions;
+  for (const auto& known : Formats) extensions.emplace_back(known.Extension);
+  return extensions;
+}
+
 std::optional<std::string> FormatProblem(const RenderRequest& request) {
   if (request.Options.Format == PngFormat::Indexed && request.Format != PictureFormat::Png) {
     return "--compact: only a PNG file can be compact";

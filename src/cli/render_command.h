@@ -34,6 +34,8 @@ PictureFormat ParsePictureFormat(std::string_view text);
 PictureFormat FormatOfPath(std::string_view path);
 // ".png", ".svg" or ".pdf".
 const char* FormatExtension(PictureFormat format);
+// The extensions of every format, in that order.
+std::vector<std::string_view> FormatExtensions();
 
 struct RenderRequest {
   std::string Fen;

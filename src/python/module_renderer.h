@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -32,7 +33,11 @@ struct FenFailure : std::runtime_error {
   std::string Fen;
   std::string Reason;
   std::size_t Offset;
+  std::optional<std::size_t> Index;  // the FEN's among many
 };
+
+// How the messages name the position at index among many: "positions[<index>]".
+std::string PositionName(std::size_t index);
 
 using PictureFile = std::vector<std::uint8_t>;
 
@@ -66,8 +71,12 @@ class ModuleRenderer {
 
 // Replaces the file at path whole with the bytes (base/file_replacement.h).
 // Raises the file-creation errors of the replacement,
-// and "Unable to write file "<path>": Stream write error" (write error).
+// and "Unable to write file "<path>": <the system's text>" (write error),
+// "Broken pipe" for a FIFO whose reader went away.
 void SaveFile(const std::string& path, std::string_view bytes);
+
+// The processors this process may run on (its affinity), at least 1.
+unsigned ProcessorsAvailable();
 
 // Renderers of one request and font for worker threads, which may be kept
 // from one DrawMany to the next with their glyph caches warm. One thread at a
@@ -80,20 +89,30 @@ class WorkerRenderers {
   WorkerRenderers& operator=(const WorkerRenderers&) = delete;
 
   // Draws the FENs on jobs threads (1 or more; no more are started than
-  // there are FENs) and hands each file to deliver on the calling thread,
+  // there are FENs or processors this process may use, so that no more
+  // renderers are made or kept) and hands each file to deliver on the
+  // calling thread,
   // in the FENs' order, as soon as it and those before it are drawn, so that
   // what deliver does overlaps the drawing of the rest. Every FEN is read
   // before any is drawn. keep: the workers' renderers stay for the next call
   // (each keeps its picture). Raises what PositionOf raises for the first
-  // FEN at fault, the first failure of a worker, and what deliver raises;
-  // the workers are stopped and joined first.
+  // FEN at fault (its Index set; a KeywordError's text beginning with its
+  // PositionName), the first failure of a worker (a VelmoraError of drawing
+  // a position beginning with its PositionName), the workers stopped and
+  // joined first. checkInterrupt is called on the calling thread after each
+  // delivery and every 50 ms of waiting; what it or deliver raises is
+  // raised at once, the workers left to end after the pictures they are
+  // drawing, and their renderers not kept.
   void DrawMany(const std::vector<std::string>& fens, unsigned jobs, bool keep,
-                const std::function<void(PictureFile&&)>& deliver);
+                const std::function<void(PictureFile&&)>& deliver,
+                const std::function<void()>& checkInterrupt);
 
  private:
   std::shared_ptr<const Font> font_;
   ModuleRequest request_;
-  std::vector<std::unique_ptr<ModuleRenderer>> kept_;
+  // Each worker's renderer, made by the worker; shared with it so that a
+  // worker left running by an interrupted call keeps its own.
+  std::vector<std::shared_ptr<std::unique_ptr<ModuleRenderer>>> kept_;
 };
 
 }  // namespace velmora

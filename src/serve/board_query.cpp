@@ -5,8 +5,10 @@
 #include <string_view>
 #include <variant>
 
+#include "base/ascii_case.h"
 #include "base/messages.h"
 #include "settings/settings.h"
+#include "style/board_theme.h"
 #include "velmora/color.h"
 #include "velmora/error.h"
 #include "velmora/shipped_fonts.h"
@@ -38,9 +40,7 @@ auto Parsed(const std::string& name, std::string_view text, const Parse& parse) 
 }
 
 bool Switch(const std::string& name, std::string_view text) {
-  if (text == "1") return true;
-  if (text == "0") return false;
-  Reject(name, Quoted(text) + " is neither 0 nor 1");
+  return Parsed(name, text, ParseSwitch);
 }
 
 std::string SwitchText(bool on) { return on ? "1" : "0"; }
@@ -103,7 +103,7 @@ std::string ApplyFont(const std::string& name, std::string_view text, DiagramOpt
                       const LookContext& context) {
   std::string names;
   for (const ShippedFont& font : ShippedFonts) {
-    if (text == font.Name) {
+    if (EqualsInAnyCase(text, font.Name)) {
       options.Font = FindFont(font.Name, context.ProgramDirectory);
       return font.Name;
     }
@@ -140,7 +140,8 @@ std::string ApplyThemeParameter(const std::string& name, std::string_view text,
     ApplyTheme(options, theme);
     return true;
   });
-  return std::string(text);
+  // One picture, one key, whatever the case of the name.
+  return std::string(FindBoardTheme(text)->Name);
 }
 
 std::string ApplySquareColor(const std::string& name, std::string_view text,
@@ -324,13 +325,9 @@ BoardLook FrameLook(const BoardLook& look, const std::vector<QueryParameter>& pa
 }
 
 Fen CheckedPosition(const std::string& fen, const BoardLook& look) {
-  const std::size_t first = fen.find_first_not_of(' ');
-  const std::string trimmed = first == std::string::npos
-                                  ? std::string()
-                                  : fen.substr(first, fen.find_last_not_of(' ') + 1 - first);
-  auto parsed = ParseFen(trimmed);
+  auto parsed = ParseFen(fen);
   if (const auto* problem = std::get_if<FenProblem>(&parsed)) {
-    throw VelmoraError(ErrorKind::Conversion, FenProblemReport(trimmed, *problem));
+    throw VelmoraError(ErrorKind::Conversion, FenProblemReport(fen, *problem));
   }
   Fen position = std::get<Fen>(std::move(parsed));
   if (look.Options.SideToMove) {

@@ -189,8 +189,8 @@ int Serve(const ServeOptions& options, const std::string& programDirectory, std:
 int RunServeCommand(const std::vector<std::string>& arguments, const std::string& programDirectory,
                     std::ostream& out, std::ostream& err) {
   CLI::App app(
-      "Serve diagrams over HTTP: GET /board.png?fen=..., POST /game.png, /health, "
-      "/metrics.",
+      "Serve diagrams over HTTP: GET /board.png?fen=... (or /board.svg, /board.pdf with the "
+      "same query), POST /game.png, /health, /metrics.",
       "velmora serve");
   ServeOptions options;
   AddOptions(app, options);

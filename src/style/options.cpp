@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "base/ascii_case.h"
 #include "base/messages.h"
 #include "layout/caption_layout.h"
 #include "layout/glyph_grid.h"
@@ -88,6 +89,13 @@ void CheckOptions(const DiagramOptions& options, const Limits& limits) {
   if (options.SideToMove && !options.Frame) {
     throw VelmoraError(ErrorKind::Conversion, "the side-to-move mark needs the frame");
   }
+}
+
+bool ParseSwitch(std::string_view text) {
+  if (text == "1" || EqualsInAnyCase(text, "true")) return true;
+  if (text == "0" || EqualsInAnyCase(text, "false")) return false;
+  throw VelmoraError(ErrorKind::Conversion,
+                     messages::Quoted(text) + " is not a switch: 1, 0, true or false");
 }
 
 std::int32_t ParseSquareSize(std::string_view text, const Limits& limits) {

@@ -84,6 +84,11 @@ class PicturesTest(unittest.TestCase):
              ["--caption", "Diagram 12: Black to move", "-s", "32", ITALIAN]),
             ({"fen": ITALIAN, "caption": "auto", "theme": "brown"},
              ["--caption", "auto", "--theme", "brown", ITALIAN]),
+            # As people type them: switches as words, names in any case, a
+            # FEN with a line's end.
+            ({"fen": MATE + "\n", "coordinates": "false", "frame": "True", "theme": "Brown",
+              "font": "Tolvendi-Sans", "size": "30"},
+             ["--no-coordinates", "--theme", "brown", "-f", "tolvendi-sans", "-s", "30", MATE]),
         ]
         for query, arguments in cases:
             with self.subTest(query=query):

@@ -13,10 +13,15 @@ The keyword arguments are listed in help(velmora.render).
 
 Errors: FenError (a ValueError) for an invalid FEN, FontError (an OSError)
 for a font that cannot be loaded, TypeError and ValueError naming the keyword
-for a bad option, OSError for a file that cannot be written.
+for a bad option, ValueError naming the argument for a str with a NUL or a
+lone surrogate and for a path that is not UTF-8, OSError for a file that
+cannot be written (a FIFO nobody reads, or whose reader goes away, included).
 
 Threads: render and render_many may be called from any thread; a Renderer is
-for one thread at a time; drawing releases the GIL.
+for one thread at a time; drawing releases the GIL. Ctrl-C raises
+KeyboardInterrupt at once, in the middle of render_many or of a large
+picture; pictures being drawn then are finished and dropped in the
+background.
 """
 
 import collections
@@ -126,7 +131,8 @@ def _jobs(jobs):
 def _fens(positions):
     if isinstance(positions, str):
         raise TypeError("positions: expected an iterable of positions, not one str")
-    return [_options.fen_of(position) for position in positions]
+    return [_options.fen_of(position, f"positions[{index}]")
+            for index, position in enumerate(positions)]
 
 
 def render(position, **options) -> bytes:
@@ -146,8 +152,9 @@ render.__doc__ += _KEYWORDS_HELP
 
 def render_many(positions, jobs=None, **options) -> list:
     """The files of the positions, in their order, drawn by jobs worker
-    threads (the processors this process may use, by default) with the GIL
-    released. Every position is checked before any is drawn."""
+    threads (the processors this process may use, by default, and at most)
+    with the GIL released. Every position is checked before any is drawn;
+    errors name the position's index (FenError.index)."""
     keywords = _options.native("render_many", options)
     return _native_renderer(keywords).render_many(_fens(positions), _jobs(jobs), False)
 
@@ -184,11 +191,12 @@ class Renderer:
 
     def render_many(self, positions, jobs=None) -> list:
         """The files of every position as bytes, in their order, drawn on jobs
-        worker threads (the processors this process may use, by default)
-        with the GIL released. Every position is checked before any is
-        drawn; the first bad one raises FenError. The workers' renderers are
-        kept for the next call, their glyph caches warm, unless the squares
-        are large."""
+        worker threads (the processors this process may use, by default, and
+        at most) with the GIL released. Every position is checked before any
+        is drawn; the first bad one raises FenError, its index in
+        FenError.index. The workers' renderers, one a worker, so no more
+        than the processors, are kept for the next call, their glyph caches
+        warm, unless the squares are large."""
         keep = self._keywords.get("size", 0) <= _KEPT_MAX_SIZE
         return self._native.render_many(_fens(positions), _jobs(jobs), keep)
 

@@ -22,7 +22,9 @@ class FenError(ValueError):
     fen: str
     offset: int
     reason: str
-    def __init__(self, message: str, fen: str, offset: int, reason: str) -> None: ...
+    index: int | None
+    def __init__(self, message: str, fen: str, offset: int, reason: str,
+                 index: int | None = ...) -> None: ...
 
 class FontError(OSError): ...
 

@@ -33,12 +33,36 @@ def _text(name, value):
     return value
 
 
+def checked_text(name, text):
+    """The str as the native renderer takes it, which is UTF-8 up to a NUL:
+    ValueError naming the keyword for a NUL, as os does for a path, and for
+    a lone surrogate, which UTF-8 cannot hold."""
+    if "\0" in text:
+        raise ValueError(f"{name}: embedded null character")
+    try:
+        text.encode("utf-8")
+    except UnicodeEncodeError as error:
+        raise ValueError(f"{name}: {text[error.start]!r} at index {error.start} is a lone "
+                         "surrogate, not a character") from None
+    return text
+
+
 def _path(name, value):
+    """A str or path-like object as a UTF-8 str; ValueError naming the
+    keyword for a NUL (as os gives) and for a name that is not UTF-8."""
     try:
         path = os.fspath(value)
     except TypeError:
         raise TypeError(f"{name}: expected a str or a path, not {type(value).__name__}") from None
-    return os.fsdecode(path)
+    if "\0" in path if isinstance(path, str) else b"\0" in path:
+        raise ValueError(f"{name}: embedded null byte")
+    path = os.fsdecode(path)
+    try:
+        path.encode("utf-8")
+    except UnicodeEncodeError:
+        raise ValueError(f"{name}: {os.fsencode(path)!r} is not UTF-8; velmora takes UTF-8 "
+                         "paths") from None
+    return path
 
 
 def _colour(name, value):
@@ -152,6 +176,8 @@ def native(function, options):
         if value is None and name not in _NONE_IS_A_VALUE:
             continue
         value = convert(name, value)
+        if isinstance(value, str):
+            checked_text(name, value)
         if value is not None:
             keywords[name] = value
     return keywords
@@ -167,13 +193,13 @@ def format_of_path(path):
     return _EXTENSIONS.get(end, "png")
 
 
-def fen_of(position):
+def fen_of(position, name="position"):
     """The FEN of a str, or of an object with a .fen() method (such as a
-    python-chess Board)."""
+    python-chess Board); name is the position's in the messages."""
     if isinstance(position, str):
-        return position
+        return checked_text(name, position)
     fen = getattr(position, "fen", None)
     if callable(fen):
-        return _text("position.fen()", fen())
-    raise TypeError("position: expected a FEN str or an object with a .fen() method, "
+        return checked_text(f"{name}.fen()", _text(f"{name}.fen()", fen()))
+    raise TypeError(f"{name}: expected a FEN str or an object with a .fen() method, "
                     f"not {type(position).__name__}")
