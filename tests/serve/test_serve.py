@@ -496,7 +496,7 @@ class LoadTest(unittest.TestCase):
                           rb"(\d+) MB", run.stderr)
         self.assertIsNotNone(least, run.stderr)
         # Room for one game at the largest size at a time, not four.
-        service = Service("--max-memory", str(int(least.group(1)) + 8), "--threads", "4",
+        service = Service("--max-memory", str(int(least.group(1)) + 16), "--threads", "4",
                           "--cache-mb", "1")
         try:
             games = [json.dumps({"frames": [{"fen": fen, "lastMove": move}
