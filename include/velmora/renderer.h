@@ -77,9 +77,11 @@ class VELMORA_API Renderer {
   PixelView Render(const Fen& position, const Overlays& overlays);
   void Render(const Fen& position, const Overlays& overlays, const PixelView& target);
 
-  // The PNG file of the last picture drawn, in the options' Format: a
-  // picture composed of the style's tiles is written indexed by the tiles'
-  // own encoder, without counting its colours; any other by writer's Encode
+  // The PNG file of the last picture drawn, in the writer's form (its
+  // format and print data): an indexed picture composed of the style's
+  // tiles is written by the tiles' own encoder, without counting its
+  // colours, with or without a resolution (the same image data either way);
+  // a grey picture asked for in grey, and any other, by writer's Encode
   // (for which the last target must still be there). Valid until the next
   // call. Raises the range error "no picture is drawn yet: Render one before
   // asking for its PNG file" before any picture, and writer's errors.

@@ -18,6 +18,8 @@
 #include "python/keyword_options.h"
 #include "python/module_renderer.h"
 #include "velmora/error.h"
+#include "velmora/option_table.h"
+#include "velmora/request.h"
 
 namespace py = pybind11;
 
@@ -107,7 +109,7 @@ struct BackgroundDraw {
 // would be a data race, rather than waiting.
 class NativeRenderer {
  public:
-  NativeRenderer(const std::shared_ptr<const Font>& font, const ModuleRequest& request)
+  NativeRenderer(const std::shared_ptr<const Font>& font, const ResolvedRequest& request)
       : font_(font),
         request_(request),
         renderer_(std::make_shared<ModuleRenderer>(font, request)),
@@ -116,7 +118,7 @@ class NativeRenderer {
   static std::unique_ptr<NativeRenderer> Create(const Keywords& keywords,
                                                 const std::string& fontDirectory) {
     return Translated([&] {
-      ModuleRequest request = RequestOfKeywords(keywords, fontDirectory);
+      ResolvedRequest request = RequestOfKeywords(keywords, fontDirectory);
       auto font = Font::Load(request.Options.Font);
       return std::make_unique<NativeRenderer>(std::move(font), std::move(request));
     });
@@ -198,11 +200,40 @@ class NativeRenderer {
   }
 
   std::shared_ptr<const Font> font_;
-  ModuleRequest request_;
+  ResolvedRequest request_;
   std::shared_ptr<ModuleRenderer> renderer_;  // none after an interrupted drawing
   WorkerRenderers workers_;
   std::mutex busy_;
 };
+
+// The option table's rows, in its order, each a dict of its names on every
+// front end, its kind, choices, default and help: what the Python layer makes
+// its keywords and their help of.
+py::list OptionRows() {
+  py::list rows;
+  for (const LookOption& option : LookOptions()) {
+    py::dict row;
+    const auto text = [](std::string_view value) { return std::string(value); };
+    row["field"] = text(option.Field);
+    row["flag"] = text(option.Flag);
+    row["short_flag"] = text(option.ShortFlag);
+    row["off_flag"] = text(option.OffFlag);
+    row["query"] = text(option.Query);
+    row["query_off"] = text(option.QueryOff);
+    row["query_on"] = text(option.QueryOn);
+    row["keyword"] = text(option.Keyword);
+    row["off_keyword"] = text(option.OffKeyword);
+    row["python_type"] = text(option.PythonType);
+    row["kind"] = OptionKindName(option.Kind);
+    row["list"] = option.List;
+    row["choices"] = text(option.Choices);
+    row["default"] = text(option.Default);
+    row["help"] = text(option.Help);
+    row["off_help"] = text(option.OffHelp);
+    rows.append(row);
+  }
+  return rows;
+}
 
 // Bytes to a file replaced whole.
 void SaveBytes(const std::string& path, const py::bytes& bytes) {
@@ -226,4 +257,11 @@ PYBIND11_MODULE(_velmora, module) {
       .def("render_many", &NativeRenderer::RenderMany, py::arg("fens"), py::arg("jobs"),
            py::arg("keep"));
   module.def("save_bytes", &velmora::SaveBytes, py::arg("path"), py::arg("data"));
+  module.def("options", &velmora::OptionRows);
+  module.def(
+      "format_of_path",
+      [](const std::string& path) {
+        return velmora::OutputFormatName(velmora::OutputFormatOfPath(path));
+      },
+      py::arg("path"));
 }

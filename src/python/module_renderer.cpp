@@ -10,7 +10,6 @@
 #include <functional>
 #include <mutex>
 #include <thread>
-#include <variant>
 
 #include "base/file_errors.h"
 #include "base/file_replacement.h"
@@ -43,47 +42,25 @@ FenFailure::FenFailure(std::string fen, const FenProblem& problem)
 
 std::string PositionName(std::size_t index) { return "positions[" + std::to_string(index) + "]"; }
 
-velmora::Fen PositionOf(const ModuleRequest& request, std::string_view fen) {
-  velmora::Fen position;
-  if (request.Lenient) {
-    position = ReadFenLeniently(fen);
-  } else {
-    auto parsed = ParseFen(fen);
-    if (const auto* problem = std::get_if<FenProblem>(&parsed)) {
-      throw FenFailure(std::string(fen), *problem);
-    }
-    position = std::move(std::get<velmora::Fen>(parsed));
+velmora::Fen PositionOf(const ResolvedRequest& request, std::string_view fen) {
+  PositionReading reading = ReadPosition(request, fen);
+  if (reading.Invalid) throw FenFailure(std::string(fen), *reading.Invalid);
+  if (!reading.Position) {
+    throw KeywordError(KeywordError::Problem::Value, KeywordOf("SideToMove"),
+                       reading.SideToMoveProblem);
   }
-  if (request.Options.SideToMove) {
-    if (const auto problem = SideToMoveProblem(position)) {
-      throw KeywordError(KeywordError::Problem::Value, "side_to_move", *problem);
-    }
-  }
-  return position;
+  return std::move(*reading.Position);
 }
 
-ModuleRenderer::ModuleRenderer(std::shared_ptr<const Font> font, ModuleRequest request)
-    : request_(std::move(request)), font_(std::move(font)) {
-  const DiagramOptions& options = request_.Options;
-  if (request_.Vector) {
-    vector_ = std::make_unique<VectorRenderer>(font_, options, *request_.Vector);
-    return;
-  }
-  raster_ = std::make_unique<Renderer>(font_, options);
-  writer_ = std::make_unique<PngWriter>(options.Format, PngCompressor::Libdeflate,
-                                        PngPrint{options.Dpi, options.Grey});
-}
+ModuleRenderer::ModuleRenderer(std::shared_ptr<const Font> font, const ResolvedRequest& request)
+    : font_(std::move(font)), drawer_(font_, request) {}
 
 const PictureFile& ModuleRenderer::Draw(std::string_view fen) {
-  return Draw(PositionOf(request_, fen));
+  return Draw(PositionOf(drawer_.Request(), fen));
 }
 
 const PictureFile& ModuleRenderer::Draw(const velmora::Fen& position) {
-  if (vector_) {
-    file_ = vector_->Render(position);
-    return file_;
-  }
-  return raster_->RenderPng(position, *writer_);
+  return drawer_.Draw(position);
 }
 
 void SaveFile(const std::string& path, std::string_view bytes) {
@@ -96,7 +73,7 @@ void SaveFile(const std::string& path, std::string_view bytes) {
   }
 }
 
-WorkerRenderers::WorkerRenderers(std::shared_ptr<const Font> font, ModuleRequest request)
+WorkerRenderers::WorkerRenderers(std::shared_ptr<const Font> font, ResolvedRequest request)
     : font_(std::move(font)), request_(std::move(request)) {}
 
 WorkerRenderers::~WorkerRenderers() = default;
@@ -126,7 +103,7 @@ struct ManyDrawings {
 };
 
 void DrawAsWorker(ManyDrawings& many, std::unique_ptr<ModuleRenderer>& renderer,
-                  const std::shared_ptr<const Font>& font, const ModuleRequest& request) {
+                  const std::shared_ptr<const Font>& font, const ResolvedRequest& request) {
   try {
     if (!renderer) renderer = std::make_unique<ModuleRenderer>(font, request);
     for (std::size_t index = many.Next++; index < many.Positions.size() && !many.Stop;

@@ -1,7 +1,6 @@
-// What the Python module draws with: a request, the font, and the library's
-// renderer and PNG writer (or its vector renderer) kept from one diagram to
-// the next, turning FENs into the PNG, SVG or PDF files `velmora render`
-// writes for the same options. A
+// What the Python module draws with: a resolved request, the font, and the
+// library's drawer kept from one diagram to the next, turning FENs into the
+// PNG, SVG or PDF files `velmora render` writes for the same options. A
 // ModuleRenderer is for one thread at a time; DrawMany draws on worker
 // threads of its own, each with its own renderer over the one font.
 #pragma once
@@ -17,11 +16,10 @@
 #include <vector>
 
 #include "python/keyword_options.h"
-#include "vector/vector_picture.h"
+#include "velmora/drawer.h"
 #include "velmora/fen.h"
 #include "velmora/font.h"
-#include "velmora/png_writer.h"
-#include "velmora/renderer.h"
+#include "velmora/request.h"
 
 namespace velmora {
 
@@ -45,14 +43,14 @@ using PictureFile = std::vector<std::uint8_t>;
 // FEN the strict check refuses (unless the request is lenient), and
 // KeywordError (side_to_move) when the side mark is asked for and the FEN
 // gives no side to move.
-velmora::Fen PositionOf(const ModuleRequest& request, std::string_view fen);
+velmora::Fen PositionOf(const ResolvedRequest& request, std::string_view fen);
 
 class ModuleRenderer {
  public:
-  // Raises what Renderer and PngWriter, or VectorRenderer, raise.
-  ModuleRenderer(std::shared_ptr<const Font> font, ModuleRequest request);
+  // Raises what DiagramDrawer raises.
+  ModuleRenderer(std::shared_ptr<const Font> font, const ResolvedRequest& request);
 
-  const ModuleRequest& Request() const { return request_; }
+  const ResolvedRequest& Request() const { return drawer_.Request(); }
   const std::shared_ptr<const Font>& FontUsed() const { return font_; }
 
   // The file, valid until the next Draw. Raises what PositionOf raises
@@ -61,12 +59,8 @@ class ModuleRenderer {
   const PictureFile& Draw(const velmora::Fen& position);
 
  private:
-  ModuleRequest request_;
   std::shared_ptr<const Font> font_;
-  std::unique_ptr<Renderer> raster_;
-  std::unique_ptr<PngWriter> writer_;
-  std::unique_ptr<VectorRenderer> vector_;
-  PictureFile file_;  // the vector file
+  DiagramDrawer drawer_;
 };
 
 // Replaces the file at path whole with the bytes (base/file_replacement.h).
@@ -83,7 +77,7 @@ unsigned ProcessorsAvailable();
 // time; its workers share only the font.
 class WorkerRenderers {
  public:
-  WorkerRenderers(std::shared_ptr<const Font> font, ModuleRequest request);
+  WorkerRenderers(std::shared_ptr<const Font> font, ResolvedRequest request);
   ~WorkerRenderers();
   WorkerRenderers(const WorkerRenderers&) = delete;
   WorkerRenderers& operator=(const WorkerRenderers&) = delete;
@@ -109,7 +103,7 @@ class WorkerRenderers {
 
  private:
   std::shared_ptr<const Font> font_;
-  ModuleRequest request_;
+  ResolvedRequest request_;
   // Each worker's renderer, made by the worker; shared with it so that a
   // worker left running by an interrupted call keeps its own.
   std::vector<std::shared_ptr<std::unique_ptr<ModuleRenderer>>> kept_;

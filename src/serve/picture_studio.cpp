@@ -31,6 +31,10 @@ std::size_t RendererBytes(const DiagramOptions& options) {
   return RendererPictures * PictureBytes(options) + RendererFixedBytes;
 }
 
+std::size_t DrawerBytes(const ResolvedRequest& request) {
+  return IsVector(request.Format) ? VectorDrawingBytes : RendererBytes(request.Options);
+}
+
 std::size_t GameDrawingBytes(const DiagramOptions& options) {
   // The frame, the last one, the first's rows and the rows being compressed.
   return 4 * (PictureBytes(options) + static_cast<std::size_t>(PictureHeight(options)));
@@ -40,55 +44,49 @@ MemoryReservation PictureStudio::Reserve(std::size_t bytes) {
   MemoryReservation reservation = budget_ == nullptr ? MemoryReservation()
                                                      : MemoryReservation(*budget_);
   if (reservation.TryResize(bytes)) return reservation;
-  DropRenderers();
+  DropDrawers();
   if (reservation.TryResize(bytes)) return reservation;
   if (reclaim_) reclaim_();
   reservation.Resize(bytes);
   return reservation;
 }
 
-void PictureStudio::DropRenderers() { renderers_.clear(); }
+void PictureStudio::DropDrawers() { drawers_.clear(); }
 
-Renderer& PictureStudio::RendererFor(const BoardLook& look) {
-  for (auto kept = renderers_.begin(); kept != renderers_.end(); ++kept) {
+DiagramDrawer& PictureStudio::DrawerFor(const BoardLook& look) {
+  for (auto kept = drawers_.begin(); kept != drawers_.end(); ++kept) {
     if (kept->Key == look.Key) {
-      renderers_.splice(renderers_.begin(), renderers_, kept);
-      return *renderers_.front().Drawer;
+      drawers_.splice(drawers_.begin(), drawers_, kept);
+      return *drawers_.front().Drawer;
     }
   }
-  const std::size_t bytes = RendererBytes(look.Options);
+  const std::size_t bytes = DrawerBytes(look.Resolved);
   std::size_t keptBytes = 0;
-  for (const KeptRenderer& kept : renderers_) keptBytes += kept.Held.Bytes();
-  while (!renderers_.empty() &&
-         (renderers_.size() >= KeptRenderers || keptBytes + bytes > KeptRendererBytes)) {
-    keptBytes -= renderers_.back().Held.Bytes();
-    renderers_.pop_back();
+  for (const KeptDrawer& kept : drawers_) keptBytes += kept.Held.Bytes();
+  while (!drawers_.empty() &&
+         (drawers_.size() >= KeptDrawers || keptBytes + bytes > KeptDrawerBytes)) {
+    keptBytes -= drawers_.back().Held.Bytes();
+    drawers_.pop_back();
   }
   MemoryReservation held = Reserve(bytes);
   // The query names only shipped fonts, all on the shelf.
-  auto renderer = std::make_unique<Renderer>(fonts_.at(look.Options.Font), look.Options);
-  renderers_.push_front({look.Key, std::move(renderer), std::move(held)});
-  return *renderers_.front().Drawer;
+  auto drawer =
+      std::make_unique<DiagramDrawer>(fonts_.at(look.Resolved.Options.Font), look.Resolved);
+  drawers_.push_front({look.Key, std::move(drawer), std::move(held)});
+  return *drawers_.front().Drawer;
 }
 
 std::vector<std::uint8_t> PictureStudio::Board(const BoardRequest& request) {
-  PngWriter& writer = request.Look.Options.Format == PngFormat::Indexed ? indexed_ : rgba_;
-  return RendererFor(request.Look).RenderPng(request.Position, writer);
-}
-
-std::vector<std::uint8_t> PictureStudio::VectorBoard(const BoardRequest& request,
-                                                     VectorFormat format) {
-  const DiagramOptions& options = request.Look.Options;
-  const MemoryReservation drawing = Reserve(VectorDrawingBytes);
-  return RenderVectorDiagram(fonts_.at(options.Font), options, request.Position, format);
+  return DrawerFor(request.Look).Draw(request.Position);
 }
 
 std::vector<std::uint8_t> PictureStudio::Game(const GameRequest& request) {
   // A frame's look differs from the game's in its overlays alone (its last
   // move and check), which one renderer draws picture by picture.
-  const std::size_t drawingBytes = GameDrawingBytes(request.Look.Options);
+  const std::size_t drawingBytes = GameDrawingBytes(request.Look.Resolved.Options);
   MemoryReservation drawing = Reserve(drawingBytes);
-  Renderer& renderer = RendererFor(request.Look);
+  // A game's looks are PNG ones.
+  Renderer& renderer = *DrawerFor(request.Look).Raster();
   const std::int32_t width = renderer.Side();
   const std::int32_t height = renderer.Height();
   std::vector<std::uint8_t> pixels(BytesPerPixel * static_cast<std::size_t>(width) * height);
@@ -97,7 +95,7 @@ std::vector<std::uint8_t> PictureStudio::Game(const GameRequest& request) {
   AnimatedPngWriter writer(width, height, static_cast<std::uint32_t>(request.Frames.size()),
                            deflater_);
   for (const GameFrame& frame : request.Frames) {
-    renderer.Render(frame.Position, OverlaysOf(frame.Look.Options), target);
+    renderer.Render(frame.Position, OverlaysOf(frame.Look.Resolved.Options), target);
     writer.AddFrame(pixels.data(), frame.Delay);
     drawing.Resize(drawingBytes + writer.CompressedBytes());
   }
@@ -110,9 +108,9 @@ StudioPool::StudioPool(unsigned studios, unsigned queue, const FontShelf& fonts,
                        MemoryBudget* budget)
     : queue_(queue), fonts_(fonts), budget_(budget), unmade_(studios) {}
 
-void StudioPool::DropIdleRenderers() {
+void StudioPool::DropIdleDrawers() {
   const std::lock_guard lock(mutex_);
-  for (const std::unique_ptr<PictureStudio>& studio : free_) studio->DropRenderers();
+  for (const std::unique_ptr<PictureStudio>& studio : free_) studio->DropDrawers();
 }
 
 StudioPool::Lease::~Lease() {
@@ -129,7 +127,7 @@ std::optional<StudioPool::Lease> StudioPool::Acquire() {
   }
   std::unique_ptr<PictureStudio> studio;
   if (free_.empty()) {
-    studio = std::make_unique<PictureStudio>(fonts_, budget_, [this] { DropIdleRenderers(); });
+    studio = std::make_unique<PictureStudio>(fonts_, budget_, [this] { DropIdleDrawers(); });
     --unmade_;
   } else {
     studio = std::move(free_.back());

@@ -1,18 +1,19 @@
-// Where the service draws: a studio keeps renderers for the looks it drew
-// last (each with its FreeType face, glyph cache and picture) and its PNG
-// writers, so that a request in a look drawn before costs only its drawing
+// Where the service draws: a studio keeps drawers for the looks it drew
+// last (each with its FreeType face, glyph cache and picture, and its PNG
+// writer), so that a request in a look drawn before costs only its drawing
 // and encoding. The fonts are loaded once for the whole service (FontShelf)
 // and shared by every studio.
 // One thread at a time uses a studio; StudioPool hands studios out to the
 // server's threads, at most one a thread, and turns requests away when more
 // are waiting for one than its queue holds.
 //
-// Memory: every renderer a studio keeps, and every buffer a drawing holds,
-// is reserved from the service's MemoryBudget by its bound (RendererBytes,
-// GameDrawingBytes); a studio keeps at most KeptRendererBytes of renderers,
-// the one it draws with included, or that one alone when it is larger. When the budget is short a
-// studio drops its own renderers, then the idle studios' ones; if it is still short the drawing
-// raises the out-of-memory error, for a 503.
+// Memory: every drawer a studio keeps, and every buffer a drawing holds, is
+// reserved from the service's MemoryBudget by its bound (DrawerBytes,
+// GameDrawingBytes); a studio keeps at most KeptDrawerBytes of drawers, the
+// one it draws with included, or that one alone when it is larger. When the
+// budget is short a studio drops its own drawers, then the idle studios'
+// ones; if it is still short the drawing raises the out-of-memory error, for
+// a 503.
 #pragma once
 
 #include <condition_variable>
@@ -30,9 +31,8 @@
 #include "png/png_image_data.h"
 #include "serve/game_request.h"
 #include "serve/memory_budget.h"
-#include "vector/vector_picture.h"
+#include "velmora/drawer.h"
 #include "velmora/font.h"
-#include "velmora/png_writer.h"
 #include "velmora/renderer.h"
 
 namespace velmora {
@@ -47,13 +47,17 @@ FontShelf LoadFonts(const std::vector<std::string>& files);
 // glyph cache, tiles, caption face and PNG file, and the PNG writer's own.
 std::size_t RendererBytes(const DiagramOptions& options);
 
+// At least the bytes a drawer of the request holds while it draws: a PNG
+// one's renderer, or a vector one's outlines and cairo's surface.
+std::size_t DrawerBytes(const ResolvedRequest& request);
+
 // At least the bytes a game drawn with the options holds besides its
 // renderer before its frames are compressed: its frame, the last one and
 // the rows of the first and of the one being compressed.
 std::size_t GameDrawingBytes(const DiagramOptions& options);
 
-// The bytes a studio may keep in renderers, unless one alone is larger.
-inline constexpr std::size_t KeptRendererBytes = 32u << 20;
+// The bytes a studio may keep in drawers, unless one alone is larger.
+inline constexpr std::size_t KeptDrawerBytes = 32u << 20;
 
 class PictureStudio {
  public:
@@ -63,30 +67,25 @@ class PictureStudio {
                          std::function<void()> reclaim = {})
       : fonts_(fonts), budget_(budget), reclaim_(std::move(reclaim)) {}
 
-  // The PNG file of the request, the bytes `velmora render` writes for the
-  // same options. Raises the errors of Renderer and PngWriter.
+  // The file of the request in its format, the bytes `velmora render`
+  // writes for the same options. Raises DiagramDrawer's errors.
   std::vector<std::uint8_t> Board(const BoardRequest& request);
-
-  // The SVG or PDF file of the request, its square size in points, as
-  // `velmora render` writes it for the same options. Raises VectorRenderer's
-  // errors.
-  std::vector<std::uint8_t> VectorBoard(const BoardRequest& request, VectorFormat format);
 
   // The animated PNG of the game (animated_png.h); its first frame has the
   // pixels of the first position's still picture.
   std::vector<std::uint8_t> Game(const GameRequest& request);
 
-  // Frees the renderers kept, and their share of the budget.
-  void DropRenderers();
+  // Frees the drawers kept, and their share of the budget.
+  void DropDrawers();
 
  private:
-  struct KeptRenderer {
+  struct KeptDrawer {
     std::string Key;
-    std::unique_ptr<Renderer> Drawer;
+    std::unique_ptr<DiagramDrawer> Drawer;
     MemoryReservation Held;
   };
 
-  Renderer& RendererFor(const BoardLook& look);
+  DiagramDrawer& DrawerFor(const BoardLook& look);
   // A reservation of bytes, made by freeing what is kept if need be. Raises
   // MemoryReservation::Resize's error.
   MemoryReservation Reserve(std::size_t bytes);
@@ -94,11 +93,9 @@ class PictureStudio {
   const FontShelf& fonts_;
   MemoryBudget* const budget_;
   const std::function<void()> reclaim_;
-  // Few: a renderer holds a whole picture.
-  static constexpr std::size_t KeptRenderers = 3;
-  std::list<KeptRenderer> renderers_;
-  PngWriter rgba_{PngFormat::Rgba};
-  PngWriter indexed_{PngFormat::Indexed};
+  // Few: a drawer holds a whole picture.
+  static constexpr std::size_t KeptDrawers = 3;
+  std::list<KeptDrawer> drawers_;
   Libdeflater deflater_;  // for the frames of games
 };
 
@@ -131,8 +128,8 @@ class StudioPool {
 
  private:
   void Return(std::unique_ptr<PictureStudio> studio);
-  // The renderers of the studios no one is drawing with.
-  void DropIdleRenderers();
+  // The drawers of the studios no one is drawing with.
+  void DropIdleDrawers();
 
   const unsigned queue_;
   const FontShelf& fonts_;

@@ -15,6 +15,7 @@
 #include "serve/http_service.h"
 #include "settings/program_location.h"
 #include "velmora/error.h"
+#include "velmora/options.h"
 #include "velmora/shipped_fonts.h"
 
 namespace velmora {
@@ -67,7 +68,7 @@ void AddOptions(CLI::App& app, ServeOptions& options) {
       ->capture_default_str();
   app.add_option("--max-size", options.MaxSize, "The largest square size a request may ask for")
       ->type_name("PX")
-      ->check(CLI::Range(1, 3276).description(""))
+      ->check(CLI::Range(MinSquareSize, MaxSquareSize).description(""))
       ->capture_default_str();
   app.add_option("--max-frames", options.MaxFrames, "The most frames a game may have")
       ->type_name("N")
@@ -208,7 +209,7 @@ int RunServeCommand(const std::vector<std::string>& arguments, const std::string
     return Serve(options, programDirectory, out);
   } catch (const VelmoraError& error) {
     err << Prefix << error.Message() << '\n';
-    return error.Kind() == ErrorKind::Conversion ? UsageStatus : FailureStatus;
+    return ExitStatusOf(error.Kind());
   }
 }
 

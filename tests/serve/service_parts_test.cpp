@@ -52,7 +52,9 @@ bool Raises(ErrorKind kind, const std::string& pattern, const std::function<void
 }
 
 BoardRequest RequestOf(const DiagramOptions& options, const std::string& key) {
-  return {std::get<Fen>(ParseFen(Italian)), {options, key}, key};
+  ResolvedRequest resolved;
+  resolved.Options = options;
+  return {std::get<Fen>(ParseFen(Italian)), {DiagramRequest(), resolved, key}, key};
 }
 
 TEST(ChangedArea, BoundsEveryDifferingPixel) {
@@ -264,7 +266,7 @@ TEST(PictureStudio, DrawsAWholeGameWithOneRendererWhateverItsFramesLastMoves) {
   StudioPool pool(1, 0, fonts, &budget);
   std::optional<StudioPool::Lease> studio = pool.Acquire();
   EXPECT_FALSE((**studio).Game(game).empty());
-  EXPECT_EQ(budget.Used(), RendererBytes(game.Look.Options));
+  EXPECT_EQ(budget.Used(), RendererBytes(game.Look.Resolved.Options));
 }
 
 TEST(RequestMemory, IsWhatTheFixedPartsLeaveAndRefusesTooLittle) {

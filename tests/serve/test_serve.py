@@ -633,6 +633,8 @@ class CommandLineTest(unittest.TestCase):
                      (["--listen", "1.2.3.4.5:80"], 2, "is not an IPv4 address"),
                      (["--listen", "[::1]:99999"], 2, "the port must be a number"),
                      (["--threads", "0"], 2, "--threads"),
+                     # The library's largest square, as the command's.
+                     (["--max-size", "3277"], 2, "not in range 1 to 3276"),
                      (["--listen", "127.0.0.1:%d" % service.port], 1, "Unable to listen on")]
             for arguments, status, message in cases:
                 with self.subTest(arguments=arguments):
