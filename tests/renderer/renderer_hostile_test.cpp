@@ -146,7 +146,6 @@ TEST(Renderer, PngBeforeAnyPictureIsAnError) {
   for (const PngFormat format : {PngFormat::Indexed, PngFormat::Rgba}) {
     DiagramOptions options;
     options.SquareSize = 8;
-    options.Format = format;
     Renderer renderer(Font::Load(FontPath), options);
     PngWriter writer(format);
     EXPECT_VELMORA_ERROR(renderer.Png(writer), ErrorKind::Range,

@@ -208,20 +208,23 @@ TEST(RendererBytes, BoundsWhatARendererAndItsWriterAllocate) {
         if (variant == 1) options.Caption = "White to play";
         if (variant == 2) options.Background.reset();
         if (variant == 3) {
-          options.Format = PngFormat::Rgba;
           options.Flip = true;
           options.Arrows = {{{4, 1}, {4, 3}}};
         }
         SCOPED_TRACE(file + " at " + std::to_string(size) + ", variant " + std::to_string(variant));
         const std::size_t before = AllocatedBytes();
         Renderer renderer(font, options);
-        PngWriter writer(options.Format);
+        PngWriter writer(variant == 3 ? PngFormat::Rgba : PngFormat::Indexed);
         renderer.RenderPng(position, writer);
         renderer.Render(position);
         renderer.Png(writer);
         const std::size_t allocated = AllocatedBytes() - before;
         EXPECT_LE(allocated, RendererBytes(options));
-        EXPECT_GE(allocated * 4, RendererBytes(options));  // a bound, not a guess
+        // Close where it matters, not a bound of everything: the pictures
+        // dominate from 48 px.
+        if (size >= 48) {
+          EXPECT_GE(allocated * 3, RendererBytes(options));
+        }
       }
     }
   }
