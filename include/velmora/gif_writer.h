@@ -22,6 +22,7 @@
 // they share nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -67,6 +68,9 @@ class VELMORA_API GifAnimation {
   // the range error "the frame is W x H pixels, not S x T" for a frame of
   // another size than the animation's.
   void AddFrame(const PixelView& pixels, std::uint32_t delay);
+
+  // The bytes of the file so far, for a caller that bounds memory.
+  std::size_t EncodedBytes() const;
 
   // The file, once every frame is added (at least one, else the range error
   // "an animation needs at least one frame"). The animation takes no more.

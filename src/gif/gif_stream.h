@@ -49,6 +49,9 @@ class GifStream {
   void Image(const PixelArea& area, const std::vector<Color>& local,
              std::vector<std::uint8_t>& indices);
 
+  // The bytes written so far.
+  std::size_t Bytes() const { return bytes_.size(); }
+
   // The whole file, the trailer written; the stream takes no more.
   std::vector<std::uint8_t> Finish();
 

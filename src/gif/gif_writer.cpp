@@ -160,6 +160,10 @@ void GifAnimation::AddFrame(const PixelView& pixels, std::uint32_t delay) {
   });
 }
 
+std::size_t GifAnimation::EncodedBytes() const {
+  return state_->Stream ? state_->Stream->Bytes() : 0;
+}
+
 std::vector<std::uint8_t> GifAnimation::Finish() {
   State& state = *state_;
   if (!state.HasPending || state.Finished) {
