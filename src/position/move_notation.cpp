@@ -1,0 +1,285 @@
+#include "position/move_notation.h"
+
+#include <cctype>
+#include <optional>
+
+#include "position/move_generator.h"
+#include "velmora/error.h"
+
+namespace velmora {
+
+namespace {
+
+std::string SideName(Side side) { return side == Side::White ? "White" : "Black"; }
+
+bool IsFile(char c) { return c >= 'a' && c <= 'h'; }
+bool IsRank(char c) { return c >= '1' && c <= '8'; }
+
+std::optional<Promotion> PromotionOfLetter(char letter) {
+  switch (std::toupper(static_cast<unsigned char>(letter))) {
+    case 'N':
+      return Promotion::Knight;
+    case 'B':
+      return Promotion::Bishop;
+    case 'R':
+      return Promotion::Rook;
+    case 'Q':
+      return Promotion::Queen;
+    default:
+      return std::nullopt;
+  }
+}
+
+char LetterOfPromotion(Promotion piece) {
+  switch (piece) {
+    case Promotion::Knight:
+      return 'N';
+    case Promotion::Bishop:
+      return 'B';
+    case Promotion::Rook:
+      return 'R';
+    default:
+      return 'Q';
+  }
+}
+
+char KindOf(const Position& position, Square square) {
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(position.PieceAt(square))));
+}
+
+bool IsCastling(const Position& position, const Move& move) {
+  return KindOf(position, move.From) == 'K' &&
+         (move.To.File - move.From.File == 2 || move.From.File - move.To.File == 2);
+}
+
+// What a SAN text asks for; a field left out matches any move.
+struct SanPattern {
+  char Kind = 'P';
+  std::optional<std::int32_t> FromFile;
+  std::optional<std::int32_t> FromRank;
+  Square To;
+  Promotion Promoted = Promotion::None;
+  std::optional<bool> KingSide;  // castling
+};
+
+std::string_view WithoutSuffixes(std::string_view text) {
+  if (text.size() > 4 && text.substr(text.size() - 4) == "e.p.") text.remove_suffix(4);
+  while (!text.empty() && std::string_view("+#!?").find(text.back()) != std::string_view::npos) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+std::optional<Move> UciMove(std::string_view text) {
+  if (text.size() != 4 && text.size() != 5) return std::nullopt;
+  if (!IsFile(text[0]) || !IsRank(text[1]) || !IsFile(text[2]) || !IsRank(text[3])) {
+    return std::nullopt;
+  }
+  Move move{{text[0] - 'a', text[1] - '1'}, {text[2] - 'a', text[3] - '1'}};
+  if (text.size() == 5) {
+    const auto piece = PromotionOfLetter(text[4]);
+    if (!piece) return std::nullopt;
+    move.Promotion = *piece;
+  }
+  return move;
+}
+
+std::optional<SanPattern> SanPatternOf(std::string_view text) {
+  SanPattern pattern;
+  if (text == "O-O" || text == "0-0") {
+    pattern.KingSide = true;
+    return pattern;
+  }
+  if (text == "O-O-O" || text == "0-0-0") {
+    pattern.KingSide = false;
+    return pattern;
+  }
+  if (!text.empty() && std::string_view("KQRBN").find(text.front()) != std::string_view::npos) {
+    pattern.Kind = text.front();
+    text.remove_prefix(1);
+  }
+  if (pattern.Kind == 'P' && text.size() >= 3 && PromotionOfLetter(text.back()) &&
+      IsRank(text[text.size() - 2 - (text[text.size() - 2] == '=' ? 1 : 0)])) {
+    pattern.Promoted = *PromotionOfLetter(text.back());
+    text.remove_suffix(1);
+    if (text.back() == '=') text.remove_suffix(1);
+  }
+  if (text.size() < 2 || !IsFile(text[text.size() - 2]) || !IsRank(text.back())) return std::nullopt;
+  pattern.To = {text[text.size() - 2] - 'a', text.back() - '1'};
+  text.remove_suffix(2);
+  if (!text.empty() && std::string_view("x-:").find(text.back()) != std::string_view::npos) {
+    text.remove_suffix(1);
+  }
+  if (!text.empty() && IsFile(text.front())) {
+    pattern.FromFile = text.front() - 'a';
+    text.remove_prefix(1);
+  }
+  if (!text.empty() && IsRank(text.front())) {
+    pattern.FromRank = text.front() - '1';
+    text.remove_prefix(1);
+  }
+  if (!text.empty()) return std::nullopt;
+  return pattern;
+}
+
+bool Matches(const Position& position, const SanPattern& pattern, const Move& move) {
+  if (pattern.KingSide) {
+    return IsCastling(position, move) && (move.To.File > move.From.File) == *pattern.KingSide;
+  }
+  return KindOf(position, move.From) == pattern.Kind && move.To == pattern.To &&
+         (!pattern.FromFile || *pattern.FromFile == move.From.File) &&
+         (!pattern.FromRank || *pattern.FromRank == move.From.Rank) &&
+         move.Promotion == pattern.Promoted && !(pattern.Kind == 'K' && IsCastling(position, move));
+}
+
+std::string CandidateList(const Position& position, const std::vector<Move>& candidates,
+                          const std::vector<Move>& legal) {
+  std::string list;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    if (i > 0) list += i + 1 == candidates.size() ? " or " : ", ";
+    list += SanOf(position, candidates[i], legal);
+  }
+  return list;
+}
+
+}  // namespace
+
+bool IsMoveNumber(std::string_view word) {
+  std::size_t digits = 0;
+  while (digits < word.size() && std::isdigit(static_cast<unsigned char>(word[digits]))) ++digits;
+  if (digits == 0 || digits == word.size()) return false;
+  return word.find_first_not_of('.', digits) == std::string_view::npos;
+}
+
+bool IsResult(std::string_view word) {
+  return word == "1-0" || word == "0-1" || word == "1/2-1/2" || word == "*";
+}
+
+Move ResolveMove(const Position& position, std::string_view text, const std::string& context,
+                 const std::vector<Move>& legal) {
+  const std::string quoted = "'" + std::string(text) + "'";
+  const std::string side = SideName(position.ToMove());
+  const std::string_view bare = WithoutSuffixes(text);
+  if (const auto uci = UciMove(bare)) {
+    for (const Move& move : legal) {
+      if (move == *uci) return move;
+    }
+    throw VelmoraError(ErrorKind::Conversion,
+                       quoted + " is not a legal move for " + side + context);
+  }
+  const auto pattern = SanPatternOf(bare);
+  if (!pattern) {
+    throw VelmoraError(ErrorKind::Conversion, quoted + " is not a move in SAN or UCI" + context);
+  }
+  std::vector<Move> candidates;
+  for (const Move& move : legal) {
+    if (Matches(position, *pattern, move)) candidates.push_back(move);
+  }
+  if (candidates.size() == 1) return candidates.front();
+  if (candidates.empty()) {
+    throw VelmoraError(ErrorKind::Conversion,
+                       quoted + " is not a legal move for " + side + context);
+  }
+  throw VelmoraError(ErrorKind::Conversion, quoted + " is ambiguous for " + side + context +
+                                                ": " + CandidateList(position, candidates, legal));
+}
+
+std::string SanOf(const Position& position, const Move& move, const std::vector<Move>& legal) {
+  std::string san;
+  const char kind = KindOf(position, move.From);
+  const bool capture = position.PieceAt(move.To) != ' ' ||
+                       (kind == 'P' && move.From.File != move.To.File);
+  if (IsCastling(position, move)) {
+    san = move.To.File > move.From.File ? "O-O" : "O-O-O";
+  } else if (kind == 'P') {
+    if (capture) san = std::string(1, static_cast<char>('a' + move.From.File)) + 'x';
+    san += SquareName(move.To);
+    if (move.Promotion != Promotion::None) san += std::string("=") + LetterOfPromotion(move.Promotion);
+  } else {
+    san = kind;
+    bool rivals = false;
+    bool sameFile = false;
+    bool sameRank = false;
+    for (const Move& other : legal) {
+      if (other.To != move.To || other.From == move.From || KindOf(position, other.From) != kind) {
+        continue;
+      }
+      rivals = true;
+      sameFile = sameFile || other.From.File == move.From.File;
+      sameRank = sameRank || other.From.Rank == move.From.Rank;
+    }
+    if (rivals && (!sameFile || sameRank)) san += static_cast<char>('a' + move.From.File);
+    if (rivals && sameFile) san += static_cast<char>('1' + move.From.Rank);
+    if (capture) san += 'x';
+    san += SquareName(move.To);
+  }
+  PositionState after = position.State();
+  ApplyMove(after, move);
+  if (KingAttacked(after, after.ToMove)) san += HasLegalMove(after) ? '+' : '#';
+  return san;
+}
+
+std::string NumberedMove(const Position& before, std::string_view san) {
+  return std::to_string(before.State().FullmoveNumber) +
+         (before.ToMove() == Side::White ? ". " : "... ") + std::string(san);
+}
+
+const Position& PlayedLine::PositionAt(std::size_t ply) const {
+  if (ply >= Positions.size()) {
+    throw VelmoraError(ErrorKind::Range, "ply " + std::to_string(ply) +
+                                             " is past the end of the game (" +
+                                             std::to_string(Plies()) + " plies)");
+  }
+  return Positions[ply];
+}
+
+std::optional<Move> PlayedLine::MoveBefore(std::size_t ply) const {
+  if (ply == 0 || ply > Moves.size()) return std::nullopt;
+  return Moves[ply - 1];
+}
+
+void PlayedLine::Play(std::string_view text) {
+  const Position& here = Positions.back();
+  const std::string context =
+      Moves.empty() ? " at the start" : " after " + NumberedMove(Positions[Positions.size() - 2], San.back());
+  const std::vector<Move> legal = here.LegalMoves();
+  const Move move = ResolveMove(here, text, context, legal);
+  San.push_back(SanOf(here, move, legal));
+  Moves.push_back(move);
+  // The move is one of the legal ones: no need to check it again.
+  Position next = here;
+  ApplyMove(next.state_, move);
+  Positions.push_back(next);
+}
+
+PlayedLine PlayMoves(const Position& start, std::string_view moves) {
+  PlayedLine line;
+  line.Positions = {start};
+  std::size_t at = 0;
+  while (at < moves.size()) {
+    const std::size_t begin = moves.find_first_not_of(" \t\r\n,", at);
+    if (begin == std::string_view::npos) break;
+    std::size_t end = moves.find_first_of(" \t\r\n,", begin);
+    if (end == std::string_view::npos) end = moves.size();
+    std::string_view word = moves.substr(begin, end - begin);
+    at = end;
+    // "12.e4" and "12...e5" carry their number in front.
+    const std::size_t dots = word.find_last_of('.');
+    if (dots != std::string_view::npos && dots + 1 < word.size() &&
+        IsMoveNumber(word.substr(0, dots + 1))) {
+      word.remove_prefix(dots + 1);
+    }
+    if (IsMoveNumber(word) || IsResult(word)) continue;
+    line.Play(word);
+  }
+  return line;
+}
+
+PlayedLine PlayMoves(const Position& start, const std::vector<std::string>& moves) {
+  PlayedLine line;
+  line.Positions = {start};
+  for (const std::string& move : moves) line.Play(move);
+  return line;
+}
+
+}  // namespace velmora
