@@ -28,8 +28,8 @@
 namespace velmora {
 
 struct PgnGame {
-  std::size_t Number = 0;  // from 1, in the order of the text
-  std::size_t Line = 0;    // the line where the game starts, from 1
+  std::size_t Number = 0;                                 // from 1, in the order of the text
+  std::size_t Line = 0;                                   // the line where the game starts, from 1
   std::vector<std::pair<std::string, std::string>> Tags;  // as given, in order
   PlayedLine MainLine;
   std::string Result;  // the movetext's ("1-0", "0-1", "1/2-1/2", "*"), else the Result tag's

@@ -26,7 +26,9 @@ bool OnBoard(std::int32_t file, std::int32_t rank) {
   return file >= 0 && file < 8 && rank >= 0 && rank < 8;
 }
 
-std::size_t IndexOf(Square square) { return static_cast<std::size_t>(square.Rank * 8 + square.File); }
+std::size_t IndexOf(Square square) {
+  return static_cast<std::size_t>(square.Rank * 8 + square.File);
+}
 
 char& At(PositionState& state, Square square) { return state.Pieces[IndexOf(square)]; }
 char At(const PositionState& state, Square square) { return state.Pieces[IndexOf(square)]; }
@@ -36,7 +38,9 @@ bool IsOwn(char piece, Side side) {
   return (std::isupper(static_cast<unsigned char>(piece)) != 0) == (side == Side::White);
 }
 
-char UpperOf(char piece) { return static_cast<char>(std::toupper(static_cast<unsigned char>(piece))); }
+char UpperOf(char piece) {
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(piece)));
+}
 
 bool Attacked(const PositionState& state, Square square, Side attacker) {
   return SquareAttacked(state.Pieces, square, attacker);
@@ -70,27 +74,16 @@ class Generator {
  private:
   void PieceMoves(Square from, char kind) {
     switch (kind) {
-      case 'P':
-        PawnMoves(from);
-        break;
-      case 'N':
-        Steps(from, KnightSteps);
-        break;
-      case 'B':
-        Lines(from, BishopSteps);
-        break;
-      case 'R':
-        Lines(from, RookSteps);
-        break;
+      case 'P': PawnMoves(from); break;
+      case 'N': Steps(from, KnightSteps); break;
+      case 'B': Lines(from, BishopSteps); break;
+      case 'R': Lines(from, RookSteps); break;
       case 'Q':
         Lines(from, BishopSteps);
         Lines(from, RookSteps);
         break;
-      case 'K':
-        Steps(from, KingSteps);
-        break;
-      default:
-        break;
+      case 'K': Steps(from, KingSteps); break;
+      default: break;
     }
   }
 
@@ -192,14 +185,10 @@ std::uint8_t RightsLostAt(Square square) {
 
 char PromotionLetter(Promotion piece) {
   switch (piece) {
-    case Promotion::Knight:
-      return 'N';
-    case Promotion::Bishop:
-      return 'B';
-    case Promotion::Rook:
-      return 'R';
-    default:
-      return 'Q';
+    case Promotion::Knight: return 'N';
+    case Promotion::Bishop: return 'B';
+    case Promotion::Rook: return 'R';
+    default: return 'Q';
   }
 }
 
@@ -208,8 +197,9 @@ char PromotionLetter(Promotion piece) {
 Side Opponent(Side side) { return side == Side::White ? Side::Black : Side::White; }
 
 char PieceOf(Side side, char upperLetter) {
-  return side == Side::White ? upperLetter
-                             : static_cast<char>(std::tolower(static_cast<unsigned char>(upperLetter)));
+  return side == Side::White
+             ? upperLetter
+             : static_cast<char>(std::tolower(static_cast<unsigned char>(upperLetter)));
 }
 
 std::vector<Move> LegalMovesOf(const PositionState& state) { return Generator(state).Legal(); }

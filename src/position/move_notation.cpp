@@ -17,29 +17,20 @@ bool IsRank(char c) { return c >= '1' && c <= '8'; }
 
 std::optional<Promotion> PromotionOfLetter(char letter) {
   switch (std::toupper(static_cast<unsigned char>(letter))) {
-    case 'N':
-      return Promotion::Knight;
-    case 'B':
-      return Promotion::Bishop;
-    case 'R':
-      return Promotion::Rook;
-    case 'Q':
-      return Promotion::Queen;
-    default:
-      return std::nullopt;
+    case 'N': return Promotion::Knight;
+    case 'B': return Promotion::Bishop;
+    case 'R': return Promotion::Rook;
+    case 'Q': return Promotion::Queen;
+    default: return std::nullopt;
   }
 }
 
 char LetterOfPromotion(Promotion piece) {
   switch (piece) {
-    case Promotion::Knight:
-      return 'N';
-    case Promotion::Bishop:
-      return 'B';
-    case Promotion::Rook:
-      return 'R';
-    default:
-      return 'Q';
+    case Promotion::Knight: return 'N';
+    case Promotion::Bishop: return 'B';
+    case Promotion::Rook: return 'R';
+    default: return 'Q';
   }
 }
 
@@ -104,7 +95,8 @@ std::optional<SanPattern> SanPatternOf(std::string_view text) {
     text.remove_suffix(1);
     if (text.back() == '=') text.remove_suffix(1);
   }
-  if (text.size() < 2 || !IsFile(text[text.size() - 2]) || !IsRank(text.back())) return std::nullopt;
+  if (text.size() < 2 || !IsFile(text[text.size() - 2]) || !IsRank(text.back()))
+    return std::nullopt;
   pattern.To = {text[text.size() - 2] - 'a', text.back() - '1'};
   text.remove_suffix(2);
   if (!text.empty() && std::string_view("x-:").find(text.back()) != std::string_view::npos) {
@@ -180,8 +172,8 @@ Move ResolveMove(const Position& position, std::string_view text, const std::str
     throw VelmoraError(ErrorKind::Conversion,
                        quoted + " is not a legal move for " + side + context);
   }
-  throw VelmoraError(ErrorKind::Conversion, quoted + " is ambiguous for " + side + context +
-                                                ": " + CandidateList(position, candidates, legal));
+  throw VelmoraError(ErrorKind::Conversion, quoted + " is ambiguous for " + side + context + ": " +
+                                                CandidateList(position, candidates, legal));
 }
 
 std::string SanOf(const Position& position, const Move& move, const std::vector<Move>& legal) {
@@ -194,7 +186,8 @@ std::string SanOf(const Position& position, const Move& move, const std::vector<
   } else if (kind == 'P') {
     if (capture) san = std::string(1, static_cast<char>('a' + move.From.File)) + 'x';
     san += SquareName(move.To);
-    if (move.Promotion != Promotion::None) san += std::string("=") + LetterOfPromotion(move.Promotion);
+    if (move.Promotion != Promotion::None)
+      san += std::string("=") + LetterOfPromotion(move.Promotion);
   } else {
     san = kind;
     bool rivals = false;
@@ -241,7 +234,8 @@ std::optional<Move> PlayedLine::MoveBefore(std::size_t ply) const {
 void PlayedLine::Play(std::string_view text) {
   const Position& here = Positions.back();
   const std::string context =
-      Moves.empty() ? " at the start" : " after " + NumberedMove(Positions[Positions.size() - 2], San.back());
+      Moves.empty() ? " at the start"
+                    : " after " + NumberedMove(Positions[Positions.size() - 2], San.back());
   const std::vector<Move> legal = here.LegalMoves();
   const Move move = ResolveMove(here, text, context, legal);
   San.push_back(SanOf(here, move, legal));

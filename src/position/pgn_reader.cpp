@@ -220,8 +220,8 @@ class PgnScanner {
         Advance();
       }
     }
-    const bool digits =
-        symbol.find_first_not_of("0123456789") == std::string::npos && !symbol.empty();
+    const bool digits = symbol.find_first_not_of("0123456789") == std::string::npos &&
+                        !symbol.empty();
     if (digits && !AtEnd() && Peek() == '.') return false;  // a move number; its dots follow
     while (!AtEnd() && (Peek() == '!' || Peek() == '?')) Advance();
     if (depth > 0) return false;
@@ -259,8 +259,7 @@ std::optional<PgnGame> PgnReader::Next() {
     try {
       game.MainLine.Positions = {Position::FromFen(*fen)};
     } catch (const VelmoraError& error) {
-      throw VelmoraError(ErrorKind::Conversion, where + "line " +
-                                                    std::to_string(scanned->FenLine) +
+      throw VelmoraError(ErrorKind::Conversion, where + "line " + std::to_string(scanned->FenLine) +
                                                     ", the FEN tag: " + error.Message());
     }
   }
@@ -292,12 +291,14 @@ PgnGame ReadPgnGame(std::string_view text, std::size_t number) {
   PgnReader reader(text);
   for (std::size_t skipped = 1; skipped < number; ++skipped) {
     if (!reader.Skip()) {
-      throw VelmoraError(ErrorKind::Range, "the PGN has " + Games(skipped - 1) + ", not " + std::to_string(number));
+      throw VelmoraError(ErrorKind::Range,
+                         "the PGN has " + Games(skipped - 1) + ", not " + std::to_string(number));
     }
   }
   auto game = reader.Next();
   if (!game) {
-    throw VelmoraError(ErrorKind::Range, "the PGN has " + Games(number - 1) + ", not " + std::to_string(number));
+    throw VelmoraError(ErrorKind::Range,
+                       "the PGN has " + Games(number - 1) + ", not " + std::to_string(number));
   }
   return std::move(*game);
 }

@@ -71,7 +71,8 @@ std::uint8_t CastlingOf(const std::string& field) {
 void CheckKingsAndPawns(const PositionState& state) {
   for (const Side side : {Side::White, Side::Black}) {
     const auto kings = std::count(state.Pieces.begin(), state.Pieces.end(), PieceOf(side, 'K'));
-    if (kings != 1) Unplayable(SideName(side) + " has " + std::to_string(kings) + " kings, not one");
+    if (kings != 1)
+      Unplayable(SideName(side) + " has " + std::to_string(kings) + " kings, not one");
   }
   for (std::int32_t file = 0; file < 8; ++file) {
     for (const std::int32_t rank : {0, 7}) {
@@ -82,8 +83,8 @@ void CheckKingsAndPawns(const PositionState& state) {
     }
   }
   if (KingAttacked(state, Opponent(state.ToMove))) {
-    Unplayable(SideName(Opponent(state.ToMove)) + " is in check with " +
-               SideName(state.ToMove) + " to move");
+    Unplayable(SideName(Opponent(state.ToMove)) + " is in check with " + SideName(state.ToMove) +
+               " to move");
   }
 }
 
@@ -237,16 +238,11 @@ std::string Position::San(const Move& move) const {
 std::string Position::Uci(const Move& move) {
   std::string text = SquareName(move.From) + SquareName(move.To);
   switch (move.Promotion) {
-    case Promotion::Knight:
-      return text + 'n';
-    case Promotion::Bishop:
-      return text + 'b';
-    case Promotion::Rook:
-      return text + 'r';
-    case Promotion::Queen:
-      return text + 'q';
-    default:
-      return text;
+    case Promotion::Knight: return text + 'n';
+    case Promotion::Bishop: return text + 'b';
+    case Promotion::Rook: return text + 'r';
+    case Promotion::Queen: return text + 'q';
+    default: return text;
   }
 }
 
