@@ -1,5 +1,7 @@
 // The PGN reader: the fixture's games (every construction the reader takes),
 // and the errors, which name the game, the place and the move.
+#include "velmora/pgn.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 
 #include "support/error_assertions.h"
 #include "support/temp_dir.h"
-#include "velmora/pgn.h"
 
 namespace velmora {
 namespace {

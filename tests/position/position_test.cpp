@@ -1,14 +1,15 @@
 // Position: reading FENs, the moves of tricky positions in SAN and UCI, move
 // lists, the end of a game, and the errors.
+#include "velmora/position.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "velmora/error.h"
 #include "support/error_assertions.h"
-#include "velmora/position.h"
+#include "velmora/error.h"
 
 namespace velmora {
 namespace {
@@ -31,18 +32,21 @@ const TrickyCase TrickyCases[] = {
     {"black_castles", "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", {"O-O", "O-O-O"}, {}},
     {"through_check", "r3k2r/8/8/8/8/8/5r2/R3K2R w KQkq - 0 1", {"O-O-O"}, {"O-O"}},
     // b1 may be attacked: only the king's squares must be safe.
-    {"rook_passes_attacked_square", "r3k2r/8/8/8/8/8/1r6/R3K2R w KQkq - 0 1", {"O-O-O", "O-O"},
-     {}},
+    {"rook_passes_attacked_square", "r3k2r/8/8/8/8/8/1r6/R3K2R w KQkq - 0 1", {"O-O-O", "O-O"}, {}},
     {"out_of_check", "r3k2r/8/8/8/8/8/4r3/R3K2R w KQkq - 0 1", {"Kxe2"}, {"O-O", "O-O-O"}},
     {"rights_without_castling_now", "r3k2r/8/8/8/8/8/8/RN2K1NR w KQkq - 0 1", {}, {"O-O", "O-O-O"}},
-    {"en_passant", "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3", {"exf6", "e6"},
+    {"en_passant",
+     "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
+     {"exf6", "e6"},
      {"exd6"}},
     {"en_passant_pinned_on_rank", "8/8/8/KPp4r/8/8/8/7k w - c6 0 1", {"b6"}, {"bxc6"}},
     // Pinned along the diagonal it takes on: the capture stays on the line.
     {"en_passant_along_its_pin", "8/3b4/8/1Pp5/K7/8/8/7k w - c6 0 1", {"bxc6"}, {"b6"}},
     {"en_passant_out_of_check", "8/8/8/2k5/3Pp3/8/8/4K3 b - d3 0 1", {"exd3", "Kxd4"}, {}},
-    {"promotions_with_capture", "1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1",
-     {"a8=Q", "a8=R", "a8=B", "a8=N", "axb8=Q+", "axb8=R+", "axb8=B", "axb8=N"}, {"a8=K"}},
+    {"promotions_with_capture",
+     "1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1",
+     {"a8=Q", "a8=R", "a8=B", "a8=N", "axb8=Q+", "axb8=R+", "axb8=B", "axb8=N"},
+     {"a8=K"}},
     {"black_promotes", "4k3/8/8/8/8/8/p7/1N2K3 b - - 0 1", {"axb1=Q+", "a1=N"}, {}},
     {"three_queens", "4k3/8/8/8/8/Q7/8/Q1Q1K3 w - - 0 1", {"Qa1b2", "Q3b2", "Qcb2"}, {"Qb2"}},
     {"two_knights", "4k3/8/8/8/8/8/8/1N2KN2 w - - 0 1", {"Nbd2", "Nfd2", "Nc3"}, {"Nd2"}},
@@ -83,8 +87,8 @@ INSTANTIATE_TEST_SUITE_P(Positions, TrickyTest, ::testing::ValuesIn(TrickyCases)
                          });
 
 TEST(PositionTest, PlaysCastlingEnPassantAndPromotionOnTheBoard) {
-  const Position castled = Position::FromFen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1").After(
-      {{4, 0}, {6, 0}});
+  const Position castled =
+      Position::FromFen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1").After({{4, 0}, {6, 0}});
   EXPECT_EQ(castled.Fen(), "r3k2r/8/8/8/8/8/8/R4RK1 b kq - 1 1");
   const Position taken =
       PlayMoves(Position::FromFen("rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3"),
@@ -167,8 +171,9 @@ TEST(PositionTest, RefusesPositionsThatCannotBePlayed) {
        "the FEN cannot be played from: Black is in check with White to move"},
       {"r3k2r/8/8/8/8/8/8/R3K1R1 w KQkq - 0 1",
        "the FEN cannot be played from: castling right K needs the king on e1 and a rook on h1"},
-      {"r3k2r/8/8/8/8/8/8/R3K2R w HAha - 0 1", "the FEN cannot be played from: castling rights "
-                                               "'HAha' name rooks by their files, as Chess960 does"},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w HAha - 0 1",
+       "the FEN cannot be played from: castling rights "
+       "'HAha' name rooks by their files, as Chess960 does"},
       {"4k3/8/8/8/8/8/8/4K3 b - e3 0 1",
        "the FEN cannot be played from: no White pawn has just passed the en passant square e3"},
   };
@@ -180,16 +185,24 @@ TEST(PositionTest, RefusesPositionsThatCannotBePlayed) {
 }
 
 TEST(PositionTest, NamesTheMoveTheSideAndThePlaceOfAnError) {
-  EXPECT_VELMORA_ERROR(PlayMoves(Position::Start(), "1. e4 e5 2. Qxe4"), ErrorKind::Conversion, "'Qxe4' is not a legal move for White after 1... e5");
-  EXPECT_VELMORA_ERROR(PlayMoves(Position::Start(), "e5"), ErrorKind::Conversion, "'e5' is not a legal move for White at the start");
-  EXPECT_VELMORA_ERROR(PlayMoves(Position::Start(), "e4 hello"), ErrorKind::Conversion, "'hello' is not a move in SAN or UCI after 1. e4");
+  EXPECT_VELMORA_ERROR(PlayMoves(Position::Start(), "1. e4 e5 2. Qxe4"), ErrorKind::Conversion,
+                       "'Qxe4' is not a legal move for White after 1... e5");
+  EXPECT_VELMORA_ERROR(PlayMoves(Position::Start(), "e5"), ErrorKind::Conversion,
+                       "'e5' is not a legal move for White at the start");
+  EXPECT_VELMORA_ERROR(PlayMoves(Position::Start(), "e4 hello"), ErrorKind::Conversion,
+                       "'hello' is not a move in SAN or UCI after 1. e4");
   const Position knights = Position::FromFen("4k3/8/8/8/8/Q7/8/Q1Q1K3 w - - 0 1");
-  EXPECT_VELMORA_ERROR(knights.ParseMove("Qb2"), ErrorKind::Conversion, "'Qb2' is ambiguous for White: Qa1b2, Qcb2 or Q3b2");
-  EXPECT_VELMORA_ERROR(PlayMoves(Position::FromFen("4k3/8/8/8/8/8/8/1N2KN2 w - - 0 1"), "Nd2"), ErrorKind::Conversion, "'Nd2' is ambiguous for White at the start: Nbd2 or Nfd2");
-  EXPECT_VELMORA_ERROR(Position::FromFen("4k3/P7/8/8/8/8/8/4K3 w - - 0 1").ParseMove("a8"), ErrorKind::Conversion, "'a8' is not a legal move for White");
+  EXPECT_VELMORA_ERROR(knights.ParseMove("Qb2"), ErrorKind::Conversion,
+                       "'Qb2' is ambiguous for White: Qa1b2, Qcb2 or Q3b2");
+  EXPECT_VELMORA_ERROR(PlayMoves(Position::FromFen("4k3/8/8/8/8/8/8/1N2KN2 w - - 0 1"), "Nd2"),
+                       ErrorKind::Conversion,
+                       "'Nd2' is ambiguous for White at the start: Nbd2 or Nfd2");
+  EXPECT_VELMORA_ERROR(Position::FromFen("4k3/P7/8/8/8/8/8/4K3 w - - 0 1").ParseMove("a8"),
+                       ErrorKind::Conversion, "'a8' is not a legal move for White");
   Position start = Position::Start();
   const Move tooFar{{4, 1}, {4, 4}};
-  EXPECT_VELMORA_ERROR(start.Play(tooFar), ErrorKind::Conversion, "'e2e5' is not a legal move for White");
+  EXPECT_VELMORA_ERROR(start.Play(tooFar), ErrorKind::Conversion,
+                       "'e2e5' is not a legal move for White");
   EXPECT_EQ(start, Position::Start());
   EXPECT_VELMORA_ERROR(PlayMoves(Position::Start(), "e4").PositionAt(2), ErrorKind::Range,
                        "ply 2 is past the end of the game (1 plies)");
