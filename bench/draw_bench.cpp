@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <vector>
 
-#include "diagram/agg_color.h"
-#include "diagram/glyph_grid.h"
-#include "diagram/pixel_blender.h"
-#include "diagram/velmora.h"
+#include "layout/agg_color.h"
+#include "layout/glyph_grid.h"
+#include "raster/pixel_blender.h"
 #include "velmora/fen.h"
+#include "velmora2/velmora.h"
 
 namespace velmora {
 namespace {

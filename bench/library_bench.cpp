@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "diagram/diagram_glyphs.h"
-#include "diagram/png_export.h"
-#include "diagram/png_image_data.h"
-#include "diagram/velmora.h"
+#include "png/png_image_data.h"
+#include "raster/diagram_glyphs.h"
 #include "velmora/fen.h"
 #include "velmora/font.h"
 #include "velmora/png_writer.h"
 #include "velmora/renderer.h"
+#include "velmora2/png_export.h"
+#include "velmora2/velmora.h"
 
 namespace velmora {
 namespace {

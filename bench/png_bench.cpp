@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "diagram/png_image_data.h"
-#include "diagram/velmora.h"
+#include "png/png_image_data.h"
 #include "settings/settings.h"
+#include "velmora2/velmora.h"
 
 namespace {
 

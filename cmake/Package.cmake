@@ -1,5 +1,5 @@
-# libvelmora for other programs: the diagram library (the base and diagram
-# layers) as a shared library that exports only the public interface of
+# libvelmora for other programs: the diagram library (base and the rooms
+# of cmake/Layers.cmake) as a shared library that exports only the public interface of
 # include/velmora/ (what VELMORA_API marks) and as a static library, both
 # installed with those headers, a CMake package (find_package(velmora) gives
 # velmora::velmora, the shared library, and velmora::velmora_static) and a
@@ -17,11 +17,12 @@ if(NOT VELMORA_LIBRARY_SOVERSION)
   message(FATAL_ERROR "No VELMORA_VERSION \"MAJOR.MINOR.PATCH\" in include/velmora/version.h")
 endif()
 
-set(VELMORA_LIBRARY_LAYERS velmora_base velmora_diagram)
-set_target_properties(${VELMORA_LIBRARY_LAYERS} PROPERTIES
+set(VELMORA_LIBRARY_ROOMS velmora_position velmora_font velmora_layout velmora_style velmora_png
+  velmora_raster velmora_renderer)
+set_target_properties(velmora_base PROPERTIES
   POSITION_INDEPENDENT_CODE ON CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 set(VELMORA_LIBRARY_OBJECTS)
-foreach(layer ${VELMORA_LIBRARY_LAYERS})
+foreach(layer velmora_base ${VELMORA_LIBRARY_ROOMS})
   list(APPEND VELMORA_LIBRARY_OBJECTS $<TARGET_OBJECTS:${layer}>)
 endforeach()
 # What a program linking the static library links too: the pkg-config
@@ -30,11 +31,11 @@ set(VELMORA_STATIC_MODULES "libagg freetype2 zlib libdeflate")
 set(VELMORA_STATIC_LIBRARIES "-laggfontfreetype_pic")
 
 add_library(velmora_shared SHARED ${VELMORA_LIBRARY_OBJECTS})
-# The layers' own libraries bring what they are built on (their objects are
-# all in already, so nothing of theirs is linked twice). The static AGG
+# The library's own static form brings what the rooms are built on (its
+# objects are all in already, so nothing of its is linked twice). The static AGG
 # libraries linked in keep their symbols to themselves, and every symbol the
 # library needs must be found when it is linked.
-target_link_libraries(velmora_shared PRIVATE ${VELMORA_LIBRARY_LAYERS})
+target_link_libraries(velmora_shared PRIVATE velmora_library)
 target_link_options(velmora_shared PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
 set_target_properties(velmora_shared PROPERTIES OUTPUT_NAME velmora EXPORT_NAME velmora
   VERSION ${VELMORA_LIBRARY_VERSION} SOVERSION ${VELMORA_LIBRARY_SOVERSION})

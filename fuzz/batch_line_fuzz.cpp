@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "cli/batch_input.h"
 #include "fuzz_check.h"
-#include "velmora/batch_input.h"
 #include "velmora/epd.h"
 
 namespace {

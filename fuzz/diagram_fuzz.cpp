@@ -18,13 +18,13 @@
 #include <string>
 #include <string_view>
 
-#include "diagram/glyph_grid.h"
-#include "diagram/velmora.h"
-#include "driver/run.h"
-#include "driver/run_log.h"
 #include "fuzz_check.h"
+#include "layout/glyph_grid.h"
 #include "support/png_reader.h"
 #include "velmora/fen.h"
+#include "velmora2/run.h"
+#include "velmora2/run_log.h"
+#include "velmora2/velmora.h"
 
 namespace {
 

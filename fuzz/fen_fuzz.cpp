@@ -9,8 +9,8 @@
 #include <string_view>
 #include <variant>
 
-#include "diagram/glyph_grid.h"
 #include "fuzz_check.h"
+#include "layout/glyph_grid.h"
 #include "velmora/fen.h"
 
 namespace {

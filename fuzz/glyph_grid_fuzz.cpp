@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "diagram/glyph_grid.h"
 #include "fuzz_check.h"
+#include "layout/glyph_grid.h"
 
 namespace {
 

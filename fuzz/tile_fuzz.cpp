@@ -17,10 +17,10 @@
 #include <tuple>
 #include <vector>
 
-#include "diagram/board_picture.h"
-#include "diagram/board_scene.h"
-#include "diagram/pixel_buffer.h"
 #include "fuzz_check.h"
+#include "layout/board_scene.h"
+#include "png/pixel_buffer.h"
+#include "raster/board_picture.h"
 #include "support/png_reader.h"
 #include "velmora/font.h"
 

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstdint>
 
-#include "diagram/check_detection.h"
+#include "position/check_detection.h"
 
 namespace velmora {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "diagram/pixel_buffer.h"
+#include "png/pixel_buffer.h"
 
 namespace velmora {
 

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "diagram/png_chunks.h"
-#include "diagram/png_image_data.h"
+#include "png/png_chunks.h"
+#include "png/png_image_data.h"
 
 namespace velmora {
 

@@ -1,6 +1,6 @@
 #include "serve/picture_studio.h"
 
-#include "diagram/pixel_buffer.h"
+#include "png/pixel_buffer.h"
 #include "serve/animated_png.h"
 
 namespace velmora {

@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "diagram/png_image_data.h"
+#include "png/png_image_data.h"
 #include "serve/game_request.h"
 #include "vector/vector_picture.h"
 #include "velmora/font.h"

@@ -7,11 +7,11 @@
 #include <csignal>
 #include <thread>
 
+#include "base/exit_status.h"
 #include "serve/entity_tag.h"
 #include "serve/http_service.h"
 #include "settings/program_location.h"
 #include "velmora/error.h"
-#include "velmora/exit_status.h"
 #include "velmora/shipped_fonts.h"
 
 namespace velmora {

@@ -10,7 +10,7 @@
 // not cross, as in any well-made font. Pure; no errors.
 #pragma once
 
-#include "diagram/scene_path.h"
+#include "font/scene_path.h"
 
 namespace velmora {
 

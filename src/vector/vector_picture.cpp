@@ -11,9 +11,9 @@
 #include <string_view>
 
 #include "base/messages.h"
-#include "diagram/board_paint.h"
-#include "diagram/board_request.h"
-#include "diagram/caption.h"
+#include "layout/board_request.h"
+#include "layout/caption_layout.h"
+#include "raster/board_paint.h"
 #include "vector/piece_interior.h"
 #include "velmora/error.h"
 

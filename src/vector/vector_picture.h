@@ -22,9 +22,9 @@
 #include <string_view>
 #include <vector>
 
-#include "diagram/board_picture.h"
-#include "diagram/board_scene.h"
-#include "diagram/glyph_outline.h"
+#include "font/glyph_outline.h"
+#include "layout/board_scene.h"
+#include "raster/board_picture.h"
 #include "velmora/fen.h"
 #include "velmora/font.h"
 #include "velmora/options.h"

@@ -1,19 +1,41 @@
-# Each probe includes a header of a higher layer and is compiled, outside the
-# normal build, with exactly the include directories of a lower layer's
-# sources; the test passes only when the compiler cannot find that header.
-foreach(probe "diagram_includes_driver;velmora_diagram;driver/run_log.h"
-              "diagram_includes_companion;velmora_diagram;velmora/render_command.h"
-              "diagram_includes_vector;velmora_diagram;vector/vector_picture.h"
-              "base_includes_diagram;velmora_base;diagram/glyph_grid.h"
-              "settings_includes_driver;velmora_settings;driver/run_log.h"
-              "companion_includes_driver;velmora_companion;driver/run.h"
-              "diagram_includes_python;velmora_diagram;python/module_renderer.h"
-              "python_includes_companion;velmora_python;velmora/render_command.h"
-              "companion_includes_serve;velmora_companion;serve/http_service.h")
-  list(GET probe 0 name)
+# Each probe includes a header of a layer that the probing layer must not
+# reach, and is compiled, outside the normal build, with exactly the include
+# directories of that layer's sources; the test passes only when the compiler
+# cannot find that header. A probe is "<layer>;<its target>;<header>".
+foreach(probe
+    "base;velmora_base;position/check_detection.h"
+    "base;velmora_base;velmora/options.h"
+    "position;velmora_position;font/glyph_codes.h"
+    "font;velmora_font;layout/glyph_grid.h"
+    "layout;velmora_layout;style/board_theme.h"
+    "style;velmora_style;png/png_chunks.h"
+    "png;velmora_png;raster/board_picture.h"
+    "raster;velmora_raster;vector/vector_picture.h"
+    "library;velmora_library;vector/vector_picture.h"
+    "library;velmora_library;velmora2/run_log.h"
+    "library;velmora_library;cli/render_command.h"
+    "library;velmora_library;python/module_renderer.h"
+    "library;velmora_library;serve/http_service.h"
+    "settings;velmora_settings;velmora2/run_log.h"
+    "settings;velmora_settings;position/check_detection.h"
+    "cli;velmora_cli;velmora2/run.h"
+    "cli;velmora_cli;serve/http_service.h"
+    "cli;velmora_cli;python/module_renderer.h"
+    "serve;velmora_serve;cli/render_command.h"
+    "serve;velmora_serve;python/module_renderer.h"
+    "python;velmora_python;cli/render_command.h"
+    "python;velmora_python;serve/http_service.h")
+  list(GET probe 0 layer)
   list(GET probe 1 library)
   list(GET probe 2 header)
-  add_library(layer_probe_${name} OBJECT EXCLUDE_FROM_ALL ${CMAKE_CURRENT_SOURCE_DIR}/layers/${name}.cpp)
+  if(NOT TARGET ${library})
+    continue()
+  endif()
+  string(REGEX REPLACE "[/.]" "_" reached "${header}")
+  set(name ${layer}_includes_${reached})
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/layer_probes/${name}.cpp)
+  file(WRITE ${source} "#include \"${header}\"\n")
+  add_library(layer_probe_${name} OBJECT EXCLUDE_FROM_ALL ${source})
   target_include_directories(layer_probe_${name} PRIVATE
     $<TARGET_PROPERTY:${library},INCLUDE_DIRECTORIES>)
   add_test(NAME layers.${name}_fails

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "diagram/glyph_outline.h"
+#include "font/glyph_outline.h"
 #include "velmora/font.h"
 
 namespace velmora {

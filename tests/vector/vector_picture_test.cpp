@@ -8,7 +8,7 @@
 #include <regex>
 #include <set>
 
-#include "diagram/board_scene.h"
+#include "layout/board_scene.h"
 #include "support/child_process.h"
 #include "support/png_decoder.h"
 #include "support/temp_dir.h"

@@ -4,7 +4,7 @@
   codeheader.py OUT.h
 
 glyphcodes.py is the one source of which byte draws what; the program's
-layout reads the same codes from the generated src/diagram/glyph_codes.h.
+layout reads the same codes from the generated src/font/glyph_codes.h.
 """
 
 import os
@@ -14,7 +14,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import glyphcodes as codes  # noqa: E402
 
-HEADER_PATH = "src/diagram/glyph_codes.h"
+HEADER_PATH = "src/font/glyph_codes.h"
 
 BYTE_CONSTANTS = (
     ("LightSquareGlyph", codes.LIGHT_SQUARE, "empty light square"),

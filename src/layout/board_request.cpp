@@ -1,0 +1,114 @@
+#include "layout/board_request.h"
+
+#include <cstdio>
+
+#include "layout/agg_color.h"
+#include "position/check_detection.h"
+#include "velmora/error.h"
+#include "velmora/position.h"
+
+namespace velmora {
+
+namespace {
+
+SideToMove SideMarkOf(const DiagramOptions& options, const Fen& position) {
+  if (!options.SideToMove) return SideToMove::None;
+  if (const auto problem = SideToMoveProblem(position)) {
+    throw VelmoraError(ErrorKind::Conversion, *problem);
+  }
+  return *position.SideToMove == Side::White ? SideToMove::White : SideToMove::Black;
+}
+
+// A glyph the font cannot load would be a blank cell.
+void CheckGlyphs(const Font* font, const std::vector<GlyphCell>& cells) {
+  if (font == nullptr) return;
+  for (const GlyphCell& cell : cells) {
+    const GlyphInfo& glyph = font->Glyph(cell.Glyph);
+    if (glyph.Loads) continue;
+    char code[8];
+    std::snprintf(code, sizeof code, "0x%02X", cell.Glyph);
+    throw VelmoraError(ErrorKind::FileOpen,
+                       std::string("glyph ") + code + " cannot be loaded: " + glyph.LoadError);
+  }
+}
+
+std::optional<agg::rgba8> AggColor(const std::optional<Color>& color) {
+  if (!color) return std::nullopt;
+  return AggColor(*color);
+}
+
+// White on solid squares unless the options say otherwise.
+std::optional<Color> PieceFillOf(const DiagramOptions& options) {
+  if (!options.WhitePieceFill.Automatic) return options.WhitePieceFill.Fill;
+  if (options.Squares) return DefaultPieceFillColor;
+  return std::nullopt;
+}
+
+// A whole FEN is judged by the rules of play; a placement alone, or one no
+// game can reach (two kings of a side, say), by its pieces' attacks.
+std::optional<Square> CheckOf(const DiagramOptions& options, const Fen& position) {
+  if (!options.Check.Automatic) return options.Check.King;
+  if (!position.SideToMove) return std::nullopt;
+  if (position.Fields.size() == 6) {
+    std::string whole;
+    for (const FenField& field : position.Fields) whole += field.Text + ' ';
+    try {
+      return Position::FromFen(whole).CheckedKing();
+    } catch (const VelmoraError&) {
+      // not playable: read as a placement below
+    }
+  }
+  return CheckedKing(position.Placement, *position.SideToMove);
+}
+
+std::string CaptionOf(const DiagramOptions& options, const Fen& position) {
+  if (options.Caption != AutoCaption) return options.Caption;
+  if (!position.SideToMove) return std::string();
+  return *position.SideToMove == Side::White ? "White to move" : "Black to move";
+}
+
+}  // namespace
+
+BoardStyle StyleOfOptions(std::shared_ptr<const Font> font, const DiagramOptions& options) {
+  BoardStyle style;
+  style.Typeface = std::move(font);
+  style.SquareSize = options.SquareSize;
+  style.Ink = AggColor(options.Ink);
+  style.Background = AggColor(options.Background);
+  style.Layout = {options.Flip, options.Coordinates, options.Frame};
+  if (options.Squares) {
+    style.Squares = SolidSquares{AggColor(options.Squares->Light), AggColor(options.Squares->Dark)};
+  }
+  style.CoordinateInk = AggColor(options.CoordinateColor);
+  style.PieceFill = AggColor(PieceFillOf(options));
+  style.Marks = options.Marks;
+  style.MarkColor = AggColor(options.MarkColor);
+  style.Arrows = options.Arrows;
+  style.ArrowColor = AggColor(options.ArrowColor);
+  style.LastMove = options.LastMove;
+  style.LastMoveColor = AggColor(options.LastMoveColor);
+  style.CheckColor = AggColor(options.CheckColor);
+  style.CaptionBand = !options.Caption.empty();
+  // The face is loaded once, for every caption the style's renderer sets.
+  if (style.CaptionBand) style.CaptionFace = Font::Load(options.CaptionFont);
+  return style;
+}
+
+BoardScene SceneOfPosition(const BoardStyle& style, const DiagramOptions& options,
+                           const Fen& position) {
+  BoardScene scene;
+  SceneOfPosition(style, options, position, scene);
+  return scene;
+}
+
+void SceneOfPosition(const BoardStyle& style, const DiagramOptions& options, const Fen& position,
+                     BoardScene& scene) {
+  PositionMarks marks;
+  marks.SideMark = SideMarkOf(options, position);
+  marks.Check = CheckOf(options, position);
+  marks.Caption = CaptionOf(options, position);
+  LayOutScene(position.Placement, style, marks, scene);
+  CheckGlyphs(style.Typeface.get(), scene.Glyphs);
+}
+
+}  // namespace velmora

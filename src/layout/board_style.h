@@ -1,0 +1,62 @@
+// The look of a board picture as every drawing target takes it: the font,
+// the size, the colours and what the style adds to every picture (solid
+// squares, marks, arrows, the last move, the side-to-move mark, a caption
+// band), and what one position adds to it. Plain data; no errors.
+#pragma once
+
+#include <agg_color_rgba.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "layout/board_layout.h"
+#include "velmora/font.h"
+#include "velmora/square.h"
+
+namespace velmora {
+
+enum class SideToMove { None, White, Black };
+
+struct SolidSquares {
+  agg::rgba8 Light{0, 0, 0, 0};
+  agg::rgba8 Dark{0, 0, 0, 0};
+};
+
+struct BoardStyle {
+  std::shared_ptr<const Font> Typeface;  // none: no glyphs are drawn
+  std::int32_t SquareSize = 0;
+  agg::rgba8 Ink{0, 0, 0, 0};
+  std::optional<agg::rgba8> Background;  // none: transparent
+  LayoutOptions Layout;
+  // With solid squares every piece is the font's light-square glyph over its
+  // square's colour, and empty squares have no glyph.
+  std::optional<SolidSquares> Squares;
+  std::optional<agg::rgba8> CoordinateInk;  // the frame's glyphs and the caption; none: the ink
+  std::optional<agg::rgba8> PieceFill;      // the inside of white pieces; none: not filled
+  std::vector<Mark> Marks;                  // a square given twice is filled once
+  agg::rgba8 MarkColor{0, 0, 0, 0};         // of the marks without a tint of their own
+  std::vector<Arrow> Arrows;                // from the centre of a square to another's, or circles
+  agg::rgba8 ArrowColor{0, 0, 0, 0};
+  std::optional<Arrow> LastMove;
+  agg::rgba8 LastMoveColor{0, 0, 0, 0};
+  agg::rgba8 CheckColor{0, 0, 0, 0};
+  // In the coordinate colour, beside rank 1 for white and rank 8 for black:
+  // a ring for white, a disc for black. Drawn only with the frame.
+  SideToMove SideMark = SideToMove::None;
+  // A band one square high under the board for a caption, set in this face
+  // (none: the band stays empty).
+  bool CaptionBand = false;
+  std::shared_ptr<const Font> CaptionFace;
+};
+
+// What one position adds to the style's picture.
+struct PositionMarks {
+  SideToMove SideMark = SideToMove::None;
+  std::optional<Square> Check;  // the king in check
+  std::string Caption;          // the caption's text, when the style has its band
+};
+
+}  // namespace velmora

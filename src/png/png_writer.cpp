@@ -1,0 +1,87 @@
+#include "velmora/png_writer.h"
+
+#include <optional>
+
+#include "base/out_of_memory.h"
+#include "png/indexed_png.h"
+#include "png/png_chunks.h"
+#include "png/png_image_data.h"
+#include "png/png_print.h"
+
+namespace velmora {
+
+struct PngWriter::State {
+  State(PngFormat format, PngCompressor compressor, PngPrint print) : Format(format), Print(print) {
+    if (compressor == PngCompressor::Libdeflate) Libdeflate.emplace();
+    if (print.Dpi != 0) PrintChunks.push_back({PhysChunk, PhysChunkData(print.Dpi)});
+  }
+
+  // Appends the zlib stream of data to out with the writer's compressor.
+  void Compress(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& data) {
+    if (Libdeflate) {
+      Libdeflate->Append(out, data.data(), data.size());
+    } else {
+      AppendZlibStream(out, data.data(), data.size(), PngCompressor::Zlib);
+    }
+  }
+
+  void EncodeIndexed(const PixelView& pixels) {
+    std::vector<PngChunk> chunks = PrintChunks;
+    chunks.push_back({PaletteChunk, Indexed.Palette});
+    if (!Indexed.Transparency.empty()) chunks.push_back({TransparencyChunk, Indexed.Transparency});
+    AppendPngFile(File, {pixels.Width, pixels.Height, Indexed.BitDepth, IndexedColour}, chunks,
+                  [this](std::vector<std::uint8_t>& out) { Compress(out, Indexed.ImageData); });
+  }
+
+  void EncodeRgba(const PixelView& pixels) {
+    const PngHeader header{pixels.Width, pixels.Height, 8, TruecolourWithAlpha};
+    if (!Libdeflate) {
+      // zlib takes the rows one at a time: no copy of the picture.
+      AppendPngFile(File, header, PrintChunks,
+                    [&pixels](std::vector<std::uint8_t>& out) { AppendImageData(out, pixels); });
+      return;
+    }
+    ConvertRows(pixels, Rows);
+    AppendPngFile(File, header, PrintChunks,
+                  [this](std::vector<std::uint8_t>& out) { Compress(out, Rows); });
+  }
+
+  void EncodeGrey(const PixelView& pixels, const GreyForm& form) {
+    GreyScanlines(pixels, form, Rows);
+    AppendPngFile(File, {pixels.Width, pixels.Height, 8, form.ColourType}, PrintChunks,
+                  [this](std::vector<std::uint8_t>& out) { Compress(out, Rows); });
+  }
+
+  PngFormat Format;
+  PngPrint Print;
+  std::vector<PngChunk> PrintChunks;      // before the image data
+  std::optional<Libdeflater> Libdeflate;  // none: zlib
+  std::vector<std::uint8_t> Rows;         // the RGBA image data before compression
+  IndexedPicture Indexed;
+  std::vector<std::uint8_t> File;
+};
+
+PngWriter::PngWriter(PngFormat format, PngCompressor compressor, PngPrint print)
+    : state_(ReportingOutOfMemory(
+          [=] { return std::make_unique<State>(format, compressor, print); })) {}
+
+PngWriter::~PngWriter() = default;
+
+const std::vector<std::uint8_t>& PngWriter::Encode(const PixelView& pixels) {
+  State& state = *state_;
+  state.File.clear();
+  ReportingOutOfMemory([&] {
+    const std::optional<GreyForm> grey = state.Print.Grey ? GreyFormOf(pixels)
+                                                          : std::optional<GreyForm>();
+    if (grey) {
+      state.EncodeGrey(pixels, *grey);
+    } else if (state.Format == PngFormat::Indexed && IndexPicture(pixels, state.Indexed)) {
+      state.EncodeIndexed(pixels);
+    } else {
+      state.EncodeRgba(pixels);
+    }
+  });
+  return state.File;
+}
+
+}  // namespace velmora

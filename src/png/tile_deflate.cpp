@@ -1,0 +1,541 @@
+#include "png/tile_deflate.h"
+
+#include <libdeflate.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace velmora {
+
+namespace {
+
+constexpr int MaxCodeLength = 15;
+constexpr int MaxCodeLengthCodeLength = 7;
+constexpr std::size_t LiteralSymbols = 286;  // 256 bytes, end of block, 29 lengths
+constexpr std::size_t DistanceSymbols = 30;
+constexpr std::size_t CodeLengthSymbols = 19;
+constexpr std::uint16_t EndOfBlock = 256;
+constexpr std::size_t MinMatch = 3;
+constexpr std::size_t MaxMatch = 258;
+constexpr std::size_t Window = 32768;
+// How far back inside a tile row the tokeniser looks for a repeat.
+constexpr std::size_t RowSearch = 16;
+
+constexpr std::array<std::uint16_t, 29> LengthBase = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                                      15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
+                                                      67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr std::array<std::uint8_t, 29> LengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                                      2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr std::array<std::uint16_t, 30> DistanceBase = {
+    1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+    193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr std::array<std::uint8_t, 30> DistanceExtra = {0, 0, 0,  0,  1,  1,  2,  2,  3,  3,
+                                                        4, 4, 5,  5,  6,  6,  7,  7,  8,  8,
+                                                        9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+// The order in which the block head lists the code-length code's lengths.
+constexpr std::array<std::uint8_t, 19> CodeLengthOrder = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                                          11, 4,  12, 3, 13, 2, 14, 1, 15};
+
+std::size_t LengthSlot(std::size_t length) {
+  return static_cast<std::size_t>(std::upper_bound(LengthBase.begin(), LengthBase.end(), length) -
+                                  LengthBase.begin() - 1);
+}
+
+std::size_t DistanceSlot(std::size_t distance) {
+  return static_cast<std::size_t>(
+      std::upper_bound(DistanceBase.begin(), DistanceBase.end(), distance) - DistanceBase.begin() -
+      1);
+}
+
+// Bits, least significant first, into a byte buffer that grows on request.
+class BitWriter {
+ public:
+  BitWriter(std::vector<std::uint8_t>& buffer, std::size_t start) : buffer_(buffer), at_(start) {}
+
+  // Makes room for at least bytes more.
+  void Reserve(std::size_t bytes) {
+    if (buffer_.size() - at_ < bytes + 8)
+      buffer_.resize(std::max(2 * buffer_.size(), at_ + bytes + 8));
+  }
+
+  // value < 2^bits, bits at most 32.
+  void Put(std::uint32_t value, unsigned bits) {
+    pending_ |= static_cast<std::uint64_t>(value) << count_;
+    count_ += bits;
+    if (count_ >= 32) {
+      for (int i = 0; i < 4; ++i) buffer_[at_++] = static_cast<std::uint8_t>(pending_ >> 8 * i);
+      pending_ >>= 32;
+      count_ -= 32;
+    }
+  }
+
+  void PutWords(const std::uint32_t* words, std::size_t bitCount) {
+    for (; bitCount >= 32; bitCount -= 32) Put(*words++, 32);
+    if (bitCount > 0) Put(*words & ((1u << bitCount) - 1), static_cast<unsigned>(bitCount));
+  }
+
+  // Pads to a whole byte; returns the end of the bytes written.
+  std::size_t Flush() {
+    for (; count_ > 0; count_ = count_ > 8 ? count_ - 8 : 0) {
+      buffer_[at_++] = static_cast<std::uint8_t>(pending_);
+      pending_ >>= 8;
+    }
+    return at_;
+  }
+
+  std::size_t BitPosition() const { return 8 * at_ + count_; }
+
+ private:
+  std::vector<std::uint8_t>& buffer_;
+  std::size_t at_;
+  std::uint64_t pending_ = 0;
+  unsigned count_ = 0;
+};
+
+HuffmanCode CanonicalCode(std::vector<std::uint8_t> lengths) {
+  std::array<std::uint32_t, MaxCodeLength + 2> counts{};
+  for (const std::uint8_t length : lengths) ++counts[length];
+  counts[0] = 0;
+  std::array<std::uint32_t, MaxCodeLength + 2> next{};
+  for (std::size_t bits = 1; bits <= MaxCodeLength; ++bits) {
+    next[bits] = (next[bits - 1] + counts[bits - 1]) << 1;
+  }
+  HuffmanCode code{std::move(lengths), {}};
+  code.Codes.resize(code.Lengths.size());
+  for (std::size_t symbol = 0; symbol < code.Lengths.size(); ++symbol) {
+    const unsigned length = code.Lengths[symbol];
+    if (length == 0) continue;
+    std::uint32_t value = next[length]++;
+    std::uint32_t reversed = 0;
+    for (unsigned i = 0; i < length; ++i, value >>= 1) reversed = reversed << 1 | (value & 1);
+    code.Codes[symbol] = reversed;
+  }
+  return code;
+}
+
+void PutSymbol(BitWriter& bits, const HuffmanCode& code, std::size_t symbol) {
+  bits.Put(code.Codes[symbol], code.Lengths[symbol]);
+}
+
+// The greedy tokens of length bytes, matches only inside them and at most
+// RowSearch back; calls emit(DeflateToken) for each.
+template <class Emit>
+void TokeniseBytes(const std::uint8_t* bytes, std::size_t length, Emit emit) {
+  for (std::size_t at = 0; at < length;) {
+    std::size_t bestLength = 0;
+    std::size_t bestDistance = 0;
+    for (std::size_t distance = 1; distance <= std::min(at, RowSearch); ++distance) {
+      const std::size_t limit = std::min(length - at, MaxMatch);
+      std::size_t run = 0;
+      while (run < limit && bytes[at + run] == bytes[at + run - distance]) ++run;
+      if (run > bestLength) {
+        bestLength = run;
+        bestDistance = distance;
+      }
+    }
+    if (bestLength >= MinMatch) {
+      emit(DeflateToken{static_cast<std::uint16_t>(bestLength),
+                        static_cast<std::uint16_t>(bestDistance)});
+      at += bestLength;
+    } else {
+      emit(DeflateToken{0, bytes[at]});
+      ++at;
+    }
+  }
+}
+
+// Symbol statistics of a picture's tokens.
+struct TokenCounter {
+  const std::vector<std::vector<DeflateToken>>& RowTokens;
+  std::vector<std::uint64_t> Literals = std::vector<std::uint64_t>(LiteralSymbols, 0);
+  std::vector<std::uint64_t> Distances = std::vector<std::uint64_t>(DistanceSymbols, 0);
+
+  void Reserve(std::size_t) {}
+  void Token(DeflateToken token) {
+    if (token.Length == 0) {
+      ++Literals[token.Value];
+    } else {
+      ++Literals[257 + LengthSlot(token.Length)];
+      ++Distances[DistanceSlot(token.Value)];
+    }
+  }
+  void TileRow(std::size_t index) {
+    for (const DeflateToken token : RowTokens[index]) Token(token);
+  }
+};
+
+}  // namespace
+
+// A match's length symbol with its extra bits, and its distance symbol
+// with its own, are one lookup and one write each.
+struct TileDeflater::TokenBits {
+  struct Bits {
+    std::uint32_t Value = 0;
+    std::uint8_t Count = 0;
+  };
+
+  TokenBits(const HuffmanCode& literals, const HuffmanCode& distances) {
+    for (std::size_t byte = 0; byte < Literal.size(); ++byte) {
+      Literal[byte] = {literals.Codes[byte], literals.Lengths[byte]};
+    }
+    for (std::size_t length = MinMatch; length <= MaxMatch; ++length) {
+      const std::size_t slot = LengthSlot(length);
+      const std::uint8_t codeLength = literals.Lengths[257 + slot];
+      Length[length] = {literals.Codes[257 + slot] |
+                            static_cast<std::uint32_t>(length - LengthBase[slot]) << codeLength,
+                        static_cast<std::uint8_t>(codeLength + LengthExtra[slot])};
+    }
+    for (std::size_t slot = 0; slot < DistanceSymbols; ++slot) {
+      Distance[slot] = {distances.Codes[slot], distances.Lengths[slot]};
+    }
+    for (std::size_t distance = 1; distance <= Window; ++distance) {
+      SlotOf[SlotIndex(distance)] = static_cast<std::uint8_t>(DistanceSlot(distance));
+    }
+  }
+
+  // zlib's table: distances to 256 one by one, longer ones by 128 at a time,
+  // which no slot boundary above 256 splits.
+  static std::size_t SlotIndex(std::size_t distance) {
+    return distance <= 256 ? distance - 1 : 256 + ((distance - 1) >> 7);
+  }
+
+  void Put(BitWriter& bits, DeflateToken token) const {
+    if (token.Length == 0) {
+      bits.Put(Literal[token.Value].Value, Literal[token.Value].Count);
+      return;
+    }
+    bits.Put(Length[token.Length].Value, Length[token.Length].Count);
+    const std::size_t slot = SlotOf[SlotIndex(token.Value)];
+    bits.Put(Distance[slot].Value | static_cast<std::uint32_t>(token.Value - DistanceBase[slot])
+                                        << Distance[slot].Count,
+             Distance[slot].Count + DistanceExtra[slot]);
+  }
+
+  std::array<Bits, 256> Literal;
+  std::array<Bits, MaxMatch + 1> Length;
+  std::array<Bits, DistanceSymbols> Distance;
+  std::array<std::uint8_t, 512> SlotOf{};
+};
+
+namespace {
+
+// Lengths as the block head writes them: runs of a repeated length (16),
+// of zeros (17, 18), each symbol with its extra bits.
+struct LengthRun {
+  std::uint8_t Symbol = 0;
+  std::uint8_t Extra = 0;
+  std::uint8_t ExtraBits = 0;
+};
+
+std::vector<LengthRun> RunLengthCoded(const std::vector<std::uint8_t>& lengths) {
+  std::vector<LengthRun> runs;
+  for (std::size_t at = 0; at < lengths.size();) {
+    const std::uint8_t length = lengths[at];
+    std::size_t run = 1;
+    while (at + run < lengths.size() && lengths[at + run] == length) ++run;
+    at += run;
+    if (length == 0) {
+      for (; run >= 11; run -= std::min<std::size_t>(run, 138)) {
+        runs.push_back({18, static_cast<std::uint8_t>(std::min<std::size_t>(run, 138) - 11), 7});
+      }
+      if (run >= 3) {
+        runs.push_back({17, static_cast<std::uint8_t>(run - 3), 3});
+        run = 0;
+      }
+    } else {
+      runs.push_back({length, 0, 0});
+      --run;
+      for (; run >= 3; run -= std::min<std::size_t>(run, 6)) {
+        runs.push_back({16, static_cast<std::uint8_t>(std::min<std::size_t>(run, 6) - 3), 2});
+      }
+    }
+    for (; run > 0; --run) runs.push_back({length, 0, 0});
+  }
+  return runs;
+}
+
+// The block's first bits: final block, dynamic Huffman, and both codes.
+void PutBlockHead(BitWriter& bits, const HuffmanCode& literals, const HuffmanCode& distances) {
+  std::vector<std::uint8_t> lengths = literals.Lengths;
+  lengths.insert(lengths.end(), distances.Lengths.begin(), distances.Lengths.end());
+  const std::vector<LengthRun> runs = RunLengthCoded(lengths);
+  std::vector<std::uint64_t> frequencies(CodeLengthSymbols, 0);
+  for (const LengthRun& run : runs) ++frequencies[run.Symbol];
+  // An inflater refuses a code-length code of one symbol.
+  if (std::count_if(frequencies.begin(), frequencies.end(), [](auto f) { return f > 0; }) < 2) {
+    ++frequencies[frequencies[0] == 0 ? 0 : 1];
+  }
+  const HuffmanCode lengthCode =
+      CanonicalCode(LimitedHuffmanLengths(frequencies, MaxCodeLengthCodeLength));
+  std::size_t listed = CodeLengthSymbols;
+  while (listed > 4 && lengthCode.Lengths[CodeLengthOrder[listed - 1]] == 0) --listed;
+  bits.Put(1, 1);  // the final block
+  bits.Put(2, 2);  // dynamic Huffman codes
+  bits.Put(static_cast<std::uint32_t>(literals.Lengths.size() - 257), 5);
+  bits.Put(static_cast<std::uint32_t>(distances.Lengths.size() - 1), 5);
+  bits.Put(static_cast<std::uint32_t>(listed - 4), 4);
+  for (std::size_t i = 0; i < listed; ++i) bits.Put(lengthCode.Lengths[CodeLengthOrder[i]], 3);
+  for (const LengthRun& run : runs) {
+    PutSymbol(bits, lengthCode, run.Symbol);
+    bits.Put(run.Extra, run.ExtraBits);
+  }
+}
+
+// Writes a picture's tokens as bits, a tile row as its bits made before.
+template <class RowBitsList>
+struct TokenWriter {
+  BitWriter& Bits;
+  const TileDeflater::TokenBits& Coder;
+  const std::vector<std::uint32_t>& RowWords;
+  const RowBitsList& RowBits;
+
+  void Reserve(std::size_t bytes) { Bits.Reserve(2 * bytes + 16); }
+  void Token(DeflateToken token) { Coder.Put(Bits, token); }
+  void TileRow(std::size_t index) {
+    Bits.PutWords(RowWords.data() + RowBits[index].FirstWord, RowBits[index].BitCount);
+  }
+};
+
+// A match of the bytes so far at one distance, growing piece by piece.
+struct PendingMatch {
+  std::size_t Start = 0;
+  std::size_t Length = 0;
+  std::size_t Distance = 0;
+};
+
+template <class Sink>
+void FlushMatch(PendingMatch& match, const std::uint8_t* image, Sink& sink) {
+  sink.Reserve(match.Length / MinMatch * 3 + 16);
+  std::size_t left = match.Length;
+  while (left >= MinMatch) {
+    std::size_t length = std::min(left, MaxMatch);
+    // Never leave one or two bytes, which no match can take.
+    if (left - length > 0 && left - length < MinMatch) length = left - MinMatch;
+    sink.Token({static_cast<std::uint16_t>(length), static_cast<std::uint16_t>(match.Distance)});
+    left -= length;
+  }
+  for (std::size_t i = match.Length - left; i < match.Length; ++i) {
+    sink.Token({0, image[match.Start + i]});
+  }
+  match.Length = 0;
+}
+
+bool Repeats(const std::uint8_t* image, std::size_t at, std::size_t length, std::size_t distance) {
+  return distance <= at && std::memcmp(image + at, image + at - distance, length) == 0;
+}
+
+}  // namespace
+
+std::size_t TileImages::Count() const {
+  const auto area = static_cast<std::size_t>(TileSize) * static_cast<std::size_t>(TileSize);
+  return area == 0 ? 0 : Pixels.size() / area;
+}
+
+const std::uint8_t* TileImages::Row(std::size_t tile, std::int32_t row) const {
+  const auto size = static_cast<std::size_t>(TileSize);
+  return Pixels.data() + (tile * size + static_cast<std::size_t>(row)) * size;
+}
+
+std::size_t TileImageDataSize(const TileGrid& grid, std::int32_t tileSize) {
+  const auto size = static_cast<std::size_t>(tileSize);
+  return (1 + static_cast<std::size_t>(grid.Columns) * size) * static_cast<std::size_t>(grid.Rows) *
+         size;
+}
+
+std::vector<std::uint8_t> LimitedHuffmanLengths(const std::vector<std::uint64_t>& frequencies,
+                                                int maxLength) {
+  std::vector<std::uint8_t> lengths(frequencies.size(), 0);
+  std::vector<std::size_t> symbols;
+  for (std::size_t s = 0; s < frequencies.size(); ++s) {
+    if (frequencies[s] > 0) symbols.push_back(s);
+  }
+  if (symbols.size() == 1) lengths[symbols[0]] = 1;
+  if (symbols.size() < 2) return lengths;
+  std::vector<std::uint64_t> weights(frequencies);
+  for (;;) {
+    std::stable_sort(symbols.begin(), symbols.end(),
+                     [&](std::size_t a, std::size_t b) { return weights[a] < weights[b]; });
+    // Two queues: the sorted leaves, and the joined nodes in the order made,
+    // which is the order of their weights.
+    const std::size_t leaves = symbols.size();
+    std::vector<std::uint64_t> nodeWeight(2 * leaves - 1);
+    std::vector<std::size_t> parent(2 * leaves - 1, 0);
+    for (std::size_t i = 0; i < leaves; ++i) nodeWeight[i] = weights[symbols[i]];
+    std::size_t nextLeaf = 0;
+    std::size_t nextJoined = leaves;
+    const auto take = [&](std::size_t made) {
+      if (nextLeaf < leaves &&
+          (nextJoined >= made || nodeWeight[nextLeaf] <= nodeWeight[nextJoined])) {
+        return nextLeaf++;
+      }
+      return nextJoined++;
+    };
+    for (std::size_t made = leaves; made < 2 * leaves - 1; ++made) {
+      const std::size_t a = take(made);
+      const std::size_t b = take(made);
+      nodeWeight[made] = nodeWeight[a] + nodeWeight[b];
+      parent[a] = parent[b] = made;
+    }
+    std::vector<int> depth(2 * leaves - 1, 0);
+    int deepest = 0;
+    for (std::size_t node = 2 * leaves - 2; node-- > 0;) {
+      depth[node] = depth[parent[node]] + 1;
+      deepest = std::max(deepest, depth[node]);
+    }
+    if (deepest <= maxLength) {
+      for (std::size_t i = 0; i < leaves; ++i) {
+        lengths[symbols[i]] = static_cast<std::uint8_t>(depth[i]);
+      }
+      return lengths;
+    }
+    // Flatter weights give a shallower tree; all equal give the shallowest.
+    for (const std::size_t s : symbols) weights[s] = (weights[s] + 1) / 2;
+  }
+}
+
+TileDeflater::TileDeflater(TileImages tiles, TileGrid grid, const std::uint8_t* sampleImage,
+                           const std::int32_t* sampleCells)
+    : tiles_(std::move(tiles)), grid_(grid) {
+  const auto size = static_cast<std::size_t>(tiles_.TileSize);
+  scanline_ = 1 + static_cast<std::size_t>(grid_.Columns) * size;
+  rowTokens_.resize(tiles_.Count() * size);
+  for (std::size_t tile = 0; tile < tiles_.Count(); ++tile) {
+    for (std::int32_t row = 0; row < tiles_.TileSize; ++row) {
+      std::vector<DeflateToken>& tokens = rowTokens_[tile * size + static_cast<std::size_t>(row)];
+      TokeniseBytes(tiles_.Row(tile, row), size, [&](DeflateToken t) { tokens.push_back(t); });
+    }
+  }
+
+  TokenCounter counter{rowTokens_};
+  Scan(sampleImage, sampleCells, counter);
+  for (std::size_t index = 0; index < rowTokens_.size(); ++index) counter.TileRow(index);
+  // Every symbol keeps a code, so that any picture can be written.
+  for (std::uint64_t& f : counter.Literals) ++f;
+  for (std::uint64_t& f : counter.Distances) ++f;
+  literals_ = CanonicalCode(LimitedHuffmanLengths(counter.Literals, MaxCodeLength));
+  distances_ = CanonicalCode(LimitedHuffmanLengths(counter.Distances, MaxCodeLength));
+  tokenBits_ = std::make_unique<const TokenBits>(literals_, distances_);
+
+  std::vector<std::uint8_t> bytes;
+  BitWriter head(bytes, 0);
+  head.Reserve(1024);
+  PutBlockHead(head, literals_, distances_);
+  blockHeadBits_ = head.BitPosition();
+  bytes.resize(head.Flush());
+  blockHead_ = std::move(bytes);
+
+  for (const std::vector<DeflateToken>& tokens : rowTokens_) {
+    std::vector<std::uint8_t> rowBytes;
+    BitWriter bits(rowBytes, 0);
+    bits.Reserve(8 * tokens.size() + 8);
+    for (const DeflateToken token : tokens) tokenBits_->Put(bits, token);
+    const std::size_t bitCount = bits.BitPosition();
+    rowBytes.resize(bits.Flush());
+    rowBits_.push_back({rowWords_.size(), bitCount});
+    for (std::size_t i = 0; i < rowBytes.size(); i += 4) {
+      std::uint32_t word = 0;
+      for (std::size_t j = 0; j < 4 && i + j < rowBytes.size(); ++j) {
+        word |= static_cast<std::uint32_t>(rowBytes[i + j]) << 8 * j;
+      }
+      rowWords_.push_back(word);
+    }
+  }
+}
+
+TileDeflater::~TileDeflater() = default;
+
+// For each cell, how far back the same row of the same tile lies in the
+// nearest earlier cell of that tile: 0 when none lies within the window.
+void TileDeflater::FindRepeatedTiles(const std::int32_t* cells) {
+  const auto size = static_cast<std::size_t>(tiles_.TileSize);
+  const std::size_t columns = static_cast<std::size_t>(grid_.Columns);
+  lastCell_.assign(tiles_.Count(), NoCell);
+  tileRepeats_.assign(columns * static_cast<std::size_t>(grid_.Rows), 0);
+  for (std::size_t cell = 0; cell < tileRepeats_.size(); ++cell) {
+    if (cells[cell] == NoTile) continue;
+    std::size_t& last = lastCell_[static_cast<std::size_t>(cells[cell])];
+    if (last != NoCell) {
+      const std::size_t distance = (cell / columns - last / columns) * size * scanline_ +
+                                   (cell % columns) * size - (last % columns) * size;
+      if (distance <= Window) tileRepeats_[cell] = distance;
+    }
+    last = cell;
+  }
+}
+
+// Each scanline is its filter byte and one piece a cell. A piece that
+// repeats the bytes one scanline back, in the nearest cell of the same
+// tile, one cell back or one band of cells back joins or starts a match;
+// any other is its tile's row,
+// or its own tokens.
+template <class Sink>
+void TileDeflater::Scan(const std::uint8_t* image, const std::int32_t* cells, Sink& sink) {
+  FindRepeatedTiles(cells);
+  const auto size = static_cast<std::size_t>(tiles_.TileSize);
+  const std::size_t columns = static_cast<std::size_t>(grid_.Columns);
+  PendingMatch match;
+  std::size_t at = 0;
+  for (std::size_t y = 0; y < static_cast<std::size_t>(grid_.Rows) * size; ++y) {
+    for (std::size_t piece = 0; piece <= columns; ++piece) {
+      const std::size_t length = piece == 0 ? 1 : size;
+      if (match.Length > 0 && Repeats(image, at, length, match.Distance)) {
+        match.Length += length;
+        at += length;
+        continue;
+      }
+      if (match.Length > 0) FlushMatch(match, image, sink);
+      const std::size_t cell = y / size * columns + piece - 1;
+      // The nearest cell of the same tile first: a run of empty squares
+      // repeats the cell two back across the whole rank.
+      const std::size_t distances[] = {piece == 0 ? 0 : tileRepeats_[cell], scanline_, size,
+                                       scanline_ * size};
+      for (const std::size_t distance : distances) {
+        if (distance > 0 && distance <= Window && Repeats(image, at, length, distance)) {
+          match = {at, length, distance};
+          break;
+        }
+      }
+      if (match.Length == 0) {
+        sink.Reserve(length);
+        const std::int32_t tile = piece == 0 ? NoTile : cells[cell];
+        const std::size_t row = y % size;
+        if (tile != NoTile &&
+            std::memcmp(image + at,
+                        tiles_.Row(static_cast<std::size_t>(tile), static_cast<std::int32_t>(row)),
+                        size) == 0) {
+          sink.TileRow(static_cast<std::size_t>(tile) * size + row);
+        } else {
+          TokeniseBytes(image + at, length, [&](DeflateToken token) { sink.Token(token); });
+        }
+      }
+      at += length;
+    }
+  }
+  if (match.Length > 0) FlushMatch(match, image, sink);
+}
+
+void TileDeflater::Encode(const std::uint8_t* image, const std::int32_t* cells,
+                          std::vector<std::uint8_t>& out) {
+  if (buffer_.empty()) buffer_.resize(blockHead_.size() + 64);
+  buffer_[0] = 0x78;  // deflate, a 32 KB window
+  buffer_[1] = 0x01;  // no dictionary; header check
+  BitWriter bits(buffer_, 2);
+  bits.Reserve(blockHead_.size());
+  for (std::size_t i = 0; i < blockHeadBits_ / 8; ++i) bits.Put(blockHead_[i], 8);
+  if (blockHeadBits_ % 8 != 0) {
+    bits.Put(blockHead_[blockHeadBits_ / 8], static_cast<unsigned>(blockHeadBits_ % 8));
+  }
+  TokenWriter<decltype(rowBits_)> writer{bits, *tokenBits_, rowWords_, rowBits_};
+  Scan(image, cells, writer);
+  bits.Reserve(16);
+  PutSymbol(bits, literals_, EndOfBlock);
+  std::size_t end = bits.Flush();
+  const std::size_t size = TileImageDataSize(grid_, tiles_.TileSize);
+  const std::uint32_t adler = libdeflate_adler32(1, image, size);
+  for (int shift = 24; shift >= 0; shift -= 8)
+    buffer_[end++] = static_cast<std::uint8_t>(adler >> shift);
+  out.insert(out.end(), buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
+}  // namespace velmora

@@ -1,0 +1,52 @@
+// A caption: one line of text in a band under the board, as books and
+// puzzle sheets print "White to move" or a diagram's number. The band is one
+// square high; the text is set in a shipped text face at half a square per
+// em, smaller when the line would not fit the picture's width less a
+// quarter square each side, and centred both ways.
+//
+// Where the line goes is caption_layout.h's. A CaptionWriter shares its
+// Font and owns its FreeType library and face: one thread at a time, one
+// writer a renderer.
+#pragma once
+
+#include <agg_color_rgba.h>
+#include <agg_font_cache_manager.h>
+#include <agg_font_freetype.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "layout/caption_layout.h"
+#include "velmora/font.h"
+#include "velmora/pixels.h"
+
+namespace velmora {
+
+class CaptionWriter {
+ public:
+  // Sets text in the face, which it shares; no face sets nothing.
+  explicit CaptionWriter(std::shared_ptr<const Font> face);
+  CaptionWriter(const CaptionWriter&) = delete;
+  CaptionWriter& operator=(const CaptionWriter&) = delete;
+
+  // Sets the text, centred, into the band, which is the view's whole height,
+  // composited over its pixels in the colour (straight alpha, either byte
+  // order). The band of a picture squareSize pixels a square.
+  void Write(const PixelView& band, std::int32_t squareSize, std::string_view text,
+             const agg::rgba8& colour);
+
+ private:
+  using FontEngine = agg::font_engine_freetype_int32;
+
+  // The pen's advance over the text at the engine's size, kerning included.
+  double LineWidth(const std::u32string& text);
+
+  std::shared_ptr<const Font> face_;
+  FontEngine engine_;
+  bool loaded_ = false;
+  agg::font_cache_manager<FontEngine> cache_{engine_};
+};
+
+}  // namespace velmora

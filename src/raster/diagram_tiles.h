@@ -1,0 +1,110 @@
+// The tiles of one diagram style and pictures composed of them. A cell of a
+// plain diagram is its glyph blended once over its square's background
+// (plain, or with the mark colour composited as the renderer does): with
+// every glyph within its em square, each cell is one of a few dozen tiles,
+// and a picture is copies of tile rows. The tiles are drawn by the
+// renderer's own drawing object, so a composed picture has exactly the
+// pixels drawing it cell by cell gives.
+//
+// Every pixel of a tile is the background blended with the ink by a
+// coverage, so the style fixes one palette (at most 256 colours; the
+// non-opaque ones first) before any picture is drawn. A composed picture
+// also comes as palette indices in PNG's row layout, compressed by the
+// tiles' own deflate encoder (tile_deflate.h) without counting colours.
+//
+// Compose refuses (and writes nothing) when the cells are not a plain grid
+// of tiles: a glyph that overflows its square or is drawn from outside the
+// coverage cache, or two cells on one square; the caller then draws the
+// picture as before. The marked tiles' colours join the palette while they
+// fit; a picture with marked squares is otherwise composed but not indexed.
+//
+// Owns its tiles, palette, index image and encoder; one thread at a time.
+#pragma once
+
+#include <agg_color_rgba.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "layout/board_layout.h"
+#include "layout/glyph_grid.h"
+#include "png/png_chunks.h"
+#include "png/tile_deflate.h"
+#include "raster/drawing_object.h"
+#include "velmora/color.h"
+#include "velmora/pixels.h"
+
+namespace velmora {
+
+struct TileStyle {
+  std::int32_t SquareSize = 0;
+  agg::rgba8 Ink;
+  std::optional<agg::rgba8> Background;  // none: transparent in the ink colour
+  std::optional<agg::rgba8> MarkColor;   // when squares are marked
+  LayoutOptions Layout;
+};
+
+// The largest square size drawn from tiles: beyond it the tiles would take
+// more memory than they save time.
+inline constexpr std::int32_t MaxTiledSquareSize = 512;
+
+class DiagramTiles {
+ public:
+  // drawing holds the style's font and text state; the tiles are drawn
+  // through it, after which it is attached to nothing the caller owns: the
+  // caller attaches it again. Raises std::bad_alloc without memory.
+  DiagramTiles(DrawingObject& drawing, const TileStyle& style);
+  DiagramTiles(const DiagramTiles&) = delete;
+  DiagramTiles& operator=(const DiagramTiles&) = delete;
+
+  // Composes the cells, with the marked cells' tiles, into target (BGRA, a
+  // side of LayoutSideCells x SquareSize pixels) and into the index image;
+  // false, and nothing written, when it cannot. target may be null for the
+  // index image alone.
+  bool Compose(const std::vector<GlyphCell>& cells, const std::vector<CellPosition>& marked,
+               const PixelView* target);
+
+  // The style's colours; empty when the plain tiles alone hold more than
+  // 256, and no picture of the style is indexed.
+  const std::vector<Color>& Palette() const { return palette_; }
+
+  // Whether the last composed picture has palette indices.
+  bool Indexed() const { return indexed_; }
+
+  // Appends the indexed PNG file of the last composed picture: 8 bits a
+  // pixel, the style's PLTE and tRNS chunks (made once), the IDAT chunk of
+  // the zlib stream of its palette indices (each row the filter byte None
+  // and one byte a pixel); only when Indexed. Raises what AppendPngFile
+  // raises.
+  void AppendPng(std::vector<std::uint8_t>& file);
+
+ private:
+  static constexpr std::int32_t Absent = -1;
+  static constexpr std::size_t NoGlyph = 256;  // a square with no cell drawn on it
+
+  void DrawTiles(DrawingObject& drawing);
+  void DrawTile(DrawingObject& drawing, std::size_t glyph, bool marked);
+  void IndexTiles();
+  void ComposePixels(const PixelView& target) const;
+  void ComposeIndices();
+
+  TileStyle style_;
+  std::int32_t side_ = 0;                                          // cells a side
+  std::array<std::array<std::int32_t, NoGlyph + 1>, 2> tileOf_{};  // by marked, glyph
+  std::vector<std::uint8_t> tilePixels_;  // BGRA, tile t in rows t x size up
+  std::vector<bool> tileMarked_;
+  std::vector<std::uint8_t> marked_;  // by cell, top row first, while composing
+  std::vector<std::uint8_t> placed_;
+  bool markedIndexed_ = false;  // the marked tiles' colours are in the palette
+  bool indexed_ = false;
+  std::vector<Color> palette_;
+  TileImages indexTiles_;
+  std::vector<std::int32_t> cells_;  // the last picture's tile a cell, top row first
+  std::vector<std::uint8_t> indexImage_;
+  std::optional<TileDeflater> deflater_;
+  std::vector<PngChunk> paletteChunks_;  // PLTE, and tRNS when some entry is not opaque
+};
+
+}  // namespace velmora

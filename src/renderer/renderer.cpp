@@ -1,0 +1,117 @@
+#include "velmora/renderer.h"
+
+#include <cstdlib>
+
+#include "base/out_of_memory.h"
+#include "layout/board_request.h"
+#include "raster/board_picture.h"
+#include "velmora/error.h"
+
+namespace velmora {
+
+namespace {
+
+// The tiles' encoder writes indexed files with no print data.
+bool TilesWriteThePng(const DiagramOptions& options) {
+  return options.Format == PngFormat::Indexed && options.Dpi == 0 && !options.Grey;
+}
+
+}  // namespace
+
+struct Renderer::State {
+  State(std::shared_ptr<const Font> font, const DiagramOptions& options)
+      : Options(options), Board(StyleOfOptions(std::move(font), options)) {}
+
+  DiagramOptions Options;
+  BoardRenderer Board;
+  BoardPicture Picture;
+  BoardScene Scene;  // the last picture's, its room kept
+  PixelView LastTarget;
+  std::vector<std::uint8_t> File;
+};
+
+Renderer::Renderer(std::shared_ptr<const Font> font, const DiagramOptions& options,
+                   const Limits& limits) {
+  CheckOptions(options, limits);
+  ReportingOutOfMemory([&] {
+    state_ = std::make_unique<State>(std::move(font), options);
+    BoardPicture& picture = state_->Picture;
+    picture.Width = state_->Board.Side();
+    picture.Height = state_->Board.Height();
+    picture.Pixels = AllocatePixelBuffer(BytesPerPixel * static_cast<std::uint64_t>(picture.Width) *
+                                         static_cast<std::uint64_t>(picture.Height));
+  });
+}
+
+Renderer::~Renderer() = default;
+
+const DiagramOptions& Renderer::Options() const { return state_->Options; }
+
+std::int32_t Renderer::Side() const { return state_->Board.Side(); }
+
+std::int32_t Renderer::Height() const { return state_->Board.Height(); }
+
+PixelView Renderer::Render(const Fen& position) {
+  const PixelView view = state_->Picture.View();
+  Render(position, view);
+  return view;
+}
+
+void Renderer::Render(const Fen& position, const PixelView& target) {
+  const std::int32_t side = Side();
+  const bool rowsFit = std::abs(target.Stride) >= std::ptrdiff_t{4} * target.Width;
+  if (target.Data == nullptr || !rowsFit) {
+    throw VelmoraError(ErrorKind::Range, "the picture's rows are " +
+                                             std::to_string(std::abs(target.Stride)) +
+                                             " bytes apart, fewer than its width needs");
+  }
+  if (target.Width != side || target.Height != Height()) {
+    throw VelmoraError(ErrorKind::Range, "the picture is " + std::to_string(target.Width) + " x " +
+                                             std::to_string(target.Height) + " pixels, not " +
+                                             std::to_string(side) + " x " +
+                                             std::to_string(Height()));
+  }
+  ReportingOutOfMemory([&] {
+    BoardScene& scene = state_->Scene;
+    SceneOfPosition(state_->Board.Style(), state_->Options, position, scene);
+    state_->Picture.UnexpectedChar = scene.UnexpectedChar;
+    state_->Board.Draw(scene, target);
+  });
+  state_->LastTarget = target;
+}
+
+const std::vector<std::uint8_t>& Renderer::RenderPng(const Fen& position, PngWriter& writer) {
+  if (TilesWriteThePng(state_->Options)) {
+    DiagramTiles* tiles = nullptr;
+    ReportingOutOfMemory([&] {
+      BoardScene& scene = state_->Scene;
+      SceneOfPosition(state_->Board.Style(), state_->Options, position, scene);
+      tiles = state_->Board.ComposeIndices(scene);
+      if (tiles == nullptr) return;
+      state_->Picture.UnexpectedChar = scene.UnexpectedChar;
+      state_->File.clear();
+      tiles->AppendPng(state_->File);
+    });
+    if (tiles != nullptr) return state_->File;
+  }
+  Render(position);
+  return Png(writer);
+}
+
+const std::vector<std::uint8_t>& Renderer::Png(PngWriter& writer) {
+  DiagramTiles* tiles = state_->Board.IndexedPicture();
+  if (!TilesWriteThePng(state_->Options) || tiles == nullptr) {
+    return writer.Encode(state_->LastTarget);
+  }
+  ReportingOutOfMemory([&] {
+    state_->File.clear();
+    tiles->AppendPng(state_->File);
+  });
+  return state_->File;
+}
+
+std::optional<std::uint8_t> Renderer::UnexpectedByte() const {
+  return state_->Picture.UnexpectedChar;
+}
+
+}  // namespace velmora

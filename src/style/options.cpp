@@ -1,0 +1,122 @@
+#include "velmora/options.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "base/messages.h"
+#include "layout/caption_layout.h"
+#include "layout/glyph_grid.h"
+#include "velmora/error.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr std::int32_t BoardCells = 8;
+
+void CheckCount(std::size_t count, std::size_t most, const char* what) {
+  if (count <= most) return;
+  throw VelmoraError(ErrorKind::Range, std::to_string(count) + " " + what + " are more than the " +
+                                           std::to_string(most) + " allowed");
+}
+
+VelmoraError SizeOutOfRange(const std::string& size, std::int32_t largest) {
+  return VelmoraError(ErrorKind::Range, "Square size " + size + " is out of range " +
+                                            std::to_string(MinSquareSize) + " to " +
+                                            std::to_string(largest));
+}
+
+}  // namespace
+
+std::int32_t PictureCells(const DiagramOptions& options) {
+  return options.Frame ? GridCells : BoardCells;
+}
+
+std::int32_t PictureSide(const DiagramOptions& options) {
+  return PictureCells(options) * options.SquareSize;
+}
+
+std::int32_t PictureHeight(const DiagramOptions& options) {
+  return PictureSide(options) +
+         (options.Caption.empty() ? 0 : CaptionBandHeight(options.SquareSize));
+}
+
+void CheckSquareSize(std::int32_t size, std::int32_t largest) {
+  largest = std::min(largest, MaxSquareSize);
+  if (size < MinSquareSize || size > largest) throw SizeOutOfRange(std::to_string(size), largest);
+}
+
+void CheckOptions(const DiagramOptions& options, const Limits& limits) {
+  CheckSquareSize(options.SquareSize, limits.MaxSquareSize);
+  CheckCount(options.Marks.size(), limits.MaxMarks, "marks");
+  CheckCount(options.Arrows.size(), limits.MaxArrows, "arrows");
+  if (options.Caption.size() > limits.MaxCaptionBytes) {
+    throw VelmoraError(ErrorKind::Range, "a caption of " + std::to_string(options.Caption.size()) +
+                                             " bytes is more than the " +
+                                             std::to_string(limits.MaxCaptionBytes) + " allowed");
+  }
+  if (options.Dpi != 0 && (options.Dpi < MinDpi || options.Dpi > MaxDpi)) {
+    throw VelmoraError(ErrorKind::Range, "Resolution " + std::to_string(options.Dpi) +
+                                             " is out of range " + std::to_string(MinDpi) + " to " +
+                                             std::to_string(MaxDpi));
+  }
+  if (options.SideToMove && !options.Frame) {
+    throw VelmoraError(ErrorKind::Conversion, "the side-to-move mark needs the frame");
+  }
+}
+
+std::int32_t ParseSquareSize(std::string_view text, const Limits& limits) {
+  const std::string shown = messages::Quoted(text);
+  const char* end = text.data() + text.size();
+  std::int32_t size = 0;
+  const auto [stop, error] = std::from_chars(text.data(), end, size);
+  const std::string_view unit(stop, static_cast<std::size_t>(end - stop));
+  if (stop != text.data() && (unit == "px" || unit == "PX")) {
+    throw VelmoraError(ErrorKind::Conversion,
+                       shown + " is a size in pixels: give it without the unit, as " +
+                           std::string(text.data(), stop));
+  }
+  if (stop == text.data() || stop != end) {
+    throw VelmoraError(ErrorKind::Conversion, shown + " is not a number of pixels");
+  }
+  if (error == std::errc::result_out_of_range) {
+    throw SizeOutOfRange(std::string(text), std::min(limits.MaxSquareSize, MaxSquareSize));
+  }
+  CheckSquareSize(size, limits.MaxSquareSize);
+  return size;
+}
+
+CheckMark ParseCheck(std::string_view text) {
+  if (text == "auto") return CheckMark{true, std::nullopt};
+  try {
+    return CheckMark{false, ParseSquare(text)};
+  } catch (const VelmoraError&) {
+    throw VelmoraError(ErrorKind::Conversion,
+                       "'" + std::string(text) + "' is not a square such as e4, or auto");
+  }
+}
+
+PieceFill ParsePieceFill(std::string_view text) {
+  if (text == "auto") return PieceFill{true, std::nullopt};
+  if (text == "none") return PieceFill{false, std::nullopt};
+  try {
+    return PieceFill{false, ParseColor(text)};
+  } catch (const VelmoraError& error) {
+    throw VelmoraError(error.Kind(), error.Message() + ", auto or none");
+  }
+}
+
+std::int32_t ParseDpi(std::string_view text) {
+  std::int32_t dpi = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, dpi);
+  if (text.empty() || text.front() == '-' || error != std::errc() || stop != end || dpi < MinDpi ||
+      dpi > MaxDpi) {
+    throw VelmoraError(ErrorKind::Conversion, "'" + std::string(text) +
+                                                  "' is not a resolution in dots per inch, 1 to " +
+                                                  std::to_string(MaxDpi));
+  }
+  return dpi;
+}
+
+}  // namespace velmora

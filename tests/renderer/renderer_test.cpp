@@ -1,0 +1,121 @@
+#include "velmora/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "support/error_assertions.h"
+#include "velmora2/velmora.h"
+
+namespace velmora {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+const std::string FontPath = VELMORA_SOURCE_DIR "/fonts/tolvendi/tolvfont.ttf";
+constexpr char Italian[] = "r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 5 4";
+
+Fen Parsed(const std::string& text) { return std::get<Fen>(ParseFen(text)); }
+
+// A view's pixels as R, G, B, A rows, top first.
+Bytes RgbaOf(const PixelView& view) {
+  Bytes rgba;
+  for (std::int32_t y = 0; y < view.Height; ++y) {
+    const std::uint8_t* p = view.Row(y);
+    for (std::int32_t x = 0; x < view.Width; ++x, p += 4) {
+      const bool bgra = view.Order == PixelOrder::Bgra;
+      rgba.insert(rgba.end(), {bgra ? p[2] : p[0], p[1], bgra ? p[0] : p[2], p[3]});
+    }
+  }
+  return rgba;
+}
+
+TEST(Renderer, WithTheDefaultOptionsDrawsVelmora2sPixels) {
+  for (const auto& [fen, size] : {std::pair{Italian, 21}, std::pair{"8/8/8/8/8/8/8/8", 5}}) {
+    TVelmora diagram(fen, FontPath, size, "", 0xE0E2E4, 0x625750);
+    diagram.Draw();
+    DiagramOptions options;
+    options.SquareSize = size;
+    Renderer renderer(Font::Load(FontPath), options);
+    const PixelView picture = renderer.Render(Parsed(fen));
+    ASSERT_EQ(picture.Width, diagram.Width());
+    EXPECT_EQ(std::memcmp(picture.Row(picture.Height - 1), diagram.Buffer(), diagram.BufferSize()),
+              0)
+        << fen;
+  }
+}
+
+// Marks, arrows and the side mark composite channel by channel: drawn into
+// RGBA rows with padding, top row first, or bottom row first, the picture
+// holds the same colours as the renderer's own.
+TEST(Renderer, DrawsTheSamePictureIntoAViewOfEitherOrderAndAnyStride) {
+  for (const bool transparent : {false, true}) {
+    DiagramOptions options;
+    options.SquareSize = 12;
+    options.Flip = true;
+    options.Marks = {{4, 3}, {2, 2}};
+    options.Arrows = {{{4, 1}, {4, 3}}};
+    options.SideToMove = true;
+    if (transparent) options.Background.reset();
+    Renderer renderer(Font::Load(FontPath), options);
+    const Bytes own = RgbaOf(renderer.Render(Parsed(Italian)));
+    const std::int32_t side = renderer.Side();
+    for (const PixelOrder order : {PixelOrder::Rgba, PixelOrder::Bgra}) {
+      for (const std::ptrdiff_t stride : {4 * side + 8, -(4 * side + 4)}) {
+        Bytes memory(static_cast<std::size_t>(std::abs(stride) * side), 0x5A);
+        std::uint8_t* top = stride > 0 ? memory.data() : memory.data() + (side - 1) * -stride;
+        const PixelView view{top, side, side, stride, order};
+        renderer.Render(Parsed(Italian), view);
+        EXPECT_EQ(RgbaOf(view), own) << "stride " << stride << ", transparent " << transparent;
+      }
+    }
+  }
+}
+
+TEST(Renderer, SaysWhatItCannotDraw) {
+  DiagramOptions options;
+  options.SquareSize = 4;
+  options.SideToMove = true;
+  Renderer renderer(Font::Load(FontPath), options);
+  EXPECT_VELMORA_ERROR(renderer.Render(Parsed("8/8/8/8/8/8/8/8")), ErrorKind::Conversion,
+                       "the FEN gives no side to move");
+  Bytes small(4 * 30 * 30);
+  const PixelView wrongSize{small.data(), 30, 30, 4 * 30, PixelOrder::Rgba};
+  EXPECT_VELMORA_ERROR(renderer.Render(Parsed(Italian), wrongSize), ErrorKind::Range,
+                       "the picture is 30 x 30 pixels, not 40 x 40");
+  const PixelView narrowRows{small.data(), 40, 40, 4 * 39, PixelOrder::Rgba};
+  EXPECT_VELMORA_ERROR(renderer.Render(Parsed(Italian), narrowRows), ErrorKind::Range,
+                       "the picture's rows are 156 bytes apart, fewer than its width needs");
+  options.SquareSize = 3276;
+  EXPECT_VELMORA_ERROR(Renderer(nullptr, options, Limits{300, 1, 1}), ErrorKind::Range,
+                       "Square size 3276 is out of range 1 to 300");
+}
+
+// A font cut inside its glyph table loads, but its glyphs are no blank
+// cells: the first the picture needs is the frame's top left corner.
+TEST(Renderer, AGlyphThatCannotBeLoadedIsAnErrorNamingItsCode) {
+  std::ifstream file(FontPath, std::ios::binary);
+  Bytes bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  bytes.resize(10000);
+  DiagramOptions options;
+  options.SquareSize = 8;
+  Renderer renderer(Font::FromBytes(bytes, "cut.ttf"), options);
+  EXPECT_VELMORA_ERROR(renderer.Render(Parsed(Italian)), ErrorKind::FileOpen,
+                       "glyph 0x31 cannot be loaded: the file ends before its outline");
+}
+
+TEST(Renderer, WithoutAFontDrawsTheBackgroundAlone) {
+  DiagramOptions options;
+  options.SquareSize = 3;
+  Renderer renderer(nullptr, options);
+  const Bytes rgba = RgbaOf(renderer.Render(Parsed(Italian)));
+  for (std::size_t i = 0; i < rgba.size(); i += 4) {
+    ASSERT_EQ((Bytes{rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]}),
+              (Bytes{0xE0, 0xE2, 0xE4, 0xFF}));
+  }
+}
+
+}  // namespace
+}  // namespace velmora
