@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     reached.push_back(here.After(move));
     const velmora::Position& after = reached.back();
     Require(velmora::Position::FromFen(after.Fen()) == after, "a position reads back from its FEN");
-    Require(velmora::Position::FromFen(after.Fen()).Fen() == after.Fen(), "the FEN is written alike");
+    Require(velmora::Position::FromFen(after.Fen()).Fen() == after.Fen(),
+            "the FEN is written alike");
     Require((san.back() == '+' || san.back() == '#') == after.InCheck(), "a check is written");
     Require((san.back() == '#') == after.IsCheckmate(), "a mate is written");
   }

@@ -48,6 +48,10 @@ std::string ColourOption(std::int32_t colour) {
 // defaults fill in the rest.
 struct RenderOptions {
   std::string Fen;
+  std::string Moves;
+  std::string Pgn;
+  std::size_t Game = 1;
+  std::size_t Ply = 0;
   std::string Output = DefaultOutput;
   std::string Size = std::to_string(DefaultSize);
   std::string Font = DefaultFontName;
@@ -151,6 +155,14 @@ RenderRequest RequestOf(const RenderOptions& options, const CLI::App& command,
 
   RenderRequest request;
   request.Fen = options.Fen;
+  if (given("--moves") || given("--pgn") || given("--ply")) {
+    GameInput game;
+    game.Moves = options.Moves;
+    if (given("--pgn")) game.PgnPath = options.Pgn;
+    game.Game = options.Game;
+    if (given("--ply")) game.Ply = options.Ply;
+    request.Game = game;
+  }
   request.Output = options.Output;
   request.Lenient = options.Lenient;
   request.Format = given("--format") ? ParsePictureFormat(options.Format)
@@ -194,7 +206,13 @@ RenderRequest RequestOf(const RenderOptions& options, const CLI::App& command,
   look.MarkColor = ParseColor(options.MarkColour);
   for (const std::string& arrow : options.Arrows) look.Arrows.push_back(ParseArrow(arrow));
   look.ArrowColor = ParseColor(options.ArrowColour);
-  if (given("--last-move")) look.LastMove = ParseMove(options.LastMove);
+  if (given("--last-move") && options.LastMove != "none") {
+    if (options.LastMove == "auto") {
+      request.LastMoveAuto = true;
+    } else {
+      look.LastMove = ParseMove(options.LastMove);
+    }
+  }
   look.LastMoveColor = ParseColor(options.LastMoveColour);
   if (given("--check")) look.Check = ParseCheck(options.Check);
   look.CheckColor = ParseColor(options.CheckColour);
@@ -284,9 +302,12 @@ void AddLookOptions(CLI::App* render, RenderOptions& options) {
       ->capture_default_str();
   render
       ->add_option("--last-move", options.LastMove,
-                   "Fill both squares of the last move, in UCI such as e2e4 or e7e8q")
-      ->type_name("MOVE")
-      ->check(TextCheck(ParseMove));
+                   "Fill both squares of the last move, in UCI such as e2e4 or e7e8q; auto: the "
+                   "last move played; none")
+      ->type_name("MOVE|auto|none")
+      ->check(TextCheck([](const std::string& text) {
+        if (text != "auto" && text != "none") ParseMove(text);
+      }));
   render->add_option("--last-move-color", options.LastMoveColour, "The colour of the last move")
       ->type_name("COLOR")
       ->check(TextCheck(ParseColor))
@@ -329,7 +350,18 @@ void AddLookOptions(CLI::App* render, RenderOptions& options) {
 
 CLI::App* AddRender(CLI::App& app, RenderOptions& options) {
   CLI::App* render = app.add_subcommand("render", "Draw one diagram as a PNG, SVG or PDF");
-  render->add_option("FEN", options.Fen, "A whole FEN, or its placement alone")->required();
+  render->add_option("FEN", options.Fen,
+                     "A whole FEN, or its placement alone; startpos: the starting position");
+  render->add_option("--moves", options.Moves,
+                     "Moves played from the FEN, in SAN or UCI, such as \"1. e4 e5 2. Nf3\"");
+  CLI::Option* pgn = render->add_option(
+      "--pgn", options.Pgn, "A game of this PGN file (- for standard input) instead of a FEN");
+  pgn->type_name("FILE")->excludes("FEN")->excludes("--moves");
+  render->add_option("--game", options.Game, "The game of the PGN, from 1")
+      ->needs(pgn)
+      ->check(CLI::PositiveNumber.description(""))
+      ->capture_default_str();
+  render->add_option("--ply", options.Ply, "Half-moves played (0: the start); default: all");
   render
       ->add_option("-o,--output", options.Output,
                    "The picture to write, SVG or PDF by its extension .svg or .pdf, else PNG; "
@@ -492,6 +524,10 @@ int RunVelmoraCommand(const std::vector<std::string>& arguments,
   }
   try {
     if (render->parsed()) {
+      if (renderOptions.Fen.empty() && render->count("--pgn") == 0) {
+        err << Prefix << "render needs a FEN, startpos or --pgn FILE\n";
+        return UsageStatus;
+      }
       if (const auto problem = OutputProblem(renderOptions)) {
         err << Prefix << *problem << '\n';
         return UsageStatus;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <variant>
 #include <vector>
 
@@ -12,9 +14,11 @@
 #include "base/file_descriptor.h"
 #include "base/file_errors.h"
 #include "base/file_replacement.h"
+#include "base/filesystem.h"
 #include "base/messages.h"
 #include "velmora/error.h"
 #include "velmora/font.h"
+#include "velmora/move_input.h"
 
 namespace velmora {
 
@@ -139,7 +143,47 @@ void WritePicture(const std::string& output, const std::vector<std::uint8_t>& by
   }
 }
 
-int RunRender(const RenderRequest& request, std::ostream& err) {
+std::string ReadPgnText(const std::string& path) {
+  std::unique_ptr<InputFile> input =
+      path == StandardOutputName ? std::make_unique<InputFile>(STDIN_FILENO, "standard input")
+                                 : std::make_unique<InputFile>(path);
+  std::string text{std::istreambuf_iterator<char>(input->Stream()),
+                   std::istreambuf_iterator<char>()};
+  input->RaiseIfFailed();
+  return text;
+}
+
+RequestedPosition PositionOfRequest(const RenderRequest& request) {
+  RequestedPosition requested{request.Fen, request.Options};
+  if (!request.Game && request.Fen != "startpos") return requested;
+  MoveInput input;
+  input.Start = request.Fen;
+  if (request.Game) {
+    input.Moves = request.Game->Moves;
+    if (request.Game->PgnPath) input.Pgn = ReadPgnText(*request.Game->PgnPath);
+    input.Game = request.Game->Game;
+    input.Ply = request.Game->Ply;
+  }
+  const ChosenPosition chosen = ChoosePosition(input);
+  requested.Fen = chosen.Reached.Fen();
+  if (request.LastMoveAuto) {
+    requested.Options.LastMove = chosen.LastMove ? std::optional(MoveArrow(*chosen.LastMove))
+                                                 : std::nullopt;
+  }
+  return requested;
+}
+
+int RunRender(const RenderRequest& given, std::ostream& err) {
+  RenderRequest request = given;
+  try {
+    RequestedPosition requested = PositionOfRequest(given);
+    request.Fen = std::move(requested.Fen);
+    request.Options = std::move(requested.Options);
+  } catch (const VelmoraError& error) {
+    if (error.Kind() != ErrorKind::Conversion && error.Kind() != ErrorKind::Range) throw;
+    err << Prefix << error.Message() << '\n';
+    return UsageStatus;
+  }
   const PositionOrProblem position = PositionOf(request.Fen, request.Options, request.Lenient);
   if (!position.Position) {
     err << Prefix

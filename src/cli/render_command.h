@@ -35,10 +35,21 @@ PictureFormat FormatOfPath(std::string_view path);
 // ".png", ".svg" or ".pdf".
 const char* FormatExtension(PictureFormat format);
 
+// Moves played before drawing: after the FEN (or "startpos"), or a game of a
+// PGN file.
+struct GameInput {
+  std::string Moves;
+  std::optional<std::string> PgnPath;  // a file, or StandardOutputName for standard input
+  std::size_t Game = 1;
+  std::optional<std::size_t> Ply;  // nothing: the last position
+};
+
 struct RenderRequest {
-  std::string Fen;
-  std::string Output;      // a path, or StandardOutputName
-  DiagramOptions Options;  // its Font the file to load; its size in points for SVG and PDF
+  std::string Fen;  // a FEN, or "startpos"
+  std::optional<GameInput> Game;
+  bool LastMoveAuto = false;  // fill the squares of the last move played
+  std::string Output;         // a path, or StandardOutputName
+  DiagramOptions Options;     // its Font the file to load; its size in points for SVG and PDF
   PictureFormat Format = PictureFormat::Png;
   bool Lenient = false;  // draw the placement unchecked, as velmora2 does
 };
@@ -74,6 +85,19 @@ struct PositionOrProblem {
 };
 PositionOrProblem PositionOf(const std::string& fen, const DiagramOptions& options, bool lenient);
 
+// The whole text of a PGN file, or of standard input for StandardOutputName,
+// with the errors of InputFile.
+std::string ReadPgnText(const std::string& path);
+
+// The position the request names (its FEN, or the one its moves reach) and
+// its options with the last move filled in when asked. Raises the errors of
+// ChoosePosition and ReadPgnText.
+struct RequestedPosition {
+  std::string Fen;
+  DiagramOptions Options;
+};
+RequestedPosition PositionOfRequest(const RenderRequest& request);
+
 // Writes the file to standard output, or replaces the file at output whole.
 // Raises the file-creation errors of FileReplacement, "Unable to write file
 // "<path>": <the system's text>" (write error) when a write fails, and
@@ -85,7 +109,8 @@ void WritePicture(const std::string& output, const std::vector<std::uint8_t>& by
 std::string UnexpectedByteNote(std::uint8_t byte);
 
 // The exit status: 0 when the picture is written, 2 after a usage problem
-// reported on err. Raises the loading errors of Font::Load, the errors of
+// reported on err (an illegal or ambiguous move, a ply or game past the end
+// included: nothing is written then). Raises the loading errors of Font::Load, the errors of
 // Renderer::Render, and those of WritePicture.
 int RunRender(const RenderRequest& request, std::ostream& err);
 
