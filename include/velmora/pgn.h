@@ -51,12 +51,18 @@ class VELMORA_API PgnReader {
   // keeps its end from being found; false when there was none.
   bool Skip();
 
+  // The line where the game last read (or refused) starts, from 1.
+  std::size_t GameLine() const { return gameLine_; }
+  // How many games have been read, refused or skipped.
+  std::size_t Games() const { return games_; }
+
  private:
   std::string_view text_;
   std::size_t at_ = 0;
   std::size_t line_ = 1;
   std::size_t column_ = 1;
   std::size_t games_ = 0;
+  std::size_t gameLine_ = 0;
 
   friend class PgnScanner;
 };

@@ -92,6 +92,8 @@ struct BatchOptions {
   bool SkipExisting = false;
   bool Quiet = false;
   std::string MaxMemory;  // empty: half the machine's memory
+  bool Pgn = false;
+  std::string Plies = "last";
 };
 
 struct CheckFontOptions {
@@ -155,12 +157,17 @@ RenderRequest RequestOf(const RenderOptions& options, const CLI::App& command,
 
   RenderRequest request;
   request.Fen = options.Fen;
-  if (given("--moves") || given("--pgn") || given("--ply")) {
+  // Moves and games are render's options alone.
+  const auto givenHere = [&command](const char* option) {
+    const CLI::Option* found = command.get_option_no_throw(option);
+    return found != nullptr && found->count() > 0;
+  };
+  if (givenHere("--moves") || givenHere("--pgn") || givenHere("--ply")) {
     GameInput game;
     game.Moves = options.Moves;
-    if (given("--pgn")) game.PgnPath = options.Pgn;
+    if (givenHere("--pgn")) game.PgnPath = options.Pgn;
     game.Game = options.Game;
-    if (given("--ply")) game.Ply = options.Ply;
+    if (givenHere("--ply")) game.Ply = options.Ply;
     request.Game = game;
   }
   request.Output = options.Output;
@@ -409,6 +416,18 @@ CLI::App* AddBatch(CLI::App& app, BatchOptions& options) {
                              "'" + text + "' is not a number of bytes such as 512M or 4G");
         }
       }));
+  batch->add_flag("--pgn", options.Pgn, "The input is PGN (as a file ending in .pgn is)");
+  batch
+      ->add_option("--plies", options.Plies,
+                   "Of each game of a PGN: all its positions, the last, or the one after K plies")
+      ->type_name("all|last|K")
+      ->check(TextCheck([](const std::string& text) {
+        if (!ParsePlyChoice(text)) {
+          throw VelmoraError(ErrorKind::Conversion,
+                             "'" + text + "' is not all, last or a number of plies");
+        }
+      }))
+      ->capture_default_str();
   AddLookOptions(batch, options.Look);
   return batch;
 }
@@ -423,6 +442,9 @@ BatchRequest BatchRequestOf(const BatchOptions& options, const CLI::App& batch,
   request.Part = *ParseShard(options.Part);
   request.SkipExisting = options.SkipExisting;
   request.Quiet = options.Quiet;
+  if (options.Pgn || AsciiLowerCase(ExtensionOf(options.Input)) == ".pgn") {
+    request.Plies = ParsePlyChoice(options.Plies);
+  }
   request.MaxMemory = options.MaxMemory.empty() ? DefaultMaxMemory()
                                                 : *ParseByteCount(options.MaxMemory);
   return request;

@@ -12,7 +12,9 @@ ChosenPosition ChoosePosition(const PlayedLine& line, std::optional<std::size_t>
   return {line.PositionAt(at), line.MoveBefore(at), at};
 }
 
-ChosenPosition ChoosePosition(const MoveInput& input) { return ChoosePosition(LineOf(input), input.Ply); }
+ChosenPosition ChoosePosition(const MoveInput& input) {
+  return ChoosePosition(LineOf(input), input.Ply);
+}
 
 Arrow MoveArrow(const Move& move) { return Arrow{move.From, move.To}; }
 

@@ -53,6 +53,7 @@ class PgnScanner {
     if (AtEnd()) return std::nullopt;
     ScannedGame game;
     game.Line = r_.line_;
+    r_.gameLine_ = r_.line_;
     ++r_.games_;
     while (!AtEnd() && Peek() == '[') ReadTag(game);
     ReadMovetext(game);
