@@ -14,6 +14,7 @@
 #include "base/messages.h"
 #include "cli/batch_command.h"
 #include "cli/check_font_command.h"
+#include "cli/game_command.h"
 #include "cli/render_command.h"
 #include "cli/specimen_sheet.h"
 #include "settings/path_rules.h"
@@ -94,6 +95,14 @@ struct BatchOptions {
   std::string MaxMemory;  // empty: half the machine's memory
   bool Pgn = false;
   std::string Plies = "last";
+};
+
+struct GameOptions {
+  RenderOptions Look;
+  std::string Pgn;
+  std::size_t Game = 1;
+  std::uint16_t Delay = DefaultFrameDelay;
+  std::uint16_t LastDelay = DefaultLastFrameDelay;
 };
 
 struct CheckFontOptions {
@@ -450,6 +459,46 @@ BatchRequest BatchRequestOf(const BatchOptions& options, const CLI::App& batch,
   return request;
 }
 
+CLI::App* AddGame(CLI::App& app, GameOptions& options) {
+  CLI::App* game = app.add_subcommand("game", "Draw a PGN game as an animated PNG");
+  game->add_option("PGN", options.Pgn, "A PGN file; - reads standard input")
+      ->type_name("FILE")
+      ->required();
+  game->add_option("--game", options.Game, "The game of the PGN, from 1")
+      ->check(CLI::PositiveNumber.description(""))
+      ->capture_default_str();
+  game->add_option("--delay", options.Delay, "Milliseconds each position is shown")
+      ->type_name("MS")
+      ->capture_default_str();
+  game->add_option("--last-delay", options.LastDelay, "Milliseconds the last position is shown")
+      ->type_name("MS")
+      ->capture_default_str();
+  options.Look.Output = "game.png";
+  game->add_option("-o,--output", options.Look.Output,
+                   "The animated PNG to write; - writes it to standard output")
+      ->type_name("FILE")
+      ->capture_default_str();
+  AddLookOptions(game, options.Look);
+  return game;
+}
+
+GameCommandRequest GameRequestOf(const GameOptions& options, const CLI::App& game,
+                                 const std::string& programDirectory) {
+  GameCommandRequest request;
+  request.Look = RequestOf(options.Look, game, programDirectory);
+  request.PgnPath = options.Pgn;
+  request.Game = options.Game;
+  // Each frame its own last move and check, unless none or one fixed square is asked for.
+  const auto automatic = [&game](const char* option, const std::string& value) {
+    return game.count(option) == 0 || value == "auto";
+  };
+  request.LastMove = automatic("--last-move", options.Look.LastMove);
+  request.Check = automatic("--check", options.Look.Check);
+  request.Delay = options.Delay;
+  request.LastDelay = options.LastDelay;
+  return request;
+}
+
 CLI::App* AddCheckFont(CLI::App& app, CheckFontOptions& options) {
   CLI::App* check = app.add_subcommand("check-font", "Check a diagram font's glyphs");
   check
@@ -532,8 +581,10 @@ int RunVelmoraCommand(const std::vector<std::string>& arguments,
   RenderOptions renderOptions;
   BatchOptions batchOptions;
   CheckFontOptions checkOptions;
+  GameOptions gameOptions;
   CLI::App* render = AddRender(app, renderOptions);
   CLI::App* batch = AddBatch(app, batchOptions);
+  CLI::App* game = AddGame(app, gameOptions);
   CLI::App* check = AddCheckFont(app, checkOptions);
   try {
     std::vector<const char*> argv = {"velmora"};
@@ -558,6 +609,13 @@ int RunVelmoraCommand(const std::vector<std::string>& arguments,
     }
     if (batch->parsed())
       return RunBatch(BatchRequestOf(batchOptions, *batch, programDirectory), err);
+    if (game->parsed()) {
+      if (const auto problem = OutputProblem(gameOptions.Look)) {
+        err << Prefix << *problem << '\n';
+        return UsageStatus;
+      }
+      return RunGame(GameRequestOf(gameOptions, *game, programDirectory), err);
+    }
     CheckFontRequest request{FindFont(checkOptions.Font, programDirectory), std::nullopt,
                              checkOptions.Size};
     if (check->count("--sheet") > 0) request.Sheet = checkOptions.Sheet;

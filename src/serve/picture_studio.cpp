@@ -1,7 +1,6 @@
 #include "serve/picture_studio.h"
 
-#include "png/pixel_buffer.h"
-#include "serve/animated_png.h"
+#include "velmora/animation.h"
 
 namespace velmora {
 
@@ -39,18 +38,12 @@ std::vector<std::uint8_t> PictureStudio::VectorBoard(const BoardRequest& request
 std::vector<std::uint8_t> PictureStudio::Game(const GameRequest& request) {
   // Every frame's look differs from the game's in its marks alone: one size.
   const Renderer& first = RendererFor(request.Look);
-  const std::int32_t width = first.Side();
-  const std::int32_t height = first.Height();
-  frame_.resize(BytesPerPixel * static_cast<std::size_t>(width) * height);
-  const PixelView target{frame_.data(), width, height,
-                         static_cast<std::ptrdiff_t>(BytesPerPixel) * width, PixelOrder::Rgba};
-  AnimatedPngWriter writer(width, height, static_cast<std::uint32_t>(request.Frames.size()),
-                           deflater_);
+  Animation animation(first.Side(), first.Height(),
+                      static_cast<std::uint32_t>(request.Frames.size()));
   for (const GameFrame& frame : request.Frames) {
-    RendererFor(frame.Look).Render(frame.Position, target);
-    writer.AddFrame(frame_.data(), frame.Delay);
+    animation.AddFrame(RendererFor(frame.Look), frame.Position, frame.Delay);
   }
-  return writer.Finish();
+  return animation.Finish();
 }
 
 StudioPool::StudioPool(unsigned studios, unsigned queue, const FontShelf& fonts)

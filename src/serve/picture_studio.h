@@ -19,7 +19,6 @@
 #include <utility>
 #include <vector>
 
-#include "png/png_image_data.h"
 #include "serve/game_request.h"
 #include "vector/vector_picture.h"
 #include "velmora/font.h"
@@ -47,7 +46,7 @@ class PictureStudio {
   // errors.
   std::vector<std::uint8_t> VectorBoard(const BoardRequest& request, VectorFormat format);
 
-  // The animated PNG of the game (animated_png.h); its first frame has the
+  // The animated PNG of the game (velmora/animation.h); its first frame has the
   // pixels of the first position's still picture.
   std::vector<std::uint8_t> Game(const GameRequest& request);
 
@@ -61,8 +60,6 @@ class PictureStudio {
   std::list<std::pair<std::string, std::unique_ptr<Renderer>>> renderers_;
   PngWriter rgba_{PngFormat::Rgba};
   PngWriter indexed_{PngFormat::Indexed};
-  Libdeflater deflater_;  // for the frames of games
-  std::vector<std::uint8_t> frame_;
 };
 
 class StudioPool {

@@ -6,8 +6,8 @@
 
 #include <thread>
 
+#include "png/animated_png.h"
 #include "serve/access_log.h"
-#include "serve/animated_png.h"
 #include "serve/entity_tag.h"
 #include "serve/listen_address.h"
 #include "serve/picture_studio.h"
