@@ -52,8 +52,7 @@ VELMORA_API DiagramOptions FrameOptions(const DiagramOptions& game, const Played
 // with FrameOptions, shown for delay milliseconds, the last for lastDelay.
 VELMORA_API std::vector<std::uint8_t> AnimateLine(std::shared_ptr<const Font> font,
                                                   const DiagramOptions& game,
-                                                  const PlayedLine& line, bool lastMove,
-                                                  bool check, std::uint16_t delay,
-                                                  std::uint16_t lastDelay);
+                                                  const PlayedLine& line, bool lastMove, bool check,
+                                                  std::uint16_t delay, std::uint16_t lastDelay);
 
 }  // namespace velmora

@@ -9,6 +9,7 @@
 #include "settings/settings.h"
 #include "velmora/color.h"
 #include "velmora/error.h"
+#include "velmora/position.h"
 #include "velmora/shipped_fonts.h"
 #include "velmora/square.h"
 #include "velmora/theme.h"
@@ -345,24 +346,48 @@ std::string FenText(const Fen& position) {
   return text;
 }
 
+// The FEN of the position the moves reach from the start; the start itself
+// without moves (the starting position's for startpos).
+std::string ReachedFen(const std::string& start, const std::optional<std::string>& moves) {
+  const std::size_t first = start.find_first_not_of(' ');
+  const bool startpos = first != std::string::npos &&
+                        start.substr(first, start.find_last_not_of(' ') + 1 - first) == "startpos";
+  if (!moves && !startpos) return start;
+  std::optional<Position> from;
+  try {
+    from = Position::FromText(start);
+  } catch (const VelmoraError& error) {
+    Reject("fen", error.Message());
+  }
+  try {
+    return PlayMoves(*from, moves.value_or("")).Final().Fen();
+  } catch (const VelmoraError& error) {
+    Reject("moves", error.Message());
+  }
+}
+
 BoardRequest ParseBoardQuery(const std::vector<QueryParameter>& parameters,
                              const ServiceLimits& limits, const std::string& programDirectory) {
   std::vector<QueryParameter> look;
   std::optional<std::string> fen;
+  std::optional<std::string> moves;
   for (const QueryParameter& parameter : parameters) {
-    if (parameter.Name != "fen") {
+    std::optional<std::string>* own = parameter.Name == "fen"     ? &fen
+                                      : parameter.Name == "moves" ? &moves
+                                                                  : nullptr;
+    if (own == nullptr) {
       look.push_back(parameter);
-    } else if (fen) {
-      Reject("fen", "given more than once");
+    } else if (*own) {
+      Reject(parameter.Name, "given more than once");
     } else {
-      fen = parameter.Value.value_or("");
+      *own = parameter.Value.value_or("");
     }
   }
-  if (!fen) Reject("fen", "required: a whole FEN or its placement");
+  if (!fen) Reject("fen", "required: a whole FEN, its placement, or startpos");
   BoardRequest request;
   std::map<std::string, std::string> canonical;
   request.Look = ParseLook(look, limits, programDirectory, canonical);
-  request.Position = CheckedPosition(*fen, request.Look);
+  request.Position = CheckedPosition(ReachedFen(*fen, moves), request.Look);
   canonical["fen"] = FenText(request.Position);
   request.Canonical = "board.png?" + CanonicalText(canonical);
   return request;
