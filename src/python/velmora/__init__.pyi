@@ -57,7 +57,26 @@ class Options(TypedDict, total=False):
     dpi: int | None
     lenient: bool | None
 
-def render(position: Position, **options: Unpack[Options]) -> bytes: ...
+def render(
+    position: Position, moves: Moves | None = ..., **options: Unpack[Options]
+) -> bytes: ...
+
+class Game:
+    tags: dict[str, str]
+    moves: list[str]
+    result: str
+    def fen(self, ply: int | None = ...) -> str: ...
+    def render(self, ply: int | None = ..., **options: Unpack[Options]) -> bytes: ...
+
+def read_pgn(text: str) -> list[Game]: ...
+def animate(
+    game: Game,
+    delay: int = ...,
+    last_delay: int = ...,
+    last_move: bool | str = ...,
+    check: bool | str = ...,
+    **options: Unpack[Options],
+) -> bytes: ...
 def render_many(
     positions: Iterable[Position], jobs: int | None = ..., **options: Unpack[Options]
 ) -> list[bytes]: ...
