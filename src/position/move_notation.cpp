@@ -263,7 +263,8 @@ PlayedLine PlayMoves(const Position& start, std::string_view moves) {
         IsMoveNumber(word.substr(0, dots + 1))) {
       word.remove_prefix(dots + 1);
     }
-    if (IsMoveNumber(word) || IsResult(word)) continue;
+    // "exd6 e.p." may write its en passant apart.
+    if (IsMoveNumber(word) || IsResult(word) || word == "e.p.") continue;
     line.Play(word);
   }
   return line;
