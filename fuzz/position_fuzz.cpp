@@ -60,6 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const velmora::PlayedLine byUci = velmora::PlayMoves(start, ucis);
   Require(bySan.Positions == reached, "the game in SAN reaches the same positions");
   Require(byUci.Positions == reached, "the game in UCI reaches the same positions");
-  Require(bySan.San == byUci.San, "both write the same SAN");
+  Require(bySan.SanMoves() == byUci.SanMoves(), "both write the same SAN");
   return 0;
 }

@@ -120,7 +120,7 @@ class VELMORA_API Position {
 struct VELMORA_API PlayedLine {
   std::vector<Position> Positions{Position::Start()};  // the start, then one a move
   std::vector<Move> Moves;
-  std::vector<std::string> San;  // each move as San writes it
+  std::vector<std::string> Written;  // each move as it was given
 
   std::size_t Plies() const { return Moves.size(); }
   // The position after that many moves (0: the start); raises the range
@@ -131,6 +131,9 @@ struct VELMORA_API PlayedLine {
   std::optional<Move> MoveBefore(std::size_t ply) const;
   // Plays one more move in SAN or UCI, with PlayMoves' errors.
   void Play(std::string_view move);
+  // Every move as San writes it (computed: replaying a game need not write
+  // its moves).
+  std::vector<std::string> SanMoves() const;
 };
 
 // How a move is written after the moves before it: "23. Nf3", "23... Nf3".
@@ -139,8 +142,8 @@ VELMORA_API std::string NumberedMove(const Position& before, std::string_view sa
 // Plays a list of moves in SAN or UCI from the position: blanks or commas
 // between them, move numbers ("1.", "12...") and a result ("1-0", "*")
 // tolerated. Raises "'Qxe4' is not a legal move for White after 23. Nf3"
-// (or "... at the start" before any move), and the ambiguous move's error
-// with its candidates.
+// (the move before as it was written, or "... at the start" before any
+// move), and the ambiguous move's error with its candidates.
 VELMORA_API PlayedLine PlayMoves(const Position& start, std::string_view moves);
 
 // The same for moves given one by one.

@@ -1,6 +1,6 @@
 #include "position/move_generator.h"
 
-#include <cctype>
+#include <algorithm>
 #include <cstdint>
 
 #include "position/check_detection.h"
@@ -30,45 +30,57 @@ std::size_t IndexOf(Square square) {
   return static_cast<std::size_t>(square.Rank * 8 + square.File);
 }
 
+Square SquareOf(std::size_t index) {
+  return {static_cast<std::int32_t>(index % 8), static_cast<std::int32_t>(index / 8)};
+}
+
 char& At(PositionState& state, Square square) { return state.Pieces[IndexOf(square)]; }
 char At(const PositionState& state, Square square) { return state.Pieces[IndexOf(square)]; }
 
+// Plain ASCII tests: these run for every square of every move generated.
 bool IsOwn(char piece, Side side) {
   if (piece == ' ') return false;
-  return (std::isupper(static_cast<unsigned char>(piece)) != 0) == (side == Side::White);
+  return (piece >= 'A' && piece <= 'Z') == (side == Side::White);
 }
 
 char UpperOf(char piece) {
-  return static_cast<char>(std::toupper(static_cast<unsigned char>(piece)));
+  return piece >= 'a' && piece <= 'z' ? static_cast<char>(piece - 'a' + 'A') : piece;
 }
 
 bool Attacked(const PositionState& state, Square square, Side attacker) {
   return SquareAttacked(state.Pieces, square, attacker);
 }
 
-// Collects pseudo-legal moves (the king may be left in check), then keeps the
-// legal ones.
+// Goes through the pseudo-legal moves (the king may be left in check) and
+// keeps those that the filter asks for and that leave the king safe, as it
+// meets them.
 class Generator {
  public:
-  explicit Generator(const PositionState& state) : state_(state), side_(state.ToMove) {}
+  Generator(const PositionState& state, std::optional<Square> to, MoveFilter keep,
+            const void* context)
+      : state_(state),
+        side_(state.ToMove),
+        to_(to),
+        keep_(keep),
+        context_(context),
+        king_(KingOf(state, state.ToMove)) {}
 
-  std::vector<Move> Legal() {
-    for (std::int32_t rank = 0; rank < 8; ++rank) {
-      for (std::int32_t file = 0; file < 8; ++file) {
-        const Square from{file, rank};
-        const char piece = At(state_, from);
-        if (IsOwn(piece, side_)) PieceMoves(from, UpperOf(piece));
+  std::vector<Move> Legal(char kind) {
+    if (kind != '\0') {
+      // One letter to look for: a tight scan of the board.
+      const char letter = PieceOf(side_, kind);
+      for (std::size_t index = 0; index < state_.Pieces.size(); ++index) {
+        if (state_.Pieces[index] == letter) PieceMoves(SquareOf(index), kind);
+      }
+    } else {
+      legal_.reserve(64);
+      for (std::size_t index = 0; index < state_.Pieces.size(); ++index) {
+        const char piece = state_.Pieces[index];
+        if (IsOwn(piece, side_)) PieceMoves(SquareOf(index), UpperOf(piece));
       }
     }
-    Castlings();
-    std::vector<Move> legal;
-    legal.reserve(moves_.size());
-    for (const Move& move : moves_) {
-      PositionState after = state_;
-      ApplyMove(after, move);
-      if (!KingAttacked(after, side_)) legal.push_back(move);
-    }
-    return legal;
+    if (kind == '\0' || kind == 'K') Castlings();
+    return std::move(legal_);
   }
 
  private:
@@ -91,7 +103,7 @@ class Generator {
   void Steps(Square from, const Step (&steps)[N]) {
     for (const Step& step : steps) {
       const Square to{from.File + step.File, from.Rank + step.Rank};
-      if (OnBoard(to.File, to.Rank) && !IsOwn(At(state_, to), side_)) moves_.push_back({from, to});
+      if (OnBoard(to.File, to.Rank) && !IsOwn(At(state_, to), side_)) Add({from, to});
     }
   }
 
@@ -101,7 +113,7 @@ class Generator {
       while (OnBoard(to.File, to.Rank)) {
         const char met = At(state_, to);
         if (IsOwn(met, side_)) break;
-        moves_.push_back({from, to});
+        Add({from, to});
         if (met != ' ') break;
         to = {to.File + line.File, to.Rank + line.Rank};
       }
@@ -116,7 +128,7 @@ class Generator {
     if (At(state_, ahead) == ' ') {
       PawnMove(from, ahead);
       const Square twoAhead{from.File, from.Rank + 2 * forward};
-      if (from.Rank == home && At(state_, twoAhead) == ' ') moves_.push_back({from, twoAhead});
+      if (from.Rank == home && At(state_, twoAhead) == ' ') Add({from, twoAhead});
     }
     for (const std::int32_t side : {-1, 1}) {
       const Square to{from.File + side, ahead.Rank};
@@ -128,10 +140,10 @@ class Generator {
 
   void PawnMove(Square from, Square to) {
     if (to.Rank != 0 && to.Rank != 7) {
-      moves_.push_back({from, to});
+      Add({from, to});
       return;
     }
-    for (const Promotion piece : PromotionPieces) moves_.push_back({from, to, piece});
+    for (const Promotion piece : PromotionPieces) Add({from, to, piece});
   }
 
   void Castlings() {
@@ -145,11 +157,11 @@ class Generator {
     const Side enemy = Opponent(side_);
     if ((state_.Castling & kingSide) && At(state_, {7, rank}) == rook && Empty(rank, 5, 6) &&
         Safe(rank, 4, 6, enemy)) {
-      moves_.push_back({home, {6, rank}});
+      Add({home, {6, rank}});
     }
     if ((state_.Castling & queenSide) && At(state_, {0, rank}) == rook && Empty(rank, 1, 3) &&
         Safe(rank, 2, 4, enemy)) {
-      moves_.push_back({home, {2, rank}});
+      Add({home, {2, rank}});
     }
   }
 
@@ -169,7 +181,21 @@ class Generator {
 
   const PositionState& state_;
   Side side_;
-  std::vector<Move> moves_;
+  void Add(const Move& move) {
+    if (to_ && move.To != *to_) return;
+    if (keep_ != nullptr && !keep_(state_, move, context_)) return;
+    PositionState after = state_;
+    ApplyMove(after, move);
+    // The king stands where it stood unless it is the piece that moved.
+    const std::optional<Square> king = king_ == move.From ? move.To : king_;
+    if (!king || !Attacked(after, *king, Opponent(side_))) legal_.push_back(move);
+  }
+
+  std::optional<Square> to_;
+  MoveFilter keep_;
+  const void* context_;
+  std::optional<Square> king_;
+  std::vector<Move> legal_;
 };
 
 // The rights a move loses by leaving or landing on a king's or rook's home.
@@ -197,12 +223,17 @@ char PromotionLetter(Promotion piece) {
 Side Opponent(Side side) { return side == Side::White ? Side::Black : Side::White; }
 
 char PieceOf(Side side, char upperLetter) {
-  return side == Side::White
-             ? upperLetter
-             : static_cast<char>(std::tolower(static_cast<unsigned char>(upperLetter)));
+  return side == Side::White ? upperLetter : static_cast<char>(upperLetter - 'A' + 'a');
 }
 
-std::vector<Move> LegalMovesOf(const PositionState& state) { return Generator(state).Legal(); }
+std::vector<Move> LegalMovesOf(const PositionState& state) {
+  return Generator(state, std::nullopt, nullptr, nullptr).Legal('\0');
+}
+
+std::vector<Move> LegalMovesWhere(const PositionState& state, char kind, std::optional<Square> to,
+                                  MoveFilter keep, const void* context) {
+  return Generator(state, to, keep, context).Legal(kind);
+}
 
 bool HasLegalMove(const PositionState& state) { return !LegalMovesOf(state).empty(); }
 
@@ -235,13 +266,9 @@ void ApplyMove(PositionState& state, const Move& move) {
 }
 
 std::optional<Square> KingOf(const PositionState& state, Side side) {
-  const char king = PieceOf(side, 'K');
-  for (std::size_t index = 0; index < state.Pieces.size(); ++index) {
-    if (state.Pieces[index] == king) {
-      return Square{static_cast<std::int32_t>(index % 8), static_cast<std::int32_t>(index / 8)};
-    }
-  }
-  return std::nullopt;
+  const auto king = std::find(state.Pieces.begin(), state.Pieces.end(), PieceOf(side, 'K'));
+  if (king == state.Pieces.end()) return std::nullopt;
+  return SquareOf(static_cast<std::size_t>(king - state.Pieces.begin()));
 }
 
 bool KingAttacked(const PositionState& state, Side side) {

@@ -14,6 +14,13 @@ namespace velmora {
 // Every legal move of the side to move, promotions once for each piece.
 std::vector<Move> LegalMovesOf(const PositionState& state);
 
+// The legal moves of the pieces of that kind ('P' ... 'K'; '\0' for all)
+// to that square (nothing: to any) that keep holds for. Generating and checking every move is the
+// cost, so a caller that wants a few (a SAN's candidates) asks for those alone.
+using MoveFilter = bool (*)(const PositionState& state, const Move& move, const void* context);
+std::vector<Move> LegalMovesWhere(const PositionState& state, char kind, std::optional<Square> to,
+                                  MoveFilter keep, const void* context);
+
 // Whether the side to move has any legal move (cheaper than counting them).
 bool HasLegalMove(const PositionState& state);
 

@@ -1,5 +1,6 @@
 #include "position/move_notation.h"
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
 
@@ -34,11 +35,12 @@ char LetterOfPromotion(Promotion piece) {
   }
 }
 
-char KindOf(const Position& position, Square square) {
-  return static_cast<char>(std::toupper(static_cast<unsigned char>(position.PieceAt(square))));
+char KindOf(const PositionState& state, Square square) {
+  const char piece = state.Pieces[static_cast<std::size_t>(square.Rank * 8 + square.File)];
+  return piece >= 'a' && piece <= 'z' ? static_cast<char>(piece - 32) : piece;
 }
 
-bool IsCastling(const Position& position, const Move& move) {
+bool IsCastling(const PositionState& position, const Move& move) {
   return KindOf(position, move.From) == 'K' &&
          (move.To.File - move.From.File == 2 || move.From.File - move.To.File == 2);
 }
@@ -114,7 +116,7 @@ std::optional<SanPattern> SanPatternOf(std::string_view text) {
   return pattern;
 }
 
-bool Matches(const Position& position, const SanPattern& pattern, const Move& move) {
+bool Matches(const PositionState& position, const SanPattern& pattern, const Move& move) {
   if (pattern.KingSide) {
     return IsCastling(position, move) && (move.To.File > move.From.File) == *pattern.KingSide;
   }
@@ -124,14 +126,28 @@ bool Matches(const Position& position, const SanPattern& pattern, const Move& mo
          move.Promotion == pattern.Promoted && !(pattern.Kind == 'K' && IsCastling(position, move));
 }
 
-std::string CandidateList(const Position& position, const std::vector<Move>& candidates,
-                          const std::vector<Move>& legal) {
+std::string CandidateList(const Position& position, const std::vector<Move>& candidates) {
   std::string list;
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     if (i > 0) list += i + 1 == candidates.size() ? " or " : ", ";
-    list += SanOf(position, candidates[i], legal);
+    list += SanOf(position, candidates[i]);
   }
   return list;
+}
+
+bool SameMove(const PositionState&, const Move& move, const void* wanted) {
+  return move == *static_cast<const Move*>(wanted);
+}
+
+bool MatchesPattern(const PositionState& state, const Move& move, const void* pattern) {
+  return Matches(state, *static_cast<const SanPattern*>(pattern), move);
+}
+
+// Another piece of the same kind that reaches the same square.
+bool IsRival(const PositionState& state, const Move& move, const void* played) {
+  const Move& other = *static_cast<const Move*>(played);
+  return move.To == other.To && move.From != other.From &&
+         KindOf(state, move.From) == KindOf(state, other.From);
 }
 
 }  // namespace
@@ -147,41 +163,49 @@ bool IsResult(std::string_view word) {
   return word == "1-0" || word == "0-1" || word == "1/2-1/2" || word == "*";
 }
 
-Move ResolveMove(const Position& position, std::string_view text, const std::string& context,
-                 const std::vector<Move>& legal) {
-  const std::string quoted = "'" + std::string(text) + "'";
-  const std::string side = SideName(position.ToMove());
-  const std::string_view bare = WithoutSuffixes(text);
-  if (const auto uci = UciMove(bare)) {
-    for (const Move& move : legal) {
-      if (move == *uci) return move;
-    }
-    throw VelmoraError(ErrorKind::Conversion,
-                       quoted + " is not a legal move for " + side + context);
-  }
-  const auto pattern = SanPatternOf(bare);
-  if (!pattern) {
-    throw VelmoraError(ErrorKind::Conversion, quoted + " is not a move in SAN or UCI" + context);
-  }
-  std::vector<Move> candidates;
-  for (const Move& move : legal) {
-    if (Matches(position, *pattern, move)) candidates.push_back(move);
-  }
-  if (candidates.size() == 1) return candidates.front();
-  if (candidates.empty()) {
-    throw VelmoraError(ErrorKind::Conversion,
-                       quoted + " is not a legal move for " + side + context);
-  }
-  throw VelmoraError(ErrorKind::Conversion, quoted + " is ambiguous for " + side + context + ": " +
-                                                CandidateList(position, candidates, legal));
+std::string MoveContext::Text() const {
+  if (!Given) return std::string();
+  if (Before == nullptr) return " at the start";
+  return " after " + NumberedMove(*Before, LastSan);
 }
 
-std::string SanOf(const Position& position, const Move& move, const std::vector<Move>& legal) {
+Move ResolveMove(const Position& position, std::string_view text, const MoveContext& context) {
+  // The messages are put together only when they are raised.
+  const auto fail = [&](const std::string& what) {
+    throw VelmoraError(ErrorKind::Conversion,
+                       "'" + std::string(text) + "' is " + what + context.Text());
+  };
+  const auto illegal = [&] { fail("not a legal move for " + SideName(position.ToMove())); };
+  const std::string_view bare = WithoutSuffixes(text);
+  if (const auto uci = UciMove(bare)) {
+    if (LegalMovesWhere(position.State(), KindOf(position.State(), uci->From), uci->To, SameMove,
+                        &*uci)
+            .empty()) {
+      illegal();
+    }
+    return *uci;
+  }
+  const auto pattern = SanPatternOf(bare);
+  if (!pattern) fail("not a move in SAN or UCI");
+  const std::vector<Move> candidates = LegalMovesWhere(
+      position.State(), pattern->KingSide ? 'K' : pattern->Kind,
+      pattern->KingSide ? std::nullopt : std::optional(pattern->To), MatchesPattern, &*pattern);
+  if (candidates.empty()) illegal();
+  if (candidates.size() > 1) {
+    throw VelmoraError(ErrorKind::Conversion, "'" + std::string(text) + "' is ambiguous for " +
+                                                  SideName(position.ToMove()) + context.Text() +
+                                                  ": " + CandidateList(position, candidates));
+  }
+  return candidates.front();
+}
+
+std::string SanOf(const Position& position, const Move& move) {
   std::string san;
-  const char kind = KindOf(position, move.From);
+  const PositionState& state = position.State();
+  const char kind = KindOf(state, move.From);
   const bool capture = position.PieceAt(move.To) != ' ' ||
                        (kind == 'P' && move.From.File != move.To.File);
-  if (IsCastling(position, move)) {
+  if (IsCastling(state, move)) {
     san = move.To.File > move.From.File ? "O-O" : "O-O-O";
   } else if (kind == 'P') {
     if (capture) san = std::string(1, static_cast<char>('a' + move.From.File)) + 'x';
@@ -193,10 +217,11 @@ std::string SanOf(const Position& position, const Move& move, const std::vector<
     bool rivals = false;
     bool sameFile = false;
     bool sameRank = false;
-    for (const Move& other : legal) {
-      if (other.To != move.To || other.From == move.From || KindOf(position, other.From) != kind) {
-        continue;
-      }
+    // A piece alone of its kind has no rival.
+    const char letter = state.Pieces[static_cast<std::size_t>(move.From.Rank * 8 + move.From.File)];
+    const bool alone = std::count(state.Pieces.begin(), state.Pieces.end(), letter) == 1;
+    for (const Move& other :
+         alone ? std::vector<Move>() : LegalMovesWhere(state, kind, move.To, IsRival, &move)) {
       rivals = true;
       sameFile = sameFile || other.From.File == move.From.File;
       sameRank = sameRank || other.From.Rank == move.From.Rank;
@@ -233,17 +258,23 @@ std::optional<Move> PlayedLine::MoveBefore(std::size_t ply) const {
 
 void PlayedLine::Play(std::string_view text) {
   const Position& here = Positions.back();
-  const std::string context =
-      Moves.empty() ? " at the start"
-                    : " after " + NumberedMove(Positions[Positions.size() - 2], San.back());
-  const std::vector<Move> legal = here.LegalMoves();
-  const Move move = ResolveMove(here, text, context, legal);
-  San.push_back(SanOf(here, move, legal));
+  MoveContext context{true, nullptr, {}};
+  if (!Moves.empty()) context = {true, &Positions[Positions.size() - 2], Written.back()};
+  const Move move = ResolveMove(here, text, context);
+  Written.emplace_back(text);
   Moves.push_back(move);
   // The move is one of the legal ones: no need to check it again.
   Position next = here;
   ApplyMove(next.state_, move);
   Positions.push_back(next);
+}
+
+std::vector<std::string> PlayedLine::SanMoves() const {
+  std::vector<std::string> sans;
+  sans.reserve(Moves.size());
+  for (std::size_t ply = 0; ply < Moves.size(); ++ply)
+    sans.push_back(SanOf(Positions[ply], Moves[ply]));
+  return sans;
 }
 
 PlayedLine PlayMoves(const Position& start, std::string_view moves) {

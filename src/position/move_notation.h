@@ -15,12 +15,19 @@ namespace velmora {
 // The legal move the text names. Raises (conversion error) "'<text>' is not
 // a legal move for White<context>", "'<text>' is not a move in SAN or
 // UCI<context>" or "'<text>' is ambiguous for White<context>: Nbd2 or Nfd2".
-// legal: the position's legal moves.
-Move ResolveMove(const Position& position, std::string_view text, const std::string& context,
-                 const std::vector<Move>& legal);
+struct MoveContext {
+  bool Given = false;                // false: no context
+  const Position* Before = nullptr;  // before the last move played; nothing: at the start
+  std::string_view LastSan;
 
-// The move's SAN among the position's legal moves (which must include it).
-std::string SanOf(const Position& position, const Move& move, const std::vector<Move>& legal);
+  // " after 23. Nf3", " at the start" or nothing.
+  std::string Text() const;
+};
+
+Move ResolveMove(const Position& position, std::string_view text, const MoveContext& context);
+
+// The SAN of a legal move of the position.
+std::string SanOf(const Position& position, const Move& move);
 
 // Whether the word of a move list is a move number ("12.", "12...") or a
 // result ("1-0", "0-1", "1/2-1/2", "*"), which a list tolerates.

@@ -163,8 +163,13 @@ char Position::PieceAt(Square square) const {
 std::vector<Move> Position::LegalMoves() const { return LegalMovesOf(state_); }
 
 bool Position::IsLegal(const Move& move) const {
-  const std::vector<Move> moves = LegalMoves();
-  return std::find(moves.begin(), moves.end(), move) != moves.end();
+  const MoveFilter same = [](const PositionState&, const Move& candidate, const void* wanted) {
+    return candidate == *static_cast<const Move*>(wanted);
+  };
+  const char piece = PieceAt(move.From);
+  if (piece == ' ') return false;
+  const char kind = piece >= 'a' ? static_cast<char>(piece - 32) : piece;
+  return !LegalMovesWhere(state_, kind, move.To, same, &move).empty();
 }
 
 void Position::Play(const Move& move) {
@@ -224,7 +229,7 @@ bool Position::IsCheckmate() const { return InCheck() && !HasLegalMove(state_); 
 bool Position::IsStalemate() const { return !InCheck() && !HasLegalMove(state_); }
 
 Move Position::ParseMove(std::string_view text) const {
-  return ResolveMove(*this, text, std::string(), LegalMoves());
+  return ResolveMove(*this, text, MoveContext{});
 }
 
 std::string Position::San(const Move& move) const {
@@ -232,7 +237,7 @@ std::string Position::San(const Move& move) const {
     throw VelmoraError(ErrorKind::Conversion,
                        "'" + Uci(move) + "' is not a legal move for " + SideName(state_.ToMove));
   }
-  return SanOf(*this, move, LegalMoves());
+  return SanOf(*this, move);
 }
 
 std::string Position::Uci(const Move& move) {

@@ -165,7 +165,7 @@ py::list ReadGames(const std::string& text) {
     for (const PgnGame& game : ReadPgn(text)) {
       py::dict entry;
       entry["tags"] = game.Tags;
-      entry["san"] = game.MainLine.San;
+      entry["san"] = game.MainLine.SanMoves();
       std::vector<std::string> ucis;
       for (const Move& move : game.MainLine.Moves) ucis.push_back(Position::Uci(move));
       entry["uci"] = ucis;

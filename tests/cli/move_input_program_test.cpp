@@ -60,12 +60,14 @@ TEST(VelmoraRenderMoves, ThePositionReachedIsDrawnAsItsFen) {
        "2kr3r/8/8/8/8/8/8/R3K2R w KQ - 1 2"},
       {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3", "exf6 e.p.", "e5f6", "e5f6",
        "rnbqkbnr/ppp1p1pp/5P2/3p4/8/8/PPPP1PPP/RNBQKBNR b KQkq - 0 3"},
-      {"1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "axb8=N", "a7b8n", "a7b8n", "1N2k3/8/8/8/8/8/8/4K3 b - - 0 1"},
-      {"4k3/8/8/8/8/Q7/8/Q1Q1K3 w - - 0 1", "Qa1b2", "a1b2", "a1b2", "4k3/8/8/8/8/Q7/1Q6/2Q1K3 b - - 1 1"},
+      {"1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "axb8=N", "a7b8n", "a7b8n",
+       "1N2k3/8/8/8/8/8/8/4K3 b - - 0 1"},
+      {"4k3/8/8/8/8/Q7/8/Q1Q1K3 w - - 0 1", "Qa1b2", "a1b2", "a1b2",
+       "4k3/8/8/8/8/Q7/1Q6/2Q1K3 b - - 1 1"},
   };
   for (const auto& test : cases) {
-    const std::string expected = Rendered(programs, {test.After, "--last-move", test.LastUci,
-                                                     "--check", "auto"});
+    const std::string expected =
+        Rendered(programs, {test.After, "--last-move", test.LastUci, "--check", "auto"});
     EXPECT_TRUE(Rendered(programs, {test.Fen, "--moves", test.San, "--last-move", "auto", "--check",
                                     "auto"}) == expected)
         << test.San;
@@ -136,7 +138,7 @@ TEST(VelmoraBatchMoves, AGameWithAnIllegalMoveIsItsErrorAndTheOthersAreDrawn) {
   WriteFile(programs.Work() / "games.txt",
             "[Event \"one\"]\n1. e4 e5 *\n\n[Event \"two\"]\n1. e4 e5 2. Ke3 *\n\n1. d4 *\n");
   const Outcome outcome = Velmora(programs, {"batch", "games.txt", "--pgn", "--plies", "all", "-d",
-                                         "out", "-s", "16", "-j", "1"});
+                                             "out", "-s", "16", "-j", "1"});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_NE(outcome.err.find("games.txt:4: game 2, line 5, column 13: 'Ke3' is not a legal move "
                              "for White after 1... e5\n"),
@@ -196,15 +198,16 @@ Animation AnimationOf(const std::string& png) {
 
 TEST(VelmoraGame, AnimatesEveryPositionOfTheGameWithItsDelays) {
   const Programs programs;
-  const Outcome outcome =
-      Velmora(programs, {"game", Games, "--game", "4", "-s", "16", "--delay", "250", "-o", "g.png"});
+  const Outcome outcome = Velmora(programs, {"game", Games, "--game", "4", "-s", "16", "--delay",
+                                             "250", "-o", "g.png"});
   ASSERT_EQ(outcome.status, 0) << outcome.err;
   const std::string file = ReadFile(programs.Work() / "g.png");
   const Animation animation = AnimationOf(file);
   EXPECT_EQ(animation.Frames, 4U);
   EXPECT_EQ(animation.Delays, (std::vector<std::uint32_t>{250, 250, 250, 3000}));
-  const Outcome plain = Velmora(programs, {"game", Games, "--game", "4", "-s", "16", "--delay", "250",
-                                       "--last-move", "none", "--check", "none", "-o", "p.png"});
+  const Outcome plain =
+      Velmora(programs, {"game", Games, "--game", "4", "-s", "16", "--delay", "250", "--last-move",
+                         "none", "--check", "none", "-o", "p.png"});
   ASSERT_EQ(plain.status, 0) << plain.err;
   EXPECT_TRUE(ReadFile(programs.Work() / "p.png") != file);
   const Outcome bad = Velmora(programs, {"game", Games, "--game", "9", "-o", "bad.png"});

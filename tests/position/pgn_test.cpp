@@ -42,11 +42,12 @@ TEST(PgnTest, ReadsEveryGameOfTheFixtureToItsLastPosition) {
   }
   EXPECT_EQ(games[0].Tag("Event"), "The \"Opera\" game \\ Paris");
   EXPECT_EQ(games[0].Tags.size(), 6U);
-  EXPECT_EQ(games[0].MainLine.San.back(), "Rd8#");
-  EXPECT_EQ(games[0].MainLine.San[22], "O-O-O");
+  EXPECT_EQ(games[0].MainLine.SanMoves().back(), "Rd8#");
+  EXPECT_EQ(games[0].MainLine.SanMoves()[22], "O-O-O");
+  EXPECT_EQ(games[0].MainLine.Written[30], "Qb8+");
   EXPECT_TRUE(games[2].Tags.empty());
   EXPECT_EQ(games[1].MainLine.PositionAt(0).Fen(), games[1].Tag("FEN"));
-  EXPECT_EQ(games[4].MainLine.San[8], "cxd8=N");
+  EXPECT_EQ(games[4].MainLine.SanMoves()[8], "cxd8=N");
 }
 
 TEST(PgnTest, PicksOneGameWithoutPlayingTheOthers) {

@@ -127,7 +127,9 @@ TEST(PositionTest, ReadsSanWithTheLiberties) {
 
 TEST(PositionTest, PlaysAMoveListWithNumbersAndResult) {
   const PlayedLine line = PlayMoves(Position::Start(), "1. f3 e5 2.g4 Qh4# 0-1");
-  EXPECT_EQ(line.San, (std::vector<std::string>{"f3", "e5", "g4", "Qh4#"}));
+  EXPECT_EQ(line.SanMoves(), (std::vector<std::string>{"f3", "e5", "g4", "Qh4#"}));
+  EXPECT_EQ(PlayMoves(Position::Start(), "e2e4 e7e5 d1h5 b8c6 f1c4 g8f6 h5f7").SanMoves(),
+            (std::vector<std::string>{"e4", "e5", "Qh5", "Nc6", "Bc4", "Nf6", "Qxf7#"}));
   EXPECT_TRUE(line.Final().IsCheckmate());
   EXPECT_EQ(line.Final().CheckedKing(), (Square{4, 0}));
   EXPECT_EQ(line.MoveBefore(4), (Move{{3, 7}, {7, 3}}));
