@@ -43,7 +43,7 @@ print("|---|---|")
 print(f"| batch of the PGN's last positions | {pgn * 1000:.0f} ms |")
 print(f"| batch of the same final FENs | {fens * 1000:.0f} ms |")
 print(f"| PGN / FENs (target <= 1.3) | {ratio:.2f} |")
-print(f"| replayed plies a second (PGN read, SAN resolved and written) | {rate / 1e6:.2f} M |")
+print(f"| replayed plies a second (PGN read, each SAN resolved, every position kept) | {rate / 1e6:.2f} M |")
 print(f"| legal moves of Kiwipete (48 moves) | {legal / 1000:.2f} us |")
 sys.exit(0 if ratio <= 1.3 else 1)
 PY

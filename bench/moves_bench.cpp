@@ -1,6 +1,6 @@
-// Replaying games: PGN games read and played (SAN resolved against the legal
-// moves, SAN written back, every position kept), and the legal moves of a
-// middle-game position. Counters give plies a second.
+// Replaying games: PGN games read and played (each SAN resolved against the
+// legal moves, every position kept), and the legal moves of a middle-game
+// position. Counters give plies a second.
 #include <benchmark/benchmark.h>
 
 #include "random_games.h"
