@@ -16,9 +16,9 @@ void BM_ReplayPgn(benchmark::State& state) {
     while (auto game = reader.Next()) plies += game->MainLine.Plies();
     benchmark::DoNotOptimize(plies);
   }
-  state.counters["plies"] = benchmark::Counter(
-      static_cast<double>(games.Plies) * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate);
+  state.counters["plies"] =
+      benchmark::Counter(static_cast<double>(games.Plies) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ReplayPgn)->Unit(benchmark::kMillisecond);
 

@@ -1,12 +1,12 @@
 // Writes COUNT random legal games (random_games.h) as OUT.pgn and their final
 // positions as OUT.txt, batch lines named as the PGN batch names them, for
 // bench/moves.sh.
+#include "random_games.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
-
-#include "random_games.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

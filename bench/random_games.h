@@ -32,7 +32,8 @@ inline RandomGames MakeRandomGames(std::size_t count, std::uint32_t seed = 1) {
     for (; ply < length; ++ply) {
       const std::vector<Move> moves = position.LegalMoves();
       if (moves.empty()) break;
-      const Move move = moves[std::uniform_int_distribution<std::size_t>(0, moves.size() - 1)(random)];
+      const Move move =
+          moves[std::uniform_int_distribution<std::size_t>(0, moves.size() - 1)(random)];
       const std::string san = position.San(move);
       movetext += (position.ToMove() == Side::White ? NumberedMove(position, san) : san) + ' ';
       position.Play(move);

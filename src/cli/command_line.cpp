@@ -597,8 +597,9 @@ int RunVelmoraCommand(const std::vector<std::string>& arguments,
   }
   try {
     if (render->parsed()) {
-      if (renderOptions.Fen.empty() && render->count("--pgn") == 0) {
-        err << Prefix << "render needs a FEN, startpos or --pgn FILE\n";
+      // The FEN may be left out for a PGN game alone.
+      if (render->count("FEN") == 0 && render->count("--pgn") == 0) {
+        err << Prefix << "FEN is required\n" << Prefix << "see velmora --help\n";
         return UsageStatus;
       }
       if (const auto problem = OutputProblem(renderOptions)) {
