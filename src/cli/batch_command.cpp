@@ -19,6 +19,7 @@
 #include "base/stop_signals.h"
 #include "cli/batch_progress.h"
 #include "cli/batch_source.h"
+#include "velmora/drawer.h"
 #include "velmora/error.h"
 #include "velmora/font.h"
 #include "velmora/move_input.h"
@@ -50,38 +51,38 @@ struct Batch {
 // What a worker keeps from one picture to the next; made when first needed,
 // and again after memory ran out.
 struct WorkerState {
-  std::optional<PictureDrawer> Drawer;
+  std::optional<DiagramDrawer> Drawer;
 
   void Drop() { Drawer.reset(); }
 };
 
 // Draws and writes one entry, or says why not.
 LineResult DrawEntry(WorkerState& state, const Batch& batch, const BatchEntry& entry) {
-  const std::string name = entry.Name + FormatExtension(batch.Request.Look.Format);
+  const ResolvedRequest& look = batch.Request.Look;
+  const std::string name = entry.Name + OutputExtension(look.Format);
   if (batch.Request.SkipExisting && batch.Directory.HoldsFile(name)) return {Outcome::Skipped, {}};
-  const RenderRequest& look = batch.Request.Look;
   std::string fen = entry.Position;
-  std::optional<Arrow> lastMove = entry.LastMove;
+  std::optional<Move> lastMove = entry.LastMove;
   if (!entry.Moves.empty() || fen == "startpos") {
     MoveInput input;
     input.Start = fen;
     input.Moves = entry.Moves;
     const ChosenPosition reached = ChoosePosition(input);
     fen = reached.Reached.Fen();
-    if (reached.LastMove) lastMove = MoveArrow(*reached.LastMove);
+    lastMove = reached.LastMove;
   }
-  const PositionOrProblem position = PositionOf(fen, look.Options, look.Lenient);
+  const PositionOrProblem position = PositionOf(fen, look);
   if (!position.Position) return {Outcome::Failed, position.Problem};
   // A picture of its own last move has a look of its own.
-  std::optional<PictureDrawer> own;
+  std::optional<DiagramDrawer> own;
   if (look.LastMoveAuto && lastMove) {
-    RenderRequest marked = look;
-    marked.Options.LastMove = lastMove;
+    ResolvedRequest marked = look;
+    FillLastMove(marked, lastMove);
     own.emplace(batch.Typeface, marked);
   } else if (!state.Drawer) {
     state.Drawer.emplace(batch.Typeface, look);
   }
-  PictureDrawer& drawer = own ? *own : *state.Drawer;
+  DiagramDrawer& drawer = own ? *own : *state.Drawer;
   const std::vector<std::uint8_t> bytes = drawer.Draw(*position.Position);
   batch.Directory.Replace(name, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
   if (const auto unexpected = drawer.UnexpectedByte()) {
@@ -206,16 +207,12 @@ unsigned WorkersWithin(unsigned jobs, std::uint64_t maxMemory, std::uint64_t wor
 }
 
 int RunBatch(const BatchRequest& request, std::ostream& err) {
-  if (const auto problem = FormatProblem(request.Look)) {
-    err << "velmora: " << *problem << '\n';
-    return UsageStatus;
-  }
   const std::time_t started = std::time(nullptr);
   const std::unique_ptr<InputFile> input = OpenInput(request.Input);
   const std::shared_ptr<const Font> font = Font::Load(request.Look.Options.Font);
   const unsigned jobs = WorkersToRun(request, err);
   const OutputDirectory directory(request.Directory);
-  directory.RemoveStaleTemporaries(started);
+  directory.RemoveStaleTemporaries(started, OutputExtensions());
 
   BatchSource source(input->Stream(), request.Part, request.Plies);
   const StopSignals signals([&source, &input](int) {

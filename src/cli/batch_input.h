@@ -12,16 +12,16 @@
 #include <string>
 #include <string_view>
 
-#include "velmora/square.h"
+#include "velmora/position.h"
 
 namespace velmora {
 
 struct BatchEntry {
-  std::size_t LineNumber = 0;     // from 1
-  std::string Name;               // the picture's file name without ".png", made safe
-  std::string Position;           // the FEN to parse: the position, or an EPD line's four fields
-  std::string Moves;              // played from Position ("startpos" included) before drawing
-  std::optional<Arrow> LastMove;  // of a PGN's position, the move that led there
+  std::size_t LineNumber = 0;    // from 1
+  std::string Name;              // the picture's file name without ".png", made safe
+  std::string Position;          // the FEN to parse: the position, or an EPD line's four fields
+  std::string Moves;             // played from Position ("startpos" included) before drawing
+  std::optional<Move> LastMove;  // of a PGN's position, the move that led there
 };
 
 // Which positions of each game of a PGN input are drawn.

@@ -69,7 +69,7 @@ void BatchSource::QueueGame() {
     std::string failure;
     try {
       entry.Position = line.PositionAt(ply).Fen();
-      if (const auto move = line.MoveBefore(ply)) entry.LastMove = MoveArrow(*move);
+      entry.LastMove = line.MoveBefore(ply);
     } catch (const VelmoraError& error) {
       failure = "game " + std::to_string(game->Number) + ": " + error.Message();
     }

@@ -8,7 +8,7 @@
 namespace velmora {
 
 int RunGame(const GameCommandRequest& request, std::ostream& err) {
-  if (request.Look.Format != PictureFormat::Png) {
+  if (request.Look.Look.Format != OutputFormat::Png) {
     err << "velmora: an animation is written as PNG only\n";
     return UsageStatus;
   }
@@ -24,7 +24,7 @@ int RunGame(const GameCommandRequest& request, std::ostream& err) {
     return UsageStatus;
   }
   const std::vector<std::uint8_t> file =
-      AnimateLine(Font::Load(request.Look.Options.Font), request.Look.Options, line,
+      AnimateLine(Font::Load(request.Look.Look.Options.Font), request.Look.Look.Options, line,
                   request.LastMove, request.Check, request.Delay, request.LastDelay);
   WritePicture(request.Look.Output, file);
   return SuccessStatus;

@@ -1,6 +1,5 @@
 #include "serve/game_request.h"
 
-#include <map>
 #include <nlohmann/json.hpp>
 
 #include "velmora/error.h"
@@ -132,7 +131,7 @@ GameRequest ParseGameRequest(std::string_view body, const ServiceLimits& limits,
       pgn.Delay = DelayOf(key, value);
     } else if (key == "lastDelay") {
       pgn.LastDelay = DelayOf(key, value);
-    } else if (key == "fen" || key == "compact") {
+    } else if (key == "fen" || key == "compact" || key == "dpi" || key == "grey") {
       Reject(key + ": not an option of a game");
     } else {
       options.push_back({key, OptionText(key, value)});
@@ -148,8 +147,7 @@ GameRequest ParseGameRequest(std::string_view body, const ServiceLimits& limits,
                                              " a game");
   }
   GameRequest request;
-  std::map<std::string, std::string> canonical;
-  request.Look = ParseLook(options, limits, programDirectory, canonical);
+  request.Look = ParseLook(options, limits, programDirectory);
   std::string frameText;
   if (pgn.Pgn != nullptr) {
     request.Frames = FramesOfPgn(pgn, request.Look, limits, programDirectory);
@@ -166,8 +164,7 @@ GameRequest ParseGameRequest(std::string_view body, const ServiceLimits& limits,
         .append(";")
         .append(std::to_string(frame.Delay));
   }
-  canonical["frames"] = frameText;
-  request.Canonical = "game.png?" + CanonicalText(canonical);
+  request.Canonical = "game.png?" + request.Look.Key + "&" + CanonicalPair("frames", frameText);
   return request;
 }
 

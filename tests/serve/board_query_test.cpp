@@ -42,8 +42,8 @@ TEST(ParseBoardQuery, ThemesComeFirstAndFreeTextCannotPassForParameters) {
             CanonicalOf({{"fen", Start}, {"theme", "brown"}, {"ink", "#000"}}));
   const BoardRequest themed = ParseBoardQuery(
       {{"ink", "000000"}, {"theme", "brown"}, {"fen", Start}}, ServiceLimits(), "/");
-  EXPECT_EQ(themed.Look.Options.Ink, (Color{0, 0, 0, 255}));
-  EXPECT_TRUE(themed.Look.Options.Squares.has_value());
+  EXPECT_EQ(themed.Look.Resolved.Options.Ink, (Color{0, 0, 0, 255}));
+  EXPECT_TRUE(themed.Look.Resolved.Options.Squares.has_value());
   EXPECT_NE(CanonicalOf({{"fen", Start}, {"caption", "x&size=20"}}),
             CanonicalOf({{"fen", Start}, {"caption", "x"}, {"size", "20"}}));
 }
@@ -71,8 +71,8 @@ TEST(ParseBoardQuery, MapsParametersOntoTheOptions) {
   expected.Marks = {{0, 0}, {7, 7}};
   expected.Arrows = {{{4, 1}, {4, 3}}};
   expected.SideToMove = true;
-  expected.Format = PngFormat::Rgba;
-  EXPECT_EQ(request.Look.Options, expected);
+  EXPECT_EQ(request.Look.Resolved.Options, expected);
+  EXPECT_EQ(request.Look.Resolved.Png, PngFormat::Rgba);
   EXPECT_EQ(request.Position.Placement, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR");
 }
 
@@ -82,11 +82,11 @@ TEST(ParseBoardQuery, LimitsAreTheCallers) {
   EXPECT_VELMORA_ERROR(ParseBoardQuery({{"fen", Start}, {"size", "31"}}, limits, "/"),
                        ErrorKind::Range, "size: Square size 31 is out of range 1 to 30");
   EXPECT_VELMORA_ERROR(ParseBoardQuery({{"fen", Start}, {"squares", "a1,a2,a3"}}, limits, "/"),
-                       ErrorKind::Range, "3 marks are more than the 2 allowed");
+                       ErrorKind::Range, "squares: 3 marks are more than the 2 allowed");
   EXPECT_VELMORA_ERROR(ParseBoardQuery({{"fen", Start}, {"arrows", "a1a2,a2a3"}}, limits, "/"),
-                       ErrorKind::Range, "2 arrows are more than the 1 allowed");
+                       ErrorKind::Range, "arrows: 2 arrows are more than the 1 allowed");
   // The default size, 48, is beyond this service's largest.
-  EXPECT_EQ(ParseBoardQuery({{"fen", Start}}, limits, "/").Look.Options.SquareSize, 30);
+  EXPECT_EQ(ParseBoardQuery({{"fen", Start}}, limits, "/").Look.Resolved.Options.SquareSize, 30);
 }
 
 TEST(ParseGameRequest, FramesShareTheLookAndNameTheirDelays) {
@@ -97,8 +97,8 @@ TEST(ParseGameRequest, FramesShareTheLookAndNameTheirDelays) {
   ASSERT_EQ(game.Frames.size(), 2u);
   EXPECT_EQ(game.Frames[0].Delay, DefaultFrameDelay);
   EXPECT_EQ(game.Frames[1].Delay, 250);
-  EXPECT_EQ(game.Look.Options.SquareSize, 24);
-  EXPECT_FALSE(game.Look.Options.Coordinates);
+  EXPECT_EQ(game.Look.Resolved.Options.SquareSize, 24);
+  EXPECT_FALSE(game.Look.Resolved.Options.Coordinates);
   const GameRequest reordered = ParseGameRequest(
       R"({"frames": [{"fen": "8/8/8/8/8/8/8/8", "delay": 1000},
           {"delay": 250, "fen": "8/8/8/8/8/8/8/K7"}], "coordinates": "0", "size": "24"})",
@@ -114,6 +114,10 @@ TEST(ParseBoardQuery, MovesFromStartposShareTheCanonicalTextOfThePositionReached
   }
   EXPECT_EQ(CanonicalOf({{"fen", Start}, {"moves", "e4, e5 g1f3"}}), reached);
   EXPECT_EQ(CanonicalOf({{"fen", "startpos"}}), CanonicalOf({{"fen", Start}}));
+  EXPECT_EQ(CanonicalOf({{"fen", "startpos"}, {"moves", "e4"}, {"lastMove", "auto"}}),
+            CanonicalOf({{"fen", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"},
+                         {"lastMove", "e2e4"}}));
+  EXPECT_EQ(CanonicalOf({{"fen", Start}, {"lastMove", "auto"}}), CanonicalOf({{"fen", Start}}));
   EXPECT_VELMORA_ERROR(CanonicalOf({{"fen", "startpos"}, {"moves", "e4 e4"}}),
                        ErrorKind::Conversion,
                        "moves: 'e4' is not a legal move for Black after 1. e4");
@@ -129,16 +133,21 @@ TEST(ParseGameRequest, APgnGameIsAFrameAPositionWithItsLastMoveAndCheck) {
       ServiceLimits(), "/");
   ASSERT_EQ(game.Frames.size(), 5u);
   EXPECT_EQ(FenText(game.Frames[0].Position), Start);
-  EXPECT_FALSE(game.Frames[0].Look.Options.LastMove);
-  EXPECT_EQ(game.Frames[4].Look.Options.LastMove, (Arrow{{3, 7}, {7, 3}}));
-  EXPECT_TRUE(game.Frames[4].Look.Options.Check.Automatic);
+  EXPECT_FALSE(game.Frames[0].Look.Resolved.Options.LastMove);
+  EXPECT_EQ(game.Frames[4].Look.Resolved.Options.LastMove, (Arrow{{3, 7}, {7, 3}}));
+  EXPECT_TRUE(game.Frames[4].Look.Resolved.Options.Check.Automatic);
   EXPECT_EQ(game.Frames[3].Delay, 500);
   EXPECT_EQ(game.Frames[4].Delay, DefaultLastFrameDelay);
-  EXPECT_EQ(game.Look.Options.SquareSize, 24);
+  EXPECT_EQ(game.Look.Resolved.Options.SquareSize, 24);
   EXPECT_VELMORA_ERROR(ParseGameRequest(R"({"pgn": "1. e4 e4"})", ServiceLimits(), "/"),
                        ErrorKind::Conversion,
                        "pgn: game 1, line 1, column 7: 'e4' is not a legal move for Black after "
                        "1. e4");
+  // A frame's own lastMove and check may be none.
+  const GameRequest plain = ParseGameRequest(
+      R"({"frames": [{"fen": "8/8/8/8/8/8/8/K6k w", "lastMove": "none", "check": "none"}]})",
+      ServiceLimits(), "/");
+  EXPECT_FALSE(plain.Frames[0].Look.Resolved.Options.LastMove);
   ServiceLimits few;
   few.MaxFrames = 2;
   EXPECT_VELMORA_ERROR(ParseGameRequest(R"({"pgn": "1. e4 e5"})", few, "/"), ErrorKind::Range,
