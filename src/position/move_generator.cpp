@@ -51,6 +51,23 @@ bool Attacked(const PositionState& state, Square square, Side attacker) {
   return SquareAttacked(state.Pieces, square, attacker);
 }
 
+// Whether a piece of the kind on from could move to to at all, by its
+// geometry alone: most pieces of a kind are ruled out before their moves are
+// made.
+bool MightReach(char kind, Square from, Square to) {
+  const std::int32_t files = from.File > to.File ? from.File - to.File : to.File - from.File;
+  const std::int32_t ranks = from.Rank > to.Rank ? from.Rank - to.Rank : to.Rank - from.Rank;
+  switch (kind) {
+    case 'P': return files <= 1 && ranks >= 1 && ranks <= 2;
+    case 'N': return (files == 1 && ranks == 2) || (files == 2 && ranks == 1);
+    case 'B': return files == ranks;
+    case 'R': return files == 0 || ranks == 0;
+    case 'Q': return files == ranks || files == 0 || ranks == 0;
+    case 'K': return files <= 2 && ranks <= 1;  // castling moves the king two files
+    default: return true;
+  }
+}
+
 // Goes through the pseudo-legal moves (the king may be left in check) and
 // keeps those that the filter asks for and that leave the king safe, as it
 // meets them.
@@ -70,7 +87,9 @@ class Generator {
       // One letter to look for: a tight scan of the board.
       const char letter = PieceOf(side_, kind);
       for (std::size_t index = 0; index < state_.Pieces.size(); ++index) {
-        if (state_.Pieces[index] == letter) PieceMoves(SquareOf(index), kind);
+        if (state_.Pieces[index] != letter) continue;
+        const Square from = SquareOf(index);
+        if (!to_ || MightReach(kind, from, *to_)) PieceMoves(from, kind);
       }
     } else {
       legal_.reserve(64);

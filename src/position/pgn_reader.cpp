@@ -264,6 +264,10 @@ std::optional<PgnGame> PgnReader::Next() {
                                                     ", the FEN tag: " + error.Message());
     }
   }
+  const std::size_t plies = scanned->Moves.size();
+  game.MainLine.Positions.reserve(plies + 1);
+  game.MainLine.Moves.reserve(plies);
+  game.MainLine.Written.reserve(plies);
   for (const WrittenMove& move : scanned->Moves) {
     try {
       game.MainLine.Play(move.Text);
