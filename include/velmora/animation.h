@@ -33,6 +33,10 @@ class VELMORA_API Animation {
   // Draws the position with the renderer as the next frame, shown for delay
   // milliseconds.
   void AddFrame(Renderer& renderer, const Fen& position, std::uint16_t delay);
+  // The same with the frame's own overlays (its last move, marks, arrows and
+  // check) in place of the renderer's options'.
+  void AddFrame(Renderer& renderer, const Fen& position, const Overlays& overlays,
+                std::uint16_t delay);
 
   // The file, once every frame is added.
   std::vector<std::uint8_t> Finish();

@@ -27,6 +27,11 @@ Animation::Animation(std::int32_t width, std::int32_t height, std::uint32_t fram
 Animation::~Animation() = default;
 
 void Animation::AddFrame(Renderer& renderer, const Fen& position, std::uint16_t delay) {
+  AddFrame(renderer, position, OverlaysOf(renderer.Options()), delay);
+}
+
+void Animation::AddFrame(Renderer& renderer, const Fen& position, const Overlays& overlays,
+                         std::uint16_t delay) {
   if (renderer.Side() != state_->Width || renderer.Height() != state_->Height) {
     throw VelmoraError(ErrorKind::Range, "the frame is " + std::to_string(renderer.Side()) + " x " +
                                              std::to_string(renderer.Height()) + " pixels, not " +
@@ -36,7 +41,7 @@ void Animation::AddFrame(Renderer& renderer, const Fen& position, std::uint16_t 
   const PixelView target{state_->Frame.data(), state_->Width, state_->Height,
                          static_cast<std::ptrdiff_t>(BytesPerPixel) * state_->Width,
                          PixelOrder::Rgba};
-  renderer.Render(position, target);
+  renderer.Render(position, overlays, target);
   state_->Writer.AddFrame(state_->Frame.data(), delay);
 }
 
@@ -56,15 +61,13 @@ DiagramOptions FrameOptions(const DiagramOptions& game, const PlayedLine& line, 
 std::vector<std::uint8_t> AnimateLine(std::shared_ptr<const Font> font, const DiagramOptions& game,
                                       const PlayedLine& line, bool lastMove, bool check,
                                       std::uint16_t delay, std::uint16_t lastDelay) {
-  std::unique_ptr<Renderer> renderer =
-      std::make_unique<Renderer>(font, FrameOptions(game, line, 0, lastMove, check));
-  Animation animation(renderer->Side(), renderer->Height(),
+  // The frames differ in their overlays alone: one renderer draws them all.
+  Renderer renderer(std::move(font), game);
+  Animation animation(renderer.Side(), renderer.Height(),
                       static_cast<std::uint32_t>(line.Positions.size()));
   for (std::size_t ply = 0; ply <= line.Plies(); ++ply) {
-    const DiagramOptions options = FrameOptions(game, line, ply, lastMove, check);
-    // Frames differ in their marks, which a renderer keeps in its options.
-    if (!(options == renderer->Options())) renderer = std::make_unique<Renderer>(font, options);
-    animation.AddFrame(*renderer, line.PositionAt(ply).FenFields(),
+    animation.AddFrame(renderer, line.PositionAt(ply).FenFields(),
+                       OverlaysOf(FrameOptions(game, line, ply, lastMove, check)),
                        ply == line.Plies() ? lastDelay : delay);
   }
   return animation.Finish();
