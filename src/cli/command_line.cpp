@@ -86,6 +86,7 @@ struct GameOptions {
   std::size_t Game = 1;
   std::uint16_t Delay = DefaultFrameDelay;
   std::uint16_t LastDelay = DefaultLastFrameDelay;
+  std::uint32_t Loop = 0;
 };
 
 struct CheckFontOptions {
@@ -328,7 +329,7 @@ CLI::App* AddBatch(CLI::App& app, BatchOptions& options) {
 }
 
 CLI::App* AddGame(CLI::App& app, GameOptions& options) {
-  CLI::App* game = app.add_subcommand("game", "Draw a PGN game as an animated PNG");
+  CLI::App* game = app.add_subcommand("game", "Draw a PGN game as an animated PNG or GIF");
   game->add_option("PGN", options.Pgn, "A PGN file; - reads standard input")
       ->type_name("FILE")
       ->required();
@@ -341,9 +342,14 @@ CLI::App* AddGame(CLI::App& app, GameOptions& options) {
   game->add_option("--last-delay", options.LastDelay, "Milliseconds the last position is shown")
       ->type_name("MS")
       ->capture_default_str();
+  game->add_option("--loop", options.Loop, "How many times it plays, 0 for ever")
+      ->type_name("N")
+      ->check(CLI::Range(0u, 65535u).description(""))
+      ->capture_default_str();
   options.Look.Output = "game.png";
   game->add_option("-o,--output", options.Look.Output,
-                   "The animated PNG to write; - writes it to standard output")
+                   "The animation to write, a GIF by its extension .gif, else an animated PNG; "
+                   "- writes it to standard output")
       ->type_name("FILE")
       ->capture_default_str();
   AddLookOptions(game, options.Look.Look, options.Look.Config);
@@ -362,6 +368,7 @@ GameCommandRequest GameRequestOf(const GameOptions& options, const CLI::App& gam
   request.Check = game.count("--check") == 0 || request.Look.Look.Options.Check.Automatic;
   request.Delay = options.Delay;
   request.LastDelay = options.LastDelay;
+  request.Plays = options.Loop;
   return request;
 }
 

@@ -39,4 +39,15 @@ GameRequest ParseGameRequest(std::string_view body, const ServiceLimits& limits,
                              const std::string& programDirectory,
                              OutputFormat format = OutputFormat::Png);
 
+// The query of GET /game.png or /game.gif: fen (a FEN or startpos, the
+// default) and moves played from it (SAN or UCI, as /board.png takes them),
+// a frame a position from the start as a PGN game's, delay and lastDelay in
+// milliseconds (1000 and 3000 unless given), loop, and the look parameters
+// of /board.png. The same game as a body with the same frames has the same
+// canonical text. Raises as ParseGameRequest does, the errors named after
+// the parameter.
+GameRequest ParseGameQuery(const std::vector<QueryParameter>& parameters,
+                           const ServiceLimits& limits, const std::string& programDirectory,
+                           OutputFormat format = OutputFormat::Png);
+
 }  // namespace velmora

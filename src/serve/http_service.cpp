@@ -46,7 +46,7 @@ constexpr char GifGamePath[] = "/game.gif";
 constexpr char HealthPath[] = "/health";
 constexpr char MetricsPath[] = "/metrics";
 constexpr char ReadMethods[] = "GET, HEAD";
-constexpr char PostMethod[] = "POST";
+constexpr char GameMethods[] = "GET, HEAD, POST";
 constexpr char TextType[] = "text/plain; charset=utf-8";
 constexpr char MetricsType[] = "text/plain; version=0.0.4; charset=utf-8";
 constexpr char ForEver[] = "public, max-age=31536000, immutable";
@@ -467,14 +467,16 @@ class HttpService::Implementation {
       return TextAnswer(404, "no such path: " + path);
     }
     const std::string& method = request.Method;
-    const bool allowed = reading ? method == MHD_HTTP_METHOD_GET || method == MHD_HTTP_METHOD_HEAD
-                                 : method == MHD_HTTP_METHOD_POST;
+    // A game is posted, or read with its moves in the query.
+    const bool posting = method == MHD_HTTP_METHOD_POST;
+    const bool allowed = method == MHD_HTTP_METHOD_GET || method == MHD_HTTP_METHOD_HEAD ||
+                         (posting && !reading);
     if (!allowed) {
       Answer answer = TextAnswer(405, method + " is not allowed on " + path);
-      answer.Allow = reading ? ReadMethods : PostMethod;
+      answer.Allow = reading ? ReadMethods : GameMethods;
       return answer;
     }
-    if (!reading) {
+    if (posting) {
       const char* length =
           MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
       if (length != nullptr && std::strtoull(length, nullptr, 10) > settings_.MaxBodyBytes) {
@@ -492,6 +494,7 @@ class HttpService::Implementation {
           metrics_.Text({studios_.Drawing(), studios_.Waiting(), cache_.Bytes(), cache_.Count()}),
           MetricsType);
     }
+    if (request.Path == GamePath || request.Path == GifGamePath) return Game(connection, request);
     try {
       const OutputFormat format = request.Path == BoardPath      ? OutputFormat::Png
                                   : request.Path == SvgBoardPath ? OutputFormat::Svg
@@ -511,7 +514,10 @@ class HttpService::Implementation {
       const OutputFormat format = request.Path == GifGamePath ? OutputFormat::Gif
                                                               : OutputFormat::Png;
       const GameRequest game =
-          ParseGameRequest(request.Body, settings_.Limits, settings_.ProgramDirectory, format);
+          request.Method == MHD_HTTP_METHOD_POST
+              ? ParseGameRequest(request.Body, settings_.Limits, settings_.ProgramDirectory, format)
+              : ParseGameQuery(QueryOf(connection), settings_.Limits, settings_.ProgramDirectory,
+                               format);
       return Picture(connection, request, game.Canonical, OutputMediaType(format),
                      [&game](PictureStudio& studio) { return studio.Game(game); });
     } catch (const VelmoraError& error) {

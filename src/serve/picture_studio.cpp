@@ -2,6 +2,7 @@
 
 #include "png/animated_png.h"
 #include "png/pixel_buffer.h"
+#include "velmora/gif_writer.h"
 
 namespace velmora {
 

@@ -149,6 +149,31 @@ class StillTest(unittest.TestCase):
             self.assertEqual(pillow_rgba(gif),
                              pillow_rgba(render_file(directory, "s.png", [START, "--size", "20"])))
 
+    def test_the_command_animates_a_game_as_gif(self):
+        with tempfile.TemporaryDirectory() as directory:
+            pgn = os.path.join(directory, "game.pgn")
+            with open(pgn, "w", encoding="ascii") as out:
+                out.write("[White \"A\"]\n\n1. e4 e5 2. Qf3 Nc6 3. Bc4 d6 4. Qxf7# 1-0\n")
+            files = {}
+            for name in ("game.gif", "game.png"):
+                path = os.path.join(directory, name)
+                program("game", pgn, "-o", path, "--size", "20", "--delay", "250", "--loop", "3",
+                        "--theme", "green")
+                with open(path, "rb") as animation:
+                    files[name] = animation.read()
+            gif = Image.open(io.BytesIO(files["game.gif"]))
+            self.assertEqual(files["game.gif"][:6], b"GIF89a")
+            self.assertEqual(gif.info["loop"], 2)
+            self.assertEqual([frame.info["duration"] for frame in ImageSequence.Iterator(gif)],
+                             [250] * 7 + [3000])
+            for index, (a, b) in enumerate(zip(apng_frames(files["game.gif"]),
+                                               apng_frames(files["game.png"]))):
+                self.assertLessEqual(mean_difference(a, b), 2, index)
+            run = subprocess.run([PROGRAM, "game", pgn, "-o", os.path.join(directory, "x.svg")],
+                                 capture_output=True, timeout=60, check=False)
+            self.assertEqual((run.returncode, run.stderr.decode()),
+                             (2, "velmora: an animation is written as PNG or GIF only\n"))
+
     def test_a_write_error_names_the_file_and_leaves_nothing(self):
         with tempfile.TemporaryDirectory() as directory:
             target = os.path.join(directory, "missing", "x.gif")
@@ -243,6 +268,28 @@ class ServiceTest(unittest.TestCase):
         self.assertEqual(frames[0][2:4], frames[0][0:2])
         for width, height, w, h, _, _ in frames[1:]:
             self.assertLess(w * h, width * height / 2)
+
+    def test_a_game_by_its_moves_is_the_posted_pgns(self):
+        query = urllib.parse.urlencode({"moves": "e4 e5 Qf3 Nc6 Bc4 d6 Qxf7", "size": "16",
+                                        "delay": "500", "lastDelay": "2000", "loop": "2"})
+        pgn = {"pgn": "1. e4 e5 2. Qf3 Nc6 3. Bc4 d6 4. Qxf7#", "size": 16, "delay": 500,
+               "lastDelay": 2000, "loop": 2}
+        for path in ("/game.gif", "/game.png"):
+            with self.subTest(path=path):
+                status, headers, data = self.service.get(path + "?" + query)
+                self.assertEqual(status, 200, data)
+                posted = self.service.request("POST", path, json.dumps(pgn))
+                self.assertEqual((posted[1]["etag"], posted[2]), (headers["etag"], data))
+                animation = Image.open(io.BytesIO(data))
+                self.assertEqual(animation.n_frames, 8)
+                self.assertEqual([frame.info["duration"]
+                                  for frame in ImageSequence.Iterator(animation)],
+                                 [500] * 7 + [2000])
+                self.assertEqual(animation.info["loop"], 1 if path == "/game.gif" else 2)
+        gif = apng_frames(self.service.get("/game.gif?" + query)[2])
+        apng = apng_frames(self.service.get("/game.png?" + query)[2])
+        for index, (a, b) in enumerate(zip(gif, apng)):
+            self.assertLessEqual(mean_difference(a, b), 2, index)
 
     def test_a_bad_game_is_refused(self):
         body = dict(game_body(), loop=-1)

@@ -344,21 +344,24 @@ def _automatic(name, value):
     raise ValueError(f"{name}: {value!r} is not True, False, auto or none")
 
 
-def animate(game, delay=1000, last_delay=3000, last_move=True, check=True, **options) -> bytes:
-    """The animated PNG of the game (a Game), a frame a position from the
-    start: each shown for delay milliseconds (the last for last_delay), with
-    its last move filled and the king in check glowing unless last_move or
-    check is False. The other options are render's (a PNG only)."""
+def animate(game, delay=1000, last_delay=3000, last_move=True, check=True, loop=0,
+            **options) -> bytes:
+    """The animated PNG of the game (a Game), or its GIF with format="gif",
+    a frame a position from the start: each shown for delay milliseconds
+    (the last for last_delay), with its last move filled and the king in
+    check glowing unless last_move or check is False, played loop times (0,
+    the default: for ever). The other options are render's (a PNG or a
+    GIF only)."""
     if not isinstance(game, Game):
         raise TypeError(f"game: expected a Game, not {type(game).__name__}")
     keywords = _options.native("animate", options)
-    delays = [_options._integer(name, value) for name, value in
-              (("delay", delay), ("last_delay", last_delay))]
-    for name, value in zip(("delay", "last_delay"), delays):
+    counts = [_options._integer(name, value) for name, value in
+              (("delay", delay), ("last_delay", last_delay), ("loop", loop))]
+    for name, value in zip(("delay", "last_delay", "loop"), counts):
         if not 0 <= value <= 65535:
             raise ValueError(f"{name}: {value} is not in the range 0 to 65535")
     return _animate(keywords, _FONT_DIRECTORY, game._fens[0], game._uci,
-                    _automatic("last_move", last_move), _automatic("check", check), *delays)
+                    _automatic("last_move", last_move), _automatic("check", check), *counts)
 
 
 animate.__doc__ += _KEYWORDS_HELP
