@@ -2,8 +2,8 @@
 //  - still pictures (positions at 24, 48 and 96 px, annotated and transparent
 //    ones too): the GIF's size against the PNG `velmora render` writes;
 //  - a game (the 33 plies of a short classic, each frame with its last move
-//    and check, as the service's game draws them): the animated GIF's size
-//    and the time to make it against the APNG's, the drawing of the frames
+//    and check, as `velmora game` draws them): the animated GIF's size and
+//    the time to make it against the APNG's, the drawing of the frames
 //    included (what a caller waits for) and without it (the encoders alone).
 // Times are the median of interleaved rounds. Prints Markdown tables and the
 // three ratios as "ratio NAME VALUE" lines for bench/gif.sh to check.
@@ -17,11 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "png/animated_png.h"
 #include "png/pixel_buffer.h"
 #include "png/png_image_data.h"
-#include "serve/animated_png.h"
+#include "velmora/animation.h"
 #include "velmora/gif_writer.h"
 #include "velmora/png_writer.h"
+#include "velmora/position.h"
 #include "velmora/renderer.h"
 #include "velmora/shipped_fonts.h"
 
@@ -33,87 +35,10 @@ using Clock = std::chrono::steady_clock;
 
 const std::string FontPath = VELMORA_SOURCE_DIR "/fonts/tolvendi/tolvfont.ttf";
 
-// A board to play UCI moves on, enough for a real game's FENs: castling
-// moves the rook, a pawn's diagonal step to an empty square takes en passant,
-// a fifth letter promotes.
-class Board {
- public:
-  Board() {
-    const char* ranks[8] = {"rnbqkbnr", "pppppppp", "........", "........",
-                            "........", "........", "PPPPPPPP", "RNBQKBNR"};
-    for (int r = 0; r < 8; ++r) {
-      for (int f = 0; f < 8; ++f) squares_[r][f] = ranks[r][f];
-    }
-  }
-  void Play(const std::string& move) {
-    const int fromFile = move[0] - 'a', fromRow = '8' - move[1];
-    const int toFile = move[2] - 'a', toRow = '8' - move[3];
-    char& from = squares_[fromRow][fromFile];
-    char& to = squares_[toRow][toFile];
-    const char piece = from;
-    if ((piece == 'K' || piece == 'k') && std::abs(toFile - fromFile) == 2) {
-      const int rookFrom = toFile > fromFile ? 7 : 0, rookTo = toFile > fromFile ? 5 : 3;
-      squares_[fromRow][rookTo] = squares_[fromRow][rookFrom];
-      squares_[fromRow][rookFrom] = '.';
-    }
-    if ((piece == 'P' || piece == 'p') && fromFile != toFile && to == '.') {
-      squares_[fromRow][toFile] = '.';
-    }
-    to = move.size() > 4 ? (piece == 'P' ? static_cast<char>(std::toupper(move[4])) : move[4])
-                         : piece;
-    from = '.';
-    white_ = !white_;
-  }
-  std::string Fen() const {
-    std::string fen;
-    for (int r = 0; r < 8; ++r) {
-      int empty = 0;
-      for (int f = 0; f < 8; ++f) {
-        if (squares_[r][f] == '.') {
-          ++empty;
-          continue;
-        }
-        if (empty > 0) fen += std::to_string(empty);
-        empty = 0;
-        fen += squares_[r][f];
-      }
-      if (empty > 0) fen += std::to_string(empty);
-      if (r < 7) fen += '/';
-    }
-    return fen + (white_ ? " w - - 0 1" : " b - - 0 1");
-  }
-
- private:
-  std::array<std::array<char, 8>, 8> squares_{};
-  bool white_ = true;
-};
-
 // Morphy's game at the opera, Paris 1858.
-const char* const GameMoves[] = {"e2e4", "e7e5", "g1f3", "d7d6", "d2d4", "c8g4", "d4e5",
-                                 "g4f3", "d1f3", "d6e5", "f1c4", "g8f6", "f3b3", "d8e7",
-                                 "b1c3", "c7c6", "c1g5", "b7b5", "c3b5", "c6b5", "c4b5",
-                                 "b8d7", "e1c1", "a8d8", "d1d7", "d8d7", "h1d1", "e7e6",
-                                 "b5d7", "f6d7", "b3b8", "d7b8", "d1d8"};
-
-struct Frame {
-  velmora::Fen Position;
-  DiagramOptions Look;
-  std::uint32_t Delay = 1000;
-};
-
-std::vector<Frame> GameFrames(const DiagramOptions& look) {
-  Board board;
-  std::vector<Frame> frames{{velmora::ReadFenLeniently(board.Fen()), look, 1000}};
-  for (const char* move : GameMoves) {
-    board.Play(move);
-    Frame frame{velmora::ReadFenLeniently(board.Fen()), look, 1000};
-    frame.Look.LastMove = velmora::ParseMove(move);
-    frame.Look.Check.Automatic = true;
-    frames.push_back(frame);
-  }
-  frames.back().Delay = 3000;
-  return frames;
-}
+constexpr char GameMoves[] =
+    "e4 e5 Nf3 d6 d4 Bg4 dxe5 Bxf3 Qxf3 dxe5 Bc4 Nf6 Qb3 Qe7 Nc3 c6 Bg5 b5 Nxb5 cxb5 Bxb5+ "
+    "Nbd7 O-O-O Rd8 Rxd7 Rxd7 Rd1 Qe6 Bxd7+ Nxd7 Qb8+ Nxb8 Rd8#";
 
 double Seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
 
@@ -122,53 +47,12 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-// The frames drawn, each in its look, by renderers kept for the looks (as
-// the service's studio keeps them), top-down RGBA.
-class FrameDrawer {
- public:
-  explicit FrameDrawer(std::shared_ptr<const velmora::Font> font) : font_(std::move(font)) {}
-
-  velmora::PixelView Draw(const Frame& frame) {
-    auto found = std::find_if(renderers_.begin(), renderers_.end(),
-                              [&](const auto& r) { return r->Options() == frame.Look; });
-    if (found == renderers_.end()) {
-      renderers_.push_back(std::make_unique<velmora::Renderer>(font_, frame.Look));
-      found = renderers_.end() - 1;
-    }
-    velmora::Renderer& renderer = **found;
-    pixels_.resize(4 * static_cast<std::size_t>(renderer.Side()) * renderer.Height());
-    const velmora::PixelView view{pixels_.data(), renderer.Side(), renderer.Height(),
-                                  4 * std::ptrdiff_t{renderer.Side()}, velmora::PixelOrder::Rgba};
-    renderer.Render(frame.Position, view);
-    return view;
-  }
-
- private:
-  std::shared_ptr<const velmora::Font> font_;
-  std::vector<std::unique_ptr<velmora::Renderer>> renderers_;
-  Bytes pixels_;
-};
-
-Bytes Apng(FrameDrawer& drawer, const std::vector<Frame>& frames, velmora::Libdeflater& deflater) {
-  std::optional<velmora::AnimatedPngWriter> writer;
-  for (const Frame& frame : frames) {
-    const velmora::PixelView view = drawer.Draw(frame);
-    if (!writer)
-      writer.emplace(view.Width, view.Height, static_cast<std::uint32_t>(frames.size()), 0,
-                     deflater);
-    writer->AddFrame(view.Data, static_cast<std::uint16_t>(frame.Delay));
-  }
-  return writer->Finish();
-}
-
-Bytes Gif(FrameDrawer& drawer, const std::vector<Frame>& frames) {
-  std::optional<velmora::GifAnimation> animation;
-  for (const Frame& frame : frames) {
-    const velmora::PixelView view = drawer.Draw(frame);
-    if (!animation) animation.emplace(view.Width, view.Height);
-    animation->AddFrame(view, frame.Delay);
-  }
-  return animation->Finish();
+// The game's animation as `velmora game` makes it: every frame drawn, with
+// its last move and check, and added.
+Bytes Animate(const std::shared_ptr<const velmora::Font>& font, const DiagramOptions& look,
+              const velmora::PlayedLine& line, velmora::OutputFormat format) {
+  return velmora::AnimateLine(font, look, line, true, true, velmora::DefaultFrameDelay,
+                              velmora::DefaultLastFrameDelay, {format});
 }
 
 struct Still {
@@ -225,37 +109,41 @@ int main() {
 
   DiagramOptions look;
   look.SquareSize = velmora::DefaultSquareSize;
-  const std::vector<Frame> frames = GameFrames(look);
-  velmora::Libdeflater deflater;
-  FrameDrawer drawer(font);
-  Bytes apng = Apng(drawer, frames, deflater);  // warms the renderers up
-  Bytes gif = Gif(drawer, frames);
+  const velmora::PlayedLine line = velmora::PlayMoves(velmora::Position::Start(), GameMoves);
+  Bytes apng = Animate(font, look, line, velmora::OutputFormat::Png);
+  Bytes gif = Animate(font, look, line, velmora::OutputFormat::Gif);
 
   // The frames drawn once, for the encoders alone.
+  velmora::Renderer renderer(font, look);
+  const std::int32_t side = renderer.Side(), height = renderer.Height();
   std::vector<Bytes> drawn;
-  for (const Frame& frame : frames) {
-    const velmora::PixelView view = drawer.Draw(frame);
-    drawn.emplace_back(view.Data,
-                       view.Data + 4 * static_cast<std::size_t>(view.Width) * view.Height);
+  std::vector<std::uint16_t> delays;
+  for (std::size_t ply = 0; ply <= line.Plies(); ++ply) {
+    Bytes pixels(4 * static_cast<std::size_t>(side) * height);
+    renderer.Render(line.PositionAt(ply).FenFields(),
+                    velmora::OverlaysOf(velmora::FrameOptions(look, line, ply, true, true)),
+                    {pixels.data(), side, height, 4 * std::ptrdiff_t{side},
+                     velmora::PixelOrder::Rgba});
+    drawn.push_back(std::move(pixels));
+    delays.push_back(ply == line.Plies() ? velmora::DefaultLastFrameDelay
+                                         : velmora::DefaultFrameDelay);
   }
-  const std::int32_t side = velmora::PictureSide(look), height = velmora::PictureHeight(look);
 
   constexpr int Rounds = 31;
   std::vector<double> apngTimes, gifTimes, apngEncode, gifEncode;
+  velmora::Libdeflater deflater;
   for (int round = 0; round < Rounds; ++round) {
     Clock::time_point begin = Clock::now();
-    apng = Apng(drawer, frames, deflater);
+    apng = Animate(font, look, line, velmora::OutputFormat::Png);
     apngTimes.push_back(Seconds(Clock::now() - begin));
     begin = Clock::now();
-    gif = Gif(drawer, frames);
+    gif = Animate(font, look, line, velmora::OutputFormat::Gif);
     gifTimes.push_back(Seconds(Clock::now() - begin));
 
     begin = Clock::now();
-    velmora::AnimatedPngWriter apngWriter(side, height, static_cast<std::uint32_t>(frames.size()),
-                                          0, deflater);
-    for (std::size_t i = 0; i < drawn.size(); ++i) {
-      apngWriter.AddFrame(drawn[i].data(), static_cast<std::uint16_t>(frames[i].Delay));
-    }
+    velmora::AnimatedPngWriter apngWriter(side, height, static_cast<std::uint32_t>(drawn.size()), 0,
+                                          deflater);
+    for (std::size_t i = 0; i < drawn.size(); ++i) apngWriter.AddFrame(drawn[i].data(), delays[i]);
     const Bytes apngAlone = apngWriter.Finish();
     apngEncode.push_back(Seconds(Clock::now() - begin));
     begin = Clock::now();
@@ -263,7 +151,7 @@ int main() {
     for (std::size_t i = 0; i < drawn.size(); ++i) {
       animation.AddFrame({drawn[i].data(), side, height, 4 * std::ptrdiff_t{side},
                           velmora::PixelOrder::Rgba},
-                         frames[i].Delay);
+                         delays[i]);
     }
     const Bytes gifAlone = animation.Finish();
     gifEncode.push_back(Seconds(Clock::now() - begin));
@@ -272,7 +160,7 @@ int main() {
   const double timeRatio = Median(gifTimes) / Median(apngTimes);
   const double encodeRatio = Median(gifEncode) / Median(apngEncode);
   std::printf("\n| game of %zu frames, %d px | APNG | GIF | GIF / APNG |\n|---|---|---|---|\n",
-              frames.size(), look.SquareSize);
+              drawn.size(), look.SquareSize);
   std::printf("| bytes | %zu | %zu | %.2f |\n", apng.size(), gif.size(), sizeRatio);
   std::printf("| made, frames drawn (ms) | %.2f | %.2f | %.2f |\n", 1e3 * Median(apngTimes),
               1e3 * Median(gifTimes), timeRatio);
