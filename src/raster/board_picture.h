@@ -99,7 +99,7 @@ class BoardRenderer {
   DiagramTiles* ComposeIndices(const BoardScene& scene);
 
  private:
-  // target null: the index image alone.
+  // target null: the tile map alone.
   bool Compose(const BoardScene& scene, const PixelView* target);
   // Every pixel of target := the background; transparent, in the colour of
   // the glyphs that will be drawn there.

@@ -62,9 +62,8 @@ DiagramTiles::DiagramTiles(DrawingObject& drawing, const TileStyle& style)
   // some glyph of it is no tile.
   if (!Compose(LayOutBoard(SamplePlacement, style_.Layout).Cells, {}, nullptr)) {
     std::fill(cells_.begin(), cells_.end(), tileOf_[0][NoGlyph]);
-    ComposeIndices();
   }
-  deflater_.emplace(indexTiles_, TileGrid{side_, side_}, indexImage_.data(), cells_.data());
+  deflater_.emplace(indexTiles_, TileGrid{side_, side_}, cells_.data());
   PngChunk palette{PaletteChunk, {}};
   PngChunk alphas{TransparencyChunk, {}};
   for (const Color& colour : palette_) {
@@ -197,7 +196,6 @@ bool DiagramTiles::Compose(const std::vector<GlyphCell>& cells,
   if (target != nullptr) ComposePixels(*target);
   indexed_ = !palette_.empty() &&
              (markedIndexed_ || std::find(marked_.begin(), marked_.end(), 1) == marked_.end());
-  if (indexed_) ComposeIndices();
   return true;
 }
 
@@ -218,29 +216,11 @@ void DiagramTiles::ComposePixels(const PixelView& target) const {
   }
 }
 
-void DiagramTiles::ComposeIndices() {
-  const auto size = static_cast<std::size_t>(style_.SquareSize);
-  const auto side = static_cast<std::size_t>(side_);
-  indexImage_.resize(TileImageDataSize({side_, side_}, style_.SquareSize));
-  std::uint8_t* to = indexImage_.data();
-  for (std::size_t y = 0; y < side * size; ++y) {
-    *to++ = 0;
-    const std::int32_t* row = cells_.data() + y / size * side;
-    for (std::size_t column = 0; column < side; ++column) {
-      std::memcpy(to,
-                  indexTiles_.Row(static_cast<std::size_t>(row[column]),
-                                  static_cast<std::int32_t>(y % size)),
-                  size);
-      to += size;
-    }
-  }
-}
-
 void DiagramTiles::AppendPng(std::vector<std::uint8_t>& file) {
   const std::int64_t side = static_cast<std::int64_t>(side_) * style_.SquareSize;
   AppendPngFile(file, {side, side, 8, IndexedColour}, paletteChunks_,
                 [this](std::vector<std::uint8_t>& out) {
-                  deflater_->Encode(indexImage_.data(), cells_.data(), out);
+                  deflater_->Encode(cells_.data(), scratch_, out);
                 });
 }
 

@@ -18,7 +18,7 @@
 // picture as before. The marked tiles' colours join the palette while they
 // fit; a picture with marked squares is otherwise composed but not indexed.
 //
-// Owns its tiles, palette, index image and encoder; one thread at a time.
+// Owns its tiles, palette, tile map and encoder; one thread at a time.
 #pragma once
 
 #include <agg_color_rgba.h>
@@ -60,9 +60,9 @@ class DiagramTiles {
   DiagramTiles& operator=(const DiagramTiles&) = delete;
 
   // Composes the cells, with the marked cells' tiles, into target (BGRA, a
-  // side of LayoutSideCells x SquareSize pixels) and into the index image;
+  // side of LayoutSideCells x SquareSize pixels) and into the tile map;
   // false, and nothing written, when it cannot. target may be null for the
-  // index image alone.
+  // tile map alone.
   bool Compose(const std::vector<GlyphCell>& cells, const std::vector<CellPosition>& marked,
                const PixelView* target);
 
@@ -88,7 +88,6 @@ class DiagramTiles {
   void DrawTile(DrawingObject& drawing, std::size_t glyph, bool marked);
   void IndexTiles();
   void ComposePixels(const PixelView& target) const;
-  void ComposeIndices();
 
   TileStyle style_;
   std::int32_t side_ = 0;                                          // cells a side
@@ -102,8 +101,8 @@ class DiagramTiles {
   std::vector<Color> palette_;
   TileImages indexTiles_;
   std::vector<std::int32_t> cells_;  // the last picture's tile a cell, top row first
-  std::vector<std::uint8_t> indexImage_;
   std::optional<TileDeflater> deflater_;
+  TileScratch scratch_;
   std::vector<PngChunk> paletteChunks_;  // PLTE, and tRNS when some entry is not opaque
 };
 
