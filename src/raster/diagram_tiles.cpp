@@ -1,9 +1,9 @@
 #include "raster/diagram_tiles.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
-#include <unordered_map>
 
 #include "font/glyph_codes.h"
 #include "png/pixel_buffer.h"
@@ -39,6 +39,55 @@ std::vector<std::uint8_t> FrameCodes() {
   codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
   return codes;
 }
+
+// The index of each colour seen, by open addressing in a table of twice
+// the palette's room: no allocation a pixel, and a tile's runs of one
+// colour cost one comparison each.
+class ColourIndex {
+ public:
+  static constexpr std::size_t Missing = static_cast<std::size_t>(-1);
+
+  // The colour's index, or Missing.
+  std::size_t Find(std::uint32_t colour) const {
+    if (colour == lastColour_ && lastIndex_ != Missing) return lastIndex_;
+    for (std::size_t slot = Slot(colour);; slot = (slot + 1) % Slots) {
+      if (!used_[slot]) return Missing;
+      if (colours_[slot] == colour) {
+        lastColour_ = colour;
+        lastIndex_ = indices_[slot];
+        return lastIndex_;
+      }
+    }
+  }
+
+  // Adds the colour with the next index unless it is there or the table is
+  // full; whether it was added.
+  bool Add(std::uint32_t colour) {
+    if (Find(colour) != Missing || count_ == Room) return false;
+    std::size_t slot = Slot(colour);
+    while (used_[slot]) slot = (slot + 1) % Slots;
+    used_[slot] = true;
+    colours_[slot] = colour;
+    indices_[slot] = count_++;
+    return true;
+  }
+
+  std::size_t Count() const { return count_; }
+
+ private:
+  // One more than a palette holds, to tell a full palette from too many.
+  static constexpr std::size_t Room = 257;
+  static constexpr std::size_t Slots = 1024;
+
+  static std::size_t Slot(std::uint32_t colour) { return (colour * 2654435761u) >> 22; }
+
+  std::array<std::uint32_t, Slots> colours_{};
+  std::array<std::size_t, Slots> indices_{};
+  std::array<bool, Slots> used_{};
+  std::size_t count_ = 0;
+  mutable std::uint32_t lastColour_ = 0;
+  mutable std::size_t lastIndex_ = Missing;
+};
 
 std::uint32_t Packed(const std::uint8_t* bgra) {
   std::uint32_t value;
@@ -124,14 +173,14 @@ void DiagramTiles::IndexTiles() {
   const auto size = static_cast<std::size_t>(style_.SquareSize);
   const std::size_t area = size * size;
   std::vector<std::uint32_t> colours;
-  std::unordered_map<std::uint32_t, std::size_t> seen;
+  ColourIndex seen;
   for (const bool marked : {false, true}) {
     const std::size_t plainColours = colours.size();
     for (std::size_t tile = 0; tile < tileMarked_.size(); ++tile) {
       if (tileMarked_[tile] != marked) continue;
-      for (std::size_t i = 0; i < area; ++i) {
+      for (std::size_t i = 0; i < area && colours.size() <= MaxPaletteSize; ++i) {
         const std::uint32_t colour = Packed(&tilePixels_[BytesPerPixel * (tile * area + i)]);
-        if (seen.emplace(colour, colours.size()).second) colours.push_back(colour);
+        if (seen.Add(colour)) colours.push_back(colour);
       }
     }
     markedIndexed_ = marked;
@@ -142,9 +191,9 @@ void DiagramTiles::IndexTiles() {
   }
   const auto opaque = [](std::uint32_t bgra) { return bgra >> 24 == 255; };
   std::stable_partition(colours.begin(), colours.end(), [&](auto c) { return !opaque(c); });
-  std::unordered_map<std::uint32_t, std::uint8_t> indexOf;
+  ColourIndex indexOf;
   for (const std::uint32_t colour : colours) {
-    indexOf.emplace(colour, static_cast<std::uint8_t>(palette_.size()));
+    indexOf.Add(colour);
     palette_.push_back({static_cast<std::uint8_t>(colour >> 16),
                         static_cast<std::uint8_t>(colour >> 8), static_cast<std::uint8_t>(colour),
                         static_cast<std::uint8_t>(colour >> 24)});
@@ -157,8 +206,8 @@ void DiagramTiles::IndexTiles() {
       const std::size_t row = size - 1 - i / size;
       const std::uint32_t colour =
           Packed(&tilePixels_[BytesPerPixel * (tile * area + row * size + i % size)]);
-      if (const auto found = indexOf.find(colour); found != indexOf.end()) {
-        indexTiles_.Pixels[tile * area + i] = found->second;
+      if (const std::size_t found = indexOf.Find(colour); found != ColourIndex::Missing) {
+        indexTiles_.Pixels[tile * area + i] = static_cast<std::uint8_t>(found);
       }
     }
   }
