@@ -8,6 +8,7 @@
 #include <charconv>
 #include <ctime>
 #include <exception>
+#include <mutex>
 #include <new>
 #include <thread>
 #include <vector>
@@ -36,6 +37,26 @@ struct LineResult {
   std::string Note;  // a failure's reason, or a remark on a picture written
 };
 
+// Makes each worker's drawer, all sharing the read-only tables (the style's
+// tiles) of one model made by the first worker that asks. Thread-safe.
+class SharedDrawers {
+ public:
+  SharedDrawers(std::shared_ptr<const Font> font, const RenderRequest& look)
+      : font_(std::move(font)), look_(look) {}
+
+  PictureDrawer Make() {
+    const std::lock_guard lock(mutex_);
+    if (!model_) model_.emplace(font_, look_);
+    return model_->Sibling();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::shared_ptr<const Font> font_;
+  const RenderRequest& look_;
+  std::optional<PictureDrawer> model_;
+};
+
 struct Batch {
   const BatchRequest& Request;
   std::shared_ptr<const Font> Typeface;
@@ -44,6 +65,7 @@ struct Batch {
   BatchSource& Source;
   BatchTally& Tally;
   ProgressDisplay& Display;
+  SharedDrawers& Drawers;
 };
 
 // What a worker keeps from one picture to the next; made when first needed,
@@ -61,7 +83,7 @@ LineResult DrawEntry(WorkerState& state, const Batch& batch, const BatchEntry& e
   const RenderRequest& look = batch.Request.Look;
   const PositionOrProblem position = PositionOf(entry.Position, look.Options, look.Lenient);
   if (!position.Position) return {Outcome::Failed, position.Problem};
-  if (!state.Drawer) state.Drawer.emplace(batch.Typeface, look);
+  if (!state.Drawer) state.Drawer.emplace(batch.Drawers.Make());
   const std::vector<std::uint8_t> bytes = state.Drawer->Draw(*position.Position);
   batch.Directory.Replace(name, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
   if (const auto unexpected = state.Drawer->UnexpectedByte()) {
@@ -205,7 +227,8 @@ int RunBatch(const BatchRequest& request, std::ostream& err) {
   const bool shown = !request.Quiet && ::isatty(STDERR_FILENO) == 1;
   BatchTally tally;
   ProgressDisplay display(err, tally, shown ? TotalOf(request) : std::nullopt, shown);
-  const Batch batch{request, font, directory, input->Label(), source, tally, display};
+  SharedDrawers drawers(font, request.Look);
+  const Batch batch{request, font, directory, input->Label(), source, tally, display, drawers};
   std::vector<std::exception_ptr> failures(jobs);
   {
     std::vector<std::jthread> workers;

@@ -77,7 +77,8 @@ std::optional<std::string> FormatProblem(const RenderRequest& request) {
   return std::nullopt;
 }
 
-PictureDrawer::PictureDrawer(std::shared_ptr<const Font> font, const RenderRequest& look) {
+PictureDrawer::PictureDrawer(std::shared_ptr<const Font> font, const RenderRequest& look)
+    : font_(font), look_(look) {
   if (look.Format == PictureFormat::Png) {
     raster_ = std::make_unique<Renderer>(std::move(font), look.Options);
     const DiagramOptions& options = look.Options;
@@ -88,6 +89,18 @@ PictureDrawer::PictureDrawer(std::shared_ptr<const Font> font, const RenderReque
                                                                   : VectorFormat::Pdf;
     vector_ = std::make_unique<VectorRenderer>(std::move(font), look.Options, format);
   }
+}
+
+PictureDrawer PictureDrawer::Sibling() const {
+  if (!raster_) return PictureDrawer(font_, look_);
+  PictureDrawer sibling;
+  sibling.font_ = font_;
+  sibling.look_ = look_;
+  sibling.raster_ = raster_->Sibling();
+  const DiagramOptions& options = look_.Options;
+  sibling.writer_ = std::make_unique<PngWriter>(options.Format, PngCompressor::Libdeflate,
+                                                PngPrint{options.Dpi, options.Grey});
+  return sibling;
 }
 
 const std::vector<std::uint8_t>& PictureDrawer::Draw(const Fen& position) {

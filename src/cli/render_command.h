@@ -52,12 +52,19 @@ std::optional<std::string> FormatProblem(const RenderRequest& request);
 class PictureDrawer {
  public:
   PictureDrawer(std::shared_ptr<const Font> font, const RenderRequest& look);
+  // Another drawer of the same look for another thread, sharing this one's
+  // read-only tables (see Renderer::Sibling).
+  PictureDrawer Sibling() const;
   // The file, valid until the next Draw.
   const std::vector<std::uint8_t>& Draw(const Fen& position);
   // The placement byte that stopped the layout of the last Draw, if any.
   std::optional<std::uint8_t> UnexpectedByte() const;
 
  private:
+  PictureDrawer() = default;
+
+  std::shared_ptr<const Font> font_;
+  RenderRequest look_;
   std::unique_ptr<Renderer> raster_;
   std::unique_ptr<PngWriter> writer_;
   std::unique_ptr<VectorRenderer> vector_;

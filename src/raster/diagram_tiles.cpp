@@ -97,22 +97,19 @@ std::uint32_t Packed(const std::uint8_t* bgra) {
 
 }  // namespace
 
-DiagramTiles::DiagramTiles(DrawingObject& drawing, const TileStyle& style)
+TileSet::TileSet(DrawingObject& drawing, const TileStyle& style)
     : style_(style), side_(LayoutSideCells(style.Layout)) {
   for (auto& byGlyph : tileOf_) byGlyph.fill(Absent);
   DrawTiles(drawing);
   IndexTiles();
-  const auto cells = static_cast<std::size_t>(side_) * static_cast<std::size_t>(side_);
-  cells_.resize(cells);
-  marked_.resize(cells);
-  placed_.resize(cells);
   if (palette_.empty()) return;
   // The code is tuned on the starting position, or on the empty board when
   // some glyph of it is no tile.
-  if (!Compose(LayOutBoard(SamplePlacement, style_.Layout).Cells, {}, nullptr)) {
-    std::fill(cells_.begin(), cells_.end(), tileOf_[0][NoGlyph]);
+  TileMap sample;
+  if (!MapCells(LayOutBoard(SamplePlacement, style_.Layout).Cells, {}, sample)) {
+    std::fill(sample.Cells.begin(), sample.Cells.end(), tileOf_[0][NoGlyph]);
   }
-  deflater_.emplace(indexTiles_, TileGrid{side_, side_}, cells_.data());
+  deflater_.emplace(indexTiles_, TileGrid{side_, side_}, sample.Cells.data());
   PngChunk palette{PaletteChunk, {}};
   PngChunk alphas{TransparencyChunk, {}};
   for (const Color& colour : palette_) {
@@ -125,7 +122,7 @@ DiagramTiles::DiagramTiles(DrawingObject& drawing, const TileStyle& style)
   if (!alphas.Data.empty()) paletteChunks_.push_back(std::move(alphas));
 }
 
-void DiagramTiles::DrawTiles(DrawingObject& drawing) {
+void TileSet::DrawTiles(DrawingObject& drawing) {
   DrawTile(drawing, NoGlyph, false);
   for (const std::vector<std::uint8_t>& codes : {SquareCodes(), FrameCodes()}) {
     for (const std::uint8_t code : codes) DrawTile(drawing, code, false);
@@ -137,7 +134,7 @@ void DiagramTiles::DrawTiles(DrawingObject& drawing) {
 
 // Draws the tile as the renderer draws a cell: the background, a mark over
 // it when opaque, the glyph, a mark beneath it when transparent.
-void DiagramTiles::DrawTile(DrawingObject& drawing, std::size_t glyph, bool marked) {
+void TileSet::DrawTile(DrawingObject& drawing, std::size_t glyph, bool marked) {
   const auto size = static_cast<std::size_t>(style_.SquareSize);
   const std::size_t bytes = BytesPerPixel * size * size;
   const std::size_t at = tilePixels_.size();
@@ -169,7 +166,7 @@ void DiagramTiles::DrawTile(DrawingObject& drawing, std::size_t glyph, bool mark
 
 // The palette: the plain tiles' colours, then the marked tiles' while they
 // fit, the non-opaque ones first.
-void DiagramTiles::IndexTiles() {
+void TileSet::IndexTiles() {
   const auto size = static_cast<std::size_t>(style_.SquareSize);
   const std::size_t area = size * size;
   std::vector<std::uint32_t> colours;
@@ -213,8 +210,8 @@ void DiagramTiles::IndexTiles() {
   }
 }
 
-bool DiagramTiles::Compose(const std::vector<GlyphCell>& cells,
-                           const std::vector<CellPosition>& marked, const PixelView* target) {
+bool TileSet::MapCells(const std::vector<GlyphCell>& cells, const std::vector<CellPosition>& marked,
+                       TileMap& map) const {
   const auto side = static_cast<std::size_t>(side_);
   const auto cellIndex = [&](std::int32_t column, std::int32_t row) {
     return (side - 1 - static_cast<std::size_t>(row)) * side + static_cast<std::size_t>(column);
@@ -222,12 +219,16 @@ bool DiagramTiles::Compose(const std::vector<GlyphCell>& cells,
   const auto inGrid = [&](std::int32_t column, std::int32_t row) {
     return column >= 0 && row >= 0 && column < side_ && row < side_;
   };
-  std::fill(marked_.begin(), marked_.end(), 0);
-  std::fill(placed_.begin(), placed_.end(), 0);
+  map.Cells.resize(side * side);
+  map.Marked.assign(side * side, 0);
+  map.Placed.assign(side * side, 0);
+  map.AnyMarked = false;
   for (const CellPosition& cell : marked) {
-    if (inGrid(cell.Column, cell.Row)) marked_[cellIndex(cell.Column, cell.Row)] = 1;
+    if (!inGrid(cell.Column, cell.Row)) continue;
+    map.Marked[cellIndex(cell.Column, cell.Row)] = 1;
+    map.AnyMarked = true;
   }
-  for (std::size_t i = 0; i < cells_.size(); ++i) cells_[i] = tileOf_[marked_[i]][NoGlyph];
+  for (std::size_t i = 0; i < map.Cells.size(); ++i) map.Cells[i] = tileOf_[map.Marked[i]][NoGlyph];
   for (const GlyphCell& cell : cells) {
     if (!inGrid(cell.Column, cell.Row)) {
       // Wholly outside the picture, a glyph within its square draws nothing.
@@ -235,28 +236,41 @@ bool DiagramTiles::Compose(const std::vector<GlyphCell>& cells,
       continue;
     }
     const std::size_t i = cellIndex(cell.Column, cell.Row);
-    if (placed_[i] != 0) return false;
-    placed_[i] = 1;
-    cells_[i] = tileOf_[marked_[i]][cell.Glyph];
+    if (map.Placed[i] != 0) return false;
+    map.Placed[i] = 1;
+    map.Cells[i] = tileOf_[map.Marked[i]][cell.Glyph];
   }
-  if (std::find(cells_.begin(), cells_.end(), Absent) != cells_.end()) return false;
-  const std::int32_t pixels = side_ * style_.SquareSize;
+  return std::find(map.Cells.begin(), map.Cells.end(), Absent) == map.Cells.end();
+}
+
+bool TileSet::Indexes(const TileMap& map) const {
+  return !palette_.empty() && (markedIndexed_ || !map.AnyMarked);
+}
+
+DiagramTiles::DiagramTiles(std::shared_ptr<const TileSet> set) : set_(std::move(set)) {}
+
+DiagramTiles::DiagramTiles(DrawingObject& drawing, const TileStyle& style)
+    : DiagramTiles(std::make_shared<const TileSet>(drawing, style)) {}
+
+bool DiagramTiles::Compose(const std::vector<GlyphCell>& cells,
+                           const std::vector<CellPosition>& marked, const PixelView* target) {
+  if (!set_->MapCells(cells, marked, map_)) return false;
+  const std::int32_t pixels = LayoutSideCells(set_->Style().Layout) * set_->Style().SquareSize;
   if (target != nullptr && (target->Width != pixels || target->Height != pixels)) return false;
-  if (target != nullptr) ComposePixels(*target);
-  indexed_ = !palette_.empty() &&
-             (markedIndexed_ || std::find(marked_.begin(), marked_.end(), 1) == marked_.end());
+  if (target != nullptr) set_->ComposePixels(map_, *target);
+  indexed_ = set_->Indexes(map_);
   return true;
 }
 
-void DiagramTiles::ComposePixels(const PixelView& target) const {
+void TileSet::ComposePixels(const TileMap& map, const PixelView& target) const {
   const auto size = static_cast<std::size_t>(style_.SquareSize);
   const auto side = static_cast<std::size_t>(side_);
   const std::size_t rowBytes = BytesPerPixel * size;
-  for (std::size_t i = 0; i < cells_.size(); ++i) {
+  for (std::size_t i = 0; i < map.Cells.size(); ++i) {
     const std::size_t column = i % side;
     const std::size_t row = side - 1 - i / side;
     const std::uint8_t* tile =
-        tilePixels_.data() + static_cast<std::size_t>(cells_[i]) * rowBytes * size;
+        tilePixels_.data() + static_cast<std::size_t>(map.Cells[i]) * rowBytes * size;
     // Tile rows run from the bottom, view rows from the top.
     for (std::size_t y = 0; y < size; ++y) {
       const auto viewRow = static_cast<std::int32_t>(side * size - 1 - (row * size + y));
@@ -265,12 +279,17 @@ void DiagramTiles::ComposePixels(const PixelView& target) const {
   }
 }
 
-void DiagramTiles::AppendPng(std::vector<std::uint8_t>& file) {
+void TileSet::AppendPng(const TileMap& map, TileScratch& scratch,
+                        std::vector<std::uint8_t>& file) const {
   const std::int64_t side = static_cast<std::int64_t>(side_) * style_.SquareSize;
   AppendPngFile(file, {side, side, 8, IndexedColour}, paletteChunks_,
-                [this](std::vector<std::uint8_t>& out) {
-                  deflater_->Encode(cells_.data(), scratch_, out);
+                [&](std::vector<std::uint8_t>& out) {
+                  deflater_->Encode(map.Cells.data(), scratch, out);
                 });
+}
+
+void DiagramTiles::AppendPng(std::vector<std::uint8_t>& file) {
+  set_->AppendPng(map_, scratch_, file);
 }
 
 }  // namespace velmora

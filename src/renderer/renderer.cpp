@@ -19,8 +19,13 @@ bool TilesWriteThePng(const DiagramOptions& options) {
 }  // namespace
 
 struct Renderer::State {
-  State(std::shared_ptr<const Font> font, const DiagramOptions& options)
-      : Options(options), Board(StyleOfOptions(std::move(font), options)) {}
+  State(BoardStyle style, const DiagramOptions& options, std::shared_ptr<SharedTiles> shared)
+      : Options(options), Board(std::move(style), Composition::Tiles, std::move(shared)) {
+    Picture.Width = Board.Side();
+    Picture.Height = Board.Height();
+    Picture.Pixels = AllocatePixelBuffer(BytesPerPixel * static_cast<std::uint64_t>(Picture.Width) *
+                                         static_cast<std::uint64_t>(Picture.Height));
+  }
 
   DiagramOptions Options;
   BoardRenderer Board;
@@ -34,12 +39,16 @@ Renderer::Renderer(std::shared_ptr<const Font> font, const DiagramOptions& optio
                    const Limits& limits) {
   CheckOptions(options, limits);
   ReportingOutOfMemory([&] {
-    state_ = std::make_unique<State>(std::move(font), options);
-    BoardPicture& picture = state_->Picture;
-    picture.Width = state_->Board.Side();
-    picture.Height = state_->Board.Height();
-    picture.Pixels = AllocatePixelBuffer(BytesPerPixel * static_cast<std::uint64_t>(picture.Width) *
-                                         static_cast<std::uint64_t>(picture.Height));
+    state_ = std::make_unique<State>(StyleOfOptions(std::move(font), options), options, nullptr);
+  });
+}
+
+Renderer::Renderer(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+std::unique_ptr<Renderer> Renderer::Sibling() const {
+  return ReportingOutOfMemory([&] {
+    return std::unique_ptr<Renderer>(new Renderer(
+        std::make_unique<State>(state_->Board.Style(), state_->Options, state_->Board.Shared())));
   });
 }
 
