@@ -13,13 +13,15 @@
 //   temporary file even when killed; only a name that is taken (or a file
 //   system without unnamed files) takes the temporary file's way, so that
 //   writers into one directory look each name up once.
-// - Temporary files of that form older than a given time, which no writer
-//   holds locked, are what a killed writer left; RemoveStaleTemporaries
-//   removes them.
+// - Temporary files of that form for the kinds of file a program writes
+//   there, older than a given time, which no writer holds locked, are what
+//   a killed writer left; RemoveStaleTemporaries removes them, and nothing
+//   else, however alike.
 // Safe for several threads at once; the descriptor is read-only state.
 #pragma once
 
 #include <ctime>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -50,9 +52,12 @@ class OutputDirectory {
   // it was and the temporary file removed.
   void Replace(const std::string& name, std::string_view bytes) const;
 
-  // Removes the temporary files of Replace's form whose last change is
-  // before the time and that no writer holds locked; how many it removed.
-  std::size_t RemoveStaleTemporaries(std::time_t before) const;
+  // Removes the regular files of exactly the form of Replace's temporary
+  // files for a name ending in one of the extensions (".<name>.png.<eight
+  // letters or digits>.tmp" for ".png"), whose last change is before the
+  // time and that no writer holds locked; how many it removed.
+  std::size_t RemoveStaleTemporaries(std::time_t before,
+                                     std::span<const std::string_view> extensions) const;
 
  private:
   std::string path_;

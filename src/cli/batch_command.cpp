@@ -20,6 +20,7 @@
 #include "base/stop_signals.h"
 #include "cli/batch_progress.h"
 #include "cli/batch_source.h"
+#include "velmora/drawer.h"
 #include "velmora/error.h"
 #include "velmora/font.h"
 
@@ -41,10 +42,10 @@ struct LineResult {
 // tiles) of one model made by the first worker that asks. Thread-safe.
 class SharedDrawers {
  public:
-  SharedDrawers(std::shared_ptr<const Font> font, const RenderRequest& look)
+  SharedDrawers(std::shared_ptr<const Font> font, const ResolvedRequest& look)
       : font_(std::move(font)), look_(look) {}
 
-  PictureDrawer Make() {
+  std::unique_ptr<DiagramDrawer> Make() {
     const std::lock_guard lock(mutex_);
     if (!model_) model_.emplace(font_, look_);
     return model_->Sibling();
@@ -53,8 +54,8 @@ class SharedDrawers {
  private:
   std::mutex mutex_;
   std::shared_ptr<const Font> font_;
-  const RenderRequest& look_;
-  std::optional<PictureDrawer> model_;
+  const ResolvedRequest& look_;
+  std::optional<DiagramDrawer> model_;
 };
 
 struct Batch {
@@ -71,19 +72,19 @@ struct Batch {
 // What a worker keeps from one picture to the next; made when first needed,
 // and again after memory ran out.
 struct WorkerState {
-  std::optional<PictureDrawer> Drawer;
+  std::unique_ptr<DiagramDrawer> Drawer;
 
   void Drop() { Drawer.reset(); }
 };
 
 // Draws and writes one entry, or says why not.
 LineResult DrawEntry(WorkerState& state, const Batch& batch, const BatchEntry& entry) {
-  const std::string name = entry.Name + FormatExtension(batch.Request.Look.Format);
+  const ResolvedRequest& look = batch.Request.Look;
+  const std::string name = entry.Name + OutputExtension(look.Format);
   if (batch.Request.SkipExisting && batch.Directory.HoldsFile(name)) return {Outcome::Skipped, {}};
-  const RenderRequest& look = batch.Request.Look;
-  const PositionOrProblem position = PositionOf(entry.Position, look.Options, look.Lenient);
+  const PositionOrProblem position = PositionOf(entry.Position, look);
   if (!position.Position) return {Outcome::Failed, position.Problem};
-  if (!state.Drawer) state.Drawer.emplace(batch.Drawers.Make());
+  if (!state.Drawer) state.Drawer = batch.Drawers.Make();
   const std::vector<std::uint8_t> bytes = state.Drawer->Draw(*position.Position);
   batch.Directory.Replace(name, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
   if (const auto unexpected = state.Drawer->UnexpectedByte()) {
@@ -208,16 +209,12 @@ unsigned WorkersWithin(unsigned jobs, std::uint64_t maxMemory, std::uint64_t wor
 }
 
 int RunBatch(const BatchRequest& request, std::ostream& err) {
-  if (const auto problem = FormatProblem(request.Look)) {
-    err << "velmora: " << *problem << '\n';
-    return UsageStatus;
-  }
   const std::time_t started = std::time(nullptr);
   const std::unique_ptr<InputFile> input = OpenInput(request.Input);
   const std::shared_ptr<const Font> font = Font::Load(request.Look.Options.Font);
   const unsigned jobs = WorkersToRun(request, err);
   const OutputDirectory directory(request.Directory);
-  directory.RemoveStaleTemporaries(started);
+  directory.RemoveStaleTemporaries(started, OutputExtensions());
 
   BatchSource source(input->Stream(), request.Part);
   const StopSignals signals([&source, &input](int) {

@@ -279,17 +279,18 @@ void TileSet::ComposePixels(const TileMap& map, const PixelView& target) const {
   }
 }
 
-void TileSet::AppendPng(const TileMap& map, TileScratch& scratch,
-                        std::vector<std::uint8_t>& file) const {
+void TileSet::AppendPng(const TileMap& map, TileScratch& scratch, std::vector<std::uint8_t>& file,
+                        const std::vector<PngChunk>& before) const {
   const std::int64_t side = static_cast<std::int64_t>(side_) * style_.SquareSize;
-  AppendPngFile(file, {side, side, 8, IndexedColour}, paletteChunks_,
-                [&](std::vector<std::uint8_t>& out) {
-                  deflater_->Encode(map.Cells.data(), scratch, out);
-                });
+  std::vector<PngChunk> chunks = before;
+  chunks.insert(chunks.end(), paletteChunks_.begin(), paletteChunks_.end());
+  AppendPngFile(file, {side, side, 8, IndexedColour}, chunks, [&](std::vector<std::uint8_t>& out) {
+    deflater_->Encode(map.Cells.data(), scratch, out);
+  });
 }
 
-void DiagramTiles::AppendPng(std::vector<std::uint8_t>& file) {
-  set_->AppendPng(map_, scratch_, file);
+void DiagramTiles::AppendPng(std::vector<std::uint8_t>& file, const std::vector<PngChunk>& before) {
+  set_->AppendPng(map_, scratch_, file, before);
 }
 
 }  // namespace velmora

@@ -80,7 +80,8 @@ class TileSet {
   // Whether the map's picture has palette indices.
   bool Indexes(const TileMap& map) const;
   // The indexed PNG file of the map's picture (see DiagramTiles::AppendPng).
-  void AppendPng(const TileMap& map, TileScratch& scratch, std::vector<std::uint8_t>& file) const;
+  void AppendPng(const TileMap& map, TileScratch& scratch, std::vector<std::uint8_t>& file,
+                 const std::vector<PngChunk>& before) const;
 
   const TileStyle& Style() const { return style_; }
   const std::vector<Color>& Palette() const { return palette_; }
@@ -126,11 +127,11 @@ class DiagramTiles {
   bool Indexed() const { return indexed_; }
 
   // Appends the indexed PNG file of the last composed picture: 8 bits a
-  // pixel, the style's PLTE and tRNS chunks (made once), the IDAT chunk of
-  // the zlib stream of its palette indices (each row the filter byte None
-  // and one byte a pixel); only when Indexed. Raises what AppendPngFile
-  // raises.
-  void AppendPng(std::vector<std::uint8_t>& file);
+  // pixel, the chunks given (such as pHYs), the style's PLTE and tRNS
+  // chunks (made once), the IDAT chunk of the zlib stream of its palette
+  // indices (each row the filter byte None and one byte a pixel); only when
+  // Indexed. Raises what AppendPngFile raises.
+  void AppendPng(std::vector<std::uint8_t>& file, const std::vector<PngChunk>& before = {});
 
  private:
   std::shared_ptr<const TileSet> set_;
