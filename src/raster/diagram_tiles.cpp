@@ -280,17 +280,28 @@ void TileSet::ComposePixels(const TileMap& map, const PixelView& target) const {
 }
 
 void TileSet::AppendPng(const TileMap& map, TileScratch& scratch, std::vector<std::uint8_t>& file,
-                        const std::vector<PngChunk>& before) const {
+                        const std::vector<PngChunk>& chunks) const {
   const std::int64_t side = static_cast<std::int64_t>(side_) * style_.SquareSize;
-  std::vector<PngChunk> chunks = before;
-  chunks.insert(chunks.end(), paletteChunks_.begin(), paletteChunks_.end());
-  AppendPngFile(file, {side, side, 8, IndexedColour}, chunks, [&](std::vector<std::uint8_t>& out) {
-    deflater_->Encode(map.Cells.data(), scratch, out);
-  });
+  // One reference captured, which std::function holds without allocating.
+  const struct {
+    const TileDeflater& Deflater;
+    const TileMap& Map;
+    TileScratch& Scratch;
+  } encoding{*deflater_, map, scratch};
+  AppendPngFile(file, {side, side, 8, IndexedColour}, chunks,
+                [&encoding](std::vector<std::uint8_t>& out) {
+                  encoding.Deflater.Encode(encoding.Map.Cells.data(), encoding.Scratch, out);
+                });
 }
 
 void DiagramTiles::AppendPng(std::vector<std::uint8_t>& file, const std::vector<PngChunk>& before) {
-  set_->AppendPng(map_, scratch_, file, before);
+  // Copied into the room of the last picture's, which then allocates nothing.
+  const std::vector<PngChunk>& palette = set_->PaletteChunks();
+  chunks_.resize(before.size() + palette.size());
+  std::copy(before.begin(), before.end(), chunks_.begin());
+  std::copy(palette.begin(), palette.end(),
+            chunks_.begin() + static_cast<std::ptrdiff_t>(before.size()));
+  set_->AppendPng(map_, scratch_, file, chunks_);
 }
 
 }  // namespace velmora

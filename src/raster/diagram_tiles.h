@@ -79,9 +79,12 @@ class TileSet {
   void ComposePixels(const TileMap& map, const PixelView& target) const;
   // Whether the map's picture has palette indices.
   bool Indexes(const TileMap& map) const;
-  // The indexed PNG file of the map's picture (see DiagramTiles::AppendPng).
+  // The indexed PNG file of the map's picture with the chunks before its
+  // image data (see DiagramTiles::AppendPng).
   void AppendPng(const TileMap& map, TileScratch& scratch, std::vector<std::uint8_t>& file,
-                 const std::vector<PngChunk>& before) const;
+                 const std::vector<PngChunk>& chunks) const;
+  // PLTE, and tRNS when some entry is not opaque.
+  const std::vector<PngChunk>& PaletteChunks() const { return paletteChunks_; }
 
   const TileStyle& Style() const { return style_; }
   const std::vector<Color>& Palette() const { return palette_; }
@@ -137,6 +140,7 @@ class DiagramTiles {
   std::shared_ptr<const TileSet> set_;
   TileMap map_;
   TileScratch scratch_;
+  std::vector<PngChunk> chunks_;  // the last file's, before its image data
   bool indexed_ = false;
 };
 
