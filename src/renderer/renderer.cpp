@@ -21,8 +21,11 @@ std::vector<PngChunk> PrintChunks(const PngPrint& print) {
 }  // namespace
 
 struct Renderer::State {
-  State(BoardStyle style, const DiagramOptions& options, std::shared_ptr<SharedTiles> shared)
-      : Options(options), Board(std::move(style), Composition::Tiles, std::move(shared)) {
+  State(BoardStyle style, const DiagramOptions& options, const Limits& limits,
+        std::shared_ptr<SharedTiles> shared)
+      : Options(options),
+        Limits(limits),
+        Board(std::move(style), Composition::Tiles, std::move(shared)) {
     Picture.Width = Board.Side();
     Picture.Height = Board.Height();
     Picture.Pixels = AllocatePixelBuffer(BytesPerPixel * static_cast<std::uint64_t>(Picture.Width) *
@@ -30,6 +33,8 @@ struct Renderer::State {
   }
 
   DiagramOptions Options;
+  velmora::Limits Limits;
+  bool Drawn = false;  // a picture, for Png
   BoardRenderer Board;
   BoardPicture Picture;
   BoardScene Scene;  // the last picture's, its room kept
@@ -41,7 +46,8 @@ Renderer::Renderer(std::shared_ptr<const Font> font, const DiagramOptions& optio
                    const Limits& limits) {
   CheckOptions(options, limits);
   ReportingOutOfMemory([&] {
-    state_ = std::make_unique<State>(StyleOfOptions(std::move(font), options), options, nullptr);
+    state_ =
+        std::make_unique<State>(StyleOfOptions(std::move(font), options), options, limits, nullptr);
   });
 }
 
@@ -49,8 +55,8 @@ Renderer::Renderer(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
 std::unique_ptr<Renderer> Renderer::Sibling() const {
   return ReportingOutOfMemory([&] {
-    return std::unique_ptr<Renderer>(new Renderer(
-        std::make_unique<State>(state_->Board.Style(), state_->Options, state_->Board.Shared())));
+    return std::unique_ptr<Renderer>(new Renderer(std::make_unique<State>(
+        state_->Board.Style(), state_->Options, state_->Limits, state_->Board.Shared())));
   });
 }
 
@@ -64,11 +70,27 @@ std::int32_t Renderer::Height() const { return state_->Board.Height(); }
 
 PixelView Renderer::Render(const Fen& position) {
   const PixelView view = state_->Picture.View();
-  Render(position, view);
+  Draw(position, nullptr, view);
   return view;
 }
 
 void Renderer::Render(const Fen& position, const PixelView& target) {
+  Draw(position, nullptr, target);
+}
+
+PixelView Renderer::Render(const Fen& position, const Overlays& overlays) {
+  CheckOverlays(overlays, state_->Limits);
+  const PixelView view = state_->Picture.View();
+  Draw(position, &overlays, view);
+  return view;
+}
+
+void Renderer::Render(const Fen& position, const Overlays& overlays, const PixelView& target) {
+  CheckOverlays(overlays, state_->Limits);
+  Draw(position, &overlays, target);
+}
+
+void Renderer::Draw(const Fen& position, const Overlays* own, const PixelView& target) {
   const std::int32_t side = Side();
   const bool rowsFit = std::abs(target.Stride) >= std::ptrdiff_t{4} * target.Width;
   if (target.Data == nullptr || !rowsFit) {
@@ -84,33 +106,53 @@ void Renderer::Render(const Fen& position, const PixelView& target) {
   }
   ReportingOutOfMemory([&] {
     BoardScene& scene = state_->Scene;
-    SceneOfPosition(state_->Board.Style(), state_->Options, position, scene);
+    SceneOfPosition(state_->Board.Style(), state_->Options, position, scene, own);
     state_->Picture.UnexpectedChar = scene.UnexpectedChar;
     state_->Board.Draw(scene, target);
   });
   state_->LastTarget = target;
+  state_->Drawn = true;
 }
 
 const std::vector<std::uint8_t>& Renderer::RenderPng(const Fen& position, PngWriter& writer) {
+  return DrawPng(position, nullptr, writer);
+}
+
+const std::vector<std::uint8_t>& Renderer::RenderPng(const Fen& position, const Overlays& overlays,
+                                                     PngWriter& writer) {
+  CheckOverlays(overlays, state_->Limits);
+  return DrawPng(position, &overlays, writer);
+}
+
+const std::vector<std::uint8_t>& Renderer::DrawPng(const Fen& position, const Overlays* own,
+                                                   PngWriter& writer) {
   // A grey file needs the pixels to tell whether they are all grey.
   if (writer.Format() == PngFormat::Indexed && !writer.Print().Grey) {
     DiagramTiles* tiles = nullptr;
     ReportingOutOfMemory([&] {
       BoardScene& scene = state_->Scene;
-      SceneOfPosition(state_->Board.Style(), state_->Options, position, scene);
+      SceneOfPosition(state_->Board.Style(), state_->Options, position, scene, own);
       tiles = state_->Board.ComposeIndices(scene);
       if (tiles == nullptr) return;
       state_->Picture.UnexpectedChar = scene.UnexpectedChar;
       state_->File.clear();
       tiles->AppendPng(state_->File, PrintChunks(writer.Print()));
     });
-    if (tiles != nullptr) return state_->File;
+    if (tiles != nullptr) {
+      state_->Drawn = true;
+      return state_->File;
+    }
   }
-  Render(position);
+  const PixelView view = state_->Picture.View();
+  Draw(position, own, view);
   return Png(writer);
 }
 
 const std::vector<std::uint8_t>& Renderer::Png(PngWriter& writer) {
+  if (!state_->Drawn) {
+    throw VelmoraError(ErrorKind::Range,
+                       "no picture is drawn yet: Render one before asking for its PNG file");
+  }
   // The tiles' encoder writes every indexed picture it composed, whatever
   // the print data; a grey picture asked for in grey goes to the writer.
   DiagramTiles* tiles = state_->Board.IndexedPicture();
