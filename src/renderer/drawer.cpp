@@ -21,8 +21,7 @@ namespace {
 class PngEncoder : public DiagramDrawer::Encoder {
  public:
   PngEncoder(std::unique_ptr<Renderer> renderer, const ResolvedRequest& request)
-      : renderer_(std::move(renderer)),
-        writer_(request.Png, PngCompressor::Libdeflate, request.Print) {}
+      : renderer_(std::move(renderer)), writer_(request.Png, request.Compressor, request.Print) {}
 
   const std::vector<std::uint8_t>& Draw(const Fen& position) override {
     return renderer_->RenderPng(position, writer_);

@@ -18,6 +18,13 @@ std::vector<PngChunk> PrintChunks(const PngPrint& print) {
   return {{PhysChunk, PhysChunkData(print.Dpi)}};
 }
 
+// Whether the tiles' encoder may write the writer's files: indexed ones, of
+// any compression but the smallest.
+bool TilesWrite(const PngWriter& writer) {
+  return writer.Format() == PngFormat::Indexed &&
+         writer.Compressor() != PngCompressor::LibdeflateSmallest;
+}
+
 }  // namespace
 
 struct Renderer::State {
@@ -126,8 +133,9 @@ const std::vector<std::uint8_t>& Renderer::RenderPng(const Fen& position, const 
 
 const std::vector<std::uint8_t>& Renderer::DrawPng(const Fen& position, const Overlays* own,
                                                    PngWriter& writer) {
-  // A grey file needs the pixels to tell whether they are all grey.
-  if (writer.Format() == PngFormat::Indexed && !writer.Print().Grey) {
+  // A grey file needs the pixels to tell whether they are all grey; the
+  // smallest file, the writer's highest level.
+  if (TilesWrite(writer) && !writer.Print().Grey) {
     DiagramTiles* tiles = nullptr;
     ReportingOutOfMemory([&] {
       BoardScene& scene = state_->Scene;
@@ -157,8 +165,7 @@ const std::vector<std::uint8_t>& Renderer::Png(PngWriter& writer) {
   // the print data; a grey picture asked for in grey goes to the writer.
   DiagramTiles* tiles = state_->Board.IndexedPicture();
   const PngPrint print = writer.Print();
-  if (writer.Format() != PngFormat::Indexed || tiles == nullptr ||
-      (print.Grey && GreyFormOf(state_->LastTarget))) {
+  if (!TilesWrite(writer) || tiles == nullptr || (print.Grey && GreyFormOf(state_->LastTarget))) {
     return writer.Encode(state_->LastTarget);
   }
   ReportingOutOfMemory([&] {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "support/error_assertions.h"
+#include "support/png_decoder.h"
 #include "velmora2/velmora.h"
 
 namespace velmora {
@@ -152,6 +153,24 @@ TEST(Renderer, SiblingsOnThreadsWriteTheFilesOfARendererOfItsOwn) {
   for (const std::vector<Bytes>& files : written) {
     ASSERT_EQ(files.size(), 3 * expected.size());
     for (std::size_t i = 0; i < files.size(); ++i) EXPECT_EQ(files[i], expected[i % 4]) << i;
+  }
+}
+
+// The smallest file has the pixels of the tiles' encoder's, in fewer bytes.
+TEST(Renderer, TheSmallestFileHasTheSamePixelsInFewerBytes) {
+  DiagramOptions options;
+  options.SquareSize = 24;
+  Renderer renderer(Font::Load(FontPath), options);
+  PngWriter usual(PngFormat::Indexed);
+  PngWriter smallest(PngFormat::Indexed, PngCompressor::LibdeflateSmallest);
+  for (const char* placement : {Italian, "8/8/8/8/8/8/8/8"}) {
+    const Bytes file = renderer.RenderPng(Parsed(placement), usual);
+    const Bytes small = renderer.RenderPng(Parsed(placement), smallest);
+    const testing::DecodedPng expected = testing::DecodePng(file);
+    const testing::DecodedPng decoded = testing::DecodePng(small);
+    ASSERT_EQ(decoded.Problem, "") << placement;
+    EXPECT_EQ(decoded.Rgba, expected.Rgba) << placement;
+    EXPECT_LT(small.size(), file.size()) << placement;
   }
 }
 
