@@ -84,6 +84,9 @@ struct DiagramRequest {
   SquareColors SquareFallback = DefaultSquareColors;
   // An indexed-colour PNG; none: yes for a PNG. Only a PNG can be compact.
   std::optional<bool> Compact;
+  // The smallest PNG file: the same pixels, compressed at libdeflate's
+  // highest level instead of by the tiles' encoder; a vector file is as it is.
+  bool Smallest = false;
   std::int32_t Dpi = 0;  // a PNG's pHYs chunk of this many dots per inch; 0: none
   bool Grey = false;     // a greyscale PNG when every pixel is grey
   // What a GIF's partly covered pixels are laid over; none: DefaultMatteColor.
@@ -99,6 +102,7 @@ struct ResolvedRequest {
   OutputFormat Format = OutputFormat::Png;
   // The PNG writer's form; a vector file's are RGBA and no print data.
   PngFormat Png = PngFormat::Rgba;
+  PngCompressor Compressor = PngCompressor::Libdeflate;
   PngPrint Print;
   Color Matte = DefaultMatteColor;  // a GIF's
   bool Lenient = false;
@@ -122,8 +126,8 @@ class VELMORA_API OptionError : public VelmoraError {
 // Applies the defaults, finding the fonts in fontDirectory (ending in "/",
 // where the shipped ones are; shipped_fonts.h), and checks the result
 // against the limits. Raises OptionError: of "Compact" "only a PNG file can
-// be compact", of "Matte" "only a GIF file has a matte", of "Dpi" CheckDpi's error, of the option
-// CheckOptions refuses with its error.
+// be compact", of "Matte" "only a GIF file has a matte", of "Dpi" CheckDpi's
+// error, of the option CheckOptions refuses with its error.
 VELMORA_API ResolvedRequest Resolve(const DiagramRequest& request, const std::string& fontDirectory,
                                     const Limits& limits = {});
 

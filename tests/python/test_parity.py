@@ -47,6 +47,7 @@ SAMPLES = {
     "Caption": "auto",
     "SideToMove": "1",
     "Compact": "0",
+    "Smallest": "1",
     "Dpi": "300",
     "Grey": "1",
     "Lenient": "1",
@@ -58,8 +59,8 @@ SAMPLES = {
 # drawn, a valid FEN read leniently, PNG forms of a vector file or a GIF,
 # grey for a picture in colour.
 SAME_FILE = {("Lenient", "png"), ("Lenient", "svg"), ("Dpi", "svg"), ("Grey", "svg"),
-             ("Compact", "svg"), ("Grey", "png"), ("Lenient", "gif"), ("Dpi", "gif"),
-             ("Grey", "gif"), ("Compact", "gif")}
+             ("Compact", "svg"), ("Smallest", "svg"), ("Grey", "png"), ("Lenient", "gif"),
+             ("Dpi", "gif"), ("Grey", "gif"), ("Compact", "gif"), ("Smallest", "gif")}
 # The rows of one format alone.
 ONLY = {"Matte": "gif"}
 # A colour is drawn only with what it colours, given with it and without it.

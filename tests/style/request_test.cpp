@@ -237,6 +237,7 @@ TEST(RequestKey, IsOneForOnePictureAndChangesWithEveryOption) {
       {"Caption", "auto"},
       {"SideToMove", "1"},
       {"Compact", "0"},
+      {"Smallest", "1"},
       {"Dpi", "300"},
       {"Grey", "1"},
       {"Lenient", "1"},
