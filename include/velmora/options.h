@@ -80,6 +80,10 @@ enum class PngFormat {
   Indexed,  // a palette of the picture's colours; RGBA when it has more than 256
 };
 
+// The unit an SVG file states its width and height in: points for print,
+// pixels for pages (one square SquareSize of either).
+enum class SvgUnit { Points, Pixels };
+
 struct DiagramOptions {
   std::string Font = DefaultFontName;           // a shipped font's name or a path (FindFont)
   std::int32_t SquareSize = DefaultSquareSize;  // pixels a square
@@ -113,6 +117,7 @@ struct DiagramOptions {
   PngFormat Format = PngFormat::Rgba;
   std::int32_t Dpi = 0;  // a pHYs chunk of this many dots per inch; 0: none
   bool Grey = false;     // a greyscale PNG when every pixel is grey
+  SvgUnit SvgSize = SvgUnit::Points;
 
   friend bool operator==(const DiagramOptions&, const DiagramOptions&) = default;
 };
@@ -165,5 +170,9 @@ VELMORA_API PieceFill ParsePieceFill(std::string_view text);
 // Dots per inch as decimal digits, 1 to 100000. Raises "'<text>' is not a
 // resolution in dots per inch, 1 to 100000".
 VELMORA_API std::int32_t ParseDpi(std::string_view text);
+
+// "pt" or "px". Raises the conversion error "'<text>' is not an SVG size
+// unit: pt or px".
+VELMORA_API SvgUnit ParseSvgUnit(std::string_view text);
 
 }  // namespace velmora

@@ -46,12 +46,13 @@ void AddSolidSquares(std::vector<CellFill>& squares, const BoardStyle& style) {
 
 // The last move's squares, then the marks; a mark's cell after the first
 // is left out.
-void AddMarks(std::vector<CellFill>& fills, const BoardStyle& style) {
+void AddMarks(std::vector<CellFill>& fills, std::size_t& lastMoveCells, const BoardStyle& style) {
   if (style.LastMove) {
     for (const Square square : {style.LastMove->From, style.LastMove->To}) {
       fills.push_back({CellOfSquare(square, style.Layout), style.LastMoveColor});
     }
   }
+  lastMoveCells = fills.size();
   const std::size_t marksStart = fills.size();
   for (const Mark& mark : style.Marks) {
     const CellPosition cell = CellOfSquare(mark.At, style.Layout);
@@ -121,11 +122,12 @@ void AddArrows(BoardScene& scene, const BoardStyle& style) {
       ring.Circle(from, CircleOuterRadius * size);
       // Wound the other way, the inner circle is a hole under the non-zero rule.
       ring.Circle(from, CircleInnerRadius * size, true);
-      scene.Overlay.push_back({std::move(ring), color});
+      scene.Overlay.push_back({std::move(ring), color, OverlayRole::Circle, arrow.From, arrow.To});
       continue;
     }
     scene.Overlay.push_back(
-        {ArrowOutline(from, Centre(CellOfSquare(arrow.To, style.Layout), size), size), color});
+        {ArrowOutline(from, Centre(CellOfSquare(arrow.To, style.Layout), size), size), color,
+         OverlayRole::Arrow, arrow.From, arrow.To});
   }
 }
 
@@ -138,7 +140,12 @@ void AddSideMark(BoardScene& scene, const BoardStyle& style, SideToMove side) {
   shape.Circle(centre, SideMarkRadius * size);
   // Wound the other way, the inner circle is a hole under the non-zero rule.
   if (side == SideToMove::White) shape.Circle(centre, SideMarkHole * size, true);
-  scene.Overlay.push_back({std::move(shape), CoordinateInkOf(style)});
+  scene.Overlay.push_back(
+      {std::move(shape),
+       CoordinateInkOf(style),
+       side == SideToMove::White ? OverlayRole::WhiteToMove : OverlayRole::BlackToMove,
+       {},
+       {}});
 }
 
 }  // namespace
@@ -154,6 +161,7 @@ void LayOutScene(std::string_view placement, const BoardStyle& style, const Posi
                  BoardScene& scene) {
   scene.SquareSize = style.SquareSize;
   scene.Width = LayoutSideCells(style.Layout) * style.SquareSize;
+  scene.Layout = style.Layout;
   scene.Height = scene.Width + (style.CaptionBand ? CaptionBandHeight(style.SquareSize) : 0);
   scene.Background = style.Background;
   scene.Ink = style.Ink;
@@ -161,7 +169,7 @@ void LayOutScene(std::string_view placement, const BoardStyle& style, const Posi
   scene.Squares.clear();
   AddSolidSquares(scene.Squares, style);
   scene.Underlay.clear();
-  AddMarks(scene.Underlay, style);
+  AddMarks(scene.Underlay, scene.LastMoveCells, style);
   scene.Check.reset();
   if (marks.Check)
     scene.Check = CellFill{CellOfSquare(*marks.Check, style.Layout), style.CheckColor};

@@ -34,9 +34,15 @@ struct CellFill {
   agg::rgba8 Color;
 };
 
+// What an overlay outline shows, for targets that name the parts of a picture.
+enum class OverlayRole { Arrow, Circle, WhiteToMove, BlackToMove };
+
 struct FilledPath {
   ScenePath Path;
   agg::rgba8 Color;
+  OverlayRole Role = OverlayRole::Arrow;
+  Square From;  // an arrow's or a circle's squares
+  Square To;
 };
 
 // A white piece's cell, filled inside its glyph's outline.
@@ -49,11 +55,13 @@ struct BoardScene {
   std::int32_t SquareSize = 0;
   std::int32_t Width = 0;   // units a side of the board and its frame
   std::int32_t Height = 0;  // the width, and the caption's band
+  LayoutOptions Layout;     // where each square's cell lies
   std::optional<agg::rgba8> Background;
   agg::rgba8 Ink;
   agg::rgba8 CoordinateInk;                    // the frame's glyphs, the caption
   std::vector<CellFill> Squares;               // solid squares, at the bottom
   std::vector<CellFill> Underlay;              // the last move, then marks (a cell once each)
+  std::size_t LastMoveCells = 0;               // the last move's, at the start of Underlay
   std::optional<CellFill> Check;               // a glow in the cell of the king in check
   std::vector<PieceFillCell> Fills;            // beneath their pieces' glyphs
   std::vector<GlyphCell> Glyphs;               // in drawing order

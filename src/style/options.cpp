@@ -105,6 +105,13 @@ PieceFill ParsePieceFill(std::string_view text) {
   }
 }
 
+SvgUnit ParseSvgUnit(std::string_view text) {
+  if (text == "pt") return SvgUnit::Points;
+  if (text == "px") return SvgUnit::Pixels;
+  throw VelmoraError(ErrorKind::Conversion,
+                     "'" + std::string(text) + "' is not an SVG size unit: pt or px");
+}
+
 std::int32_t ParseDpi(std::string_view text) {
   std::int32_t dpi = 0;
   const char* end = text.data() + text.size();

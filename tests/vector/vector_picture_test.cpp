@@ -270,7 +270,8 @@ TEST(VectorPicture, SvgIsWellFormedXml) {
 }
 
 // Every shipped font, with a full board: each distinct glyph defined once,
-// and the files as small as that makes them.
+// and the files as small as that makes them. The PDF's frame is one path of
+// its own, so its font holds the board's glyphs alone.
 TEST(VectorPicture, EachDistinctGlyphIsDefinedOnceAndPlacedAtEveryCell) {
   for (const char* font :
        {"tolvendi/tolvfont.ttf", "tolvendi-serif/tolvfont-serif.ttf",
@@ -281,19 +282,26 @@ TEST(VectorPicture, EachDistinctGlyphIsDefinedOnceAndPlacedAtEveryCell) {
     style.SquareSize = options.SquareSize;
     const BoardScene scene = LayOutScene(Position(Start).Placement, style, PositionMarks{});
     std::set<std::uint8_t> distinct;
-    for (const GlyphCell& cell : scene.Glyphs) distinct.insert(cell.Glyph);
+    std::set<std::uint8_t> board;
+    for (const GlyphCell& cell : scene.Glyphs) {
+      distinct.insert(cell.Glyph);
+      if (IsBoardGlyph(cell.Glyph)) board.insert(cell.Glyph);
+    }
 
+    const std::regex definition("<path id=\"[^\"]*-g");
     const std::string svg = Text(VectorFile(options, Start, VectorFormat::Svg));
-    EXPECT_EQ(Count(svg, std::regex("<symbol ")), distinct.size()) << font;
+    EXPECT_EQ(Count(svg, definition), distinct.size()) << font;
     EXPECT_EQ(Count(svg, std::regex("<use ")), scene.Glyphs.size()) << font;
-    EXPECT_LT(svg.size(), 200'000u) << font;
-    // The caption's letters too, from a face of their own.
+    EXPECT_LT(svg.size(), 100'000u) << font;
+    // The caption's letters too, from a face of their own; a space draws nothing.
     options.Caption = AutoCaption;
     const std::string caption = "White to move";
-    const std::set<char> letters(caption.begin(), caption.end());
+    std::set<char> letters(caption.begin(), caption.end());
+    letters.erase(' ');
     const std::string captioned = Text(VectorFile(options, Start, VectorFormat::Svg));
-    EXPECT_EQ(Count(captioned, std::regex("<symbol ")), distinct.size() + letters.size()) << font;
-    EXPECT_EQ(Count(captioned, std::regex("<use ")), scene.Glyphs.size() + caption.size()) << font;
+    EXPECT_EQ(Count(captioned, std::regex("<path id=\"[^\"]*-c")), letters.size()) << font;
+    EXPECT_EQ(Count(captioned, std::regex("<use ")), scene.Glyphs.size() + caption.size() - 2)
+        << font;
     options.Caption.clear();
 
     const std::string pdf = Text(VectorFile(options, Start, VectorFormat::Pdf));
@@ -304,7 +312,7 @@ TEST(VectorPicture, EachDistinctGlyphIsDefinedOnceAndPlacedAtEveryCell) {
     ASSERT_TRUE(std::regex_search(pdf, dictionary,
                                   std::regex("\n" + procs[1].str() + " 0 obj\\s*<<([^>]*)>>")))
         << font;
-    EXPECT_EQ(Count(dictionary[1].str(), std::regex("/\\d+ \\d+ 0 R")), distinct.size()) << font;
+    EXPECT_EQ(Count(dictionary[1].str(), std::regex("/\\d+ \\d+ 0 R")), board.size()) << font;
     EXPECT_LT(pdf.size(), 100'000u) << font;
   }
 }
