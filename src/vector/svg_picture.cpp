@@ -31,8 +31,8 @@ constexpr double MeasuringEm = 256;
 // strength is straight between the samples, on which its bends fall.
 constexpr int GlowStops = 20;
 constexpr std::int32_t FineBelow = 20;
-constexpr std::array<const char*, 6> PieceNames = {"pawn",  "knight", "bishop",
-                                                   "rook",  "queen",  "king"};
+constexpr std::array<const char*, 6> PieceNames = {"pawn", "knight", "bishop",
+                                                   "rook", "queen",  "king"};
 
 // FNV-1a over eight bytes at a time, the tail as one more word: the
 // document's bytes decide every bit.
@@ -242,7 +242,6 @@ void PathData(SvgText& out, const ScenePath& path, Place place) {
   }
 }
 
-
 // The page's plane: y downward from the board's top, the caption's band
 // below it.
 struct Page {
@@ -341,7 +340,7 @@ void DefineGlyph(SvgText& out, const Page& page, GlyphKind kind, std::uint32_t c
 // fitted to whole pixels.
 struct CaptionLine {
   double Ppem = 0;
-  double Baseline = 0;  // from the picture's top
+  double Baseline = 0;                               // from the picture's top
   std::vector<std::pair<char32_t, double>> Letters;  // the code and its pen position
 };
 
@@ -473,8 +472,8 @@ void WriteBoard(SvgText& out, const Page& page, const BoardScene& scene, const V
     const CellFill& fill = scene.Underlay[i];
     CellRect(out, page, fill.Cell);
     if (const auto square = SquareOfCell(fill.Cell, scene.Layout)) {
-      out << " class=\"" << (i < scene.LastMoveCells ? "lastmove " : "mark ")
-          << SquareName(*square) << '"';
+      out << " class=\"" << (i < scene.LastMoveCells ? "lastmove " : "mark ") << SquareName(*square)
+          << '"';
     }
     out.Color(fill.Color);
     out << "/>\n";
@@ -614,8 +613,7 @@ std::vector<std::uint8_t> Document(const BoardScene& scene, const VectorFaces& f
 
 }  // namespace
 
-const std::string& SvgPathCache::Path(std::uint64_t key,
-                                       const std::function<std::string()>& make) {
+const std::string& SvgPathCache::Path(std::uint64_t key, const std::function<std::string()>& make) {
   if (const auto found = paths_.find(key); found != paths_.end()) return found->second;
   if (paths_.size() >= MaxPaths) paths_.clear();
   return paths_.emplace(key, make()).first->second;

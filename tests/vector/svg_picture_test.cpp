@@ -35,8 +35,8 @@ DiagramOptions Plain() {
 }
 
 std::string Svg(const DiagramOptions& options, const char* fen) {
-  const auto file = RenderVectorDiagram(Font::Load(options.Font), options, Position(fen),
-                                        VectorFormat::Svg);
+  const auto file =
+      RenderVectorDiagram(Font::Load(options.Font), options, Position(fen), VectorFormat::Svg);
   return {file.begin(), file.end()};
 }
 
@@ -95,10 +95,20 @@ TEST(SvgPicture, NamesEverySquarePieceMarkArrowAndCoordinate) {
     const bool labels = options.Frame && options.Coordinates;
 
     const std::map<std::string, std::size_t> expected = {
-        {"square", 64}, {"piece", 32},    {"mark", 2},    {"lastmove", 2},
-        {"check", 1},   {"arrow", 2},     {"circle", 1},  {"coordinate", labels ? 16u : 0u},
-        {"caption", 1}, {"background", 1}, {"board", 1},  {"frame", options.Frame ? 1u : 0u},
-        {"chessboard", 1}, {"side-to-move", options.Frame ? 1u : 0u},
+        {"square", 64},
+        {"piece", 32},
+        {"mark", 2},
+        {"lastmove", 2},
+        {"check", 1},
+        {"arrow", 2},
+        {"circle", 1},
+        {"coordinate", labels ? 16u : 0u},
+        {"caption", 1},
+        {"background", 1},
+        {"board", 1},
+        {"frame", options.Frame ? 1u : 0u},
+        {"chessboard", 1},
+        {"side-to-move", options.Frame ? 1u : 0u},
         {"inside", options.WhitePieceFill.Automatic && !options.Squares ? 0u : 16u}};
     std::map<std::string, std::size_t> counts = ClassCounts(svg);
     std::erase_if(counts, [](const auto& count) { return count.second == 0; });
@@ -106,11 +116,11 @@ TEST(SvgPicture, NamesEverySquarePieceMarkArrowAndCoordinate) {
     std::erase_if(wanted, [](const auto& count) { return count.second == 0; });
     EXPECT_EQ(counts, wanted) << look.Name;
 
-    for (const char* part : {"class=\"mark e4\"", "class=\"mark d5\"", "class=\"lastmove f8\"",
-                             "class=\"lastmove c5\"", "class=\"check e1\"",
-                             "class=\"arrow g1 f3\"", "class=\"arrow c4 f7\"",
-                             "class=\"circle e5\"", "class=\"square dark a1\"",
-                             "class=\"square light h1\"", "class=\"square light e4\""}) {
+    for (const char* part :
+         {"class=\"mark e4\"", "class=\"mark d5\"", "class=\"lastmove f8\"",
+          "class=\"lastmove c5\"", "class=\"check e1\"", "class=\"arrow g1 f3\"",
+          "class=\"arrow c4 f7\"", "class=\"circle e5\"", "class=\"square dark a1\"",
+          "class=\"square light h1\"", "class=\"square light e4\""}) {
       EXPECT_NE(svg.find(part), std::string::npos) << look.Name << ": " << part;
     }
     if (options.Frame) {

@@ -334,5 +334,37 @@ TEST(VectorPicture, ChecksTheRequestAndThePositionAsTheRasterRendererDoes) {
   EXPECT_EQ(Count(svg, std::regex("<use ")), 0u);
 }
 
+// At 300 dpi a 20 pt square is 83 1/3 pixels, so the frame's cells meet
+// inside pixels. Filled cell by cell, such a pixel would be covered twice at
+// part strength and show lighter than the line on either side of it.
+TEST(VectorPicture, PdfFrameLineHasNoSeamWhereCellsMeet) {
+  const testing::TempDir dir;
+  const DiagramOptions options = Plain(20);
+  testing::WriteFile(dir / "board.pdf", Text(VectorFile(options, Start, VectorFormat::Pdf)));
+  const testing::Outcome drawn = testing::RunProgram(
+      "/usr/bin/pdftoppm",
+      {"-r", "300", "-gray", "-png", "-singlefile", dir / "board.pdf", dir / "out"}, dir.Path());
+  ASSERT_EQ(drawn.status, 0) << drawn.err;
+  const std::string out = testing::ReadFile(dir / "out.png");
+  const testing::DecodedPng png = testing::DecodePng(Bytes(out.begin(), out.end()));
+  ASSERT_EQ(png.Problem, "");
+  const auto width = static_cast<std::int32_t>(png.Width);
+  const std::int32_t cell = width / 10;
+  // Each column's darkest pixel in the top row of cells, along the frame's
+  // top line from the first corner's cell to the last.
+  std::vector<int> darkest;
+  for (std::int32_t x = cell; x < 9 * cell; ++x) {
+    int value = 255;
+    for (std::int32_t y = 0; y < cell; ++y) {
+      value = std::min<int>(value, png.Rgba[4 * (static_cast<std::size_t>(y) * width + x)]);
+    }
+    darkest.push_back(value);
+  }
+  const auto [lightest, darkestOfAll] =
+      std::minmax_element(darkest.begin(), darkest.end(), std::greater<>());
+  EXPECT_LE(*lightest - *darkestOfAll, 4)
+      << "a seam at x = " << cell + (lightest - darkest.begin());
+}
+
 }  // namespace
 }  // namespace velmora
