@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Draws the README's pictures of the velmora command into docs/ with the
-# Release build (scripts/setup.sh): one position plain, flipped with marks
-# and arrows (also as SVG, 24 pt a square: the PNG's 320 px at 96 px an
-# inch), on a transparent background, in every theme, and annotated as web
-# diagrams are.
+# Draws the pictures of the velmora command (README.md, docs/velmora.md) into
+# docs/ with the Release build (scripts/setup.sh): one position plain,
+# flipped with marks and arrows (also as SVG, 24 pt a square: the PNG's
+# 320 px at 96 px an inch), on a transparent background, in every theme, and
+# annotated as web diagrams are.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh

@@ -4,7 +4,8 @@
 # Installs what the build and the tests need, builds the unit and end-to-end
 # tests with AddressSanitizer and UndefinedBehaviorSanitizer in build-test/
 # and runs them. Without --quick it builds, at the same time as the tests,
-# the Release programs that the memory check runs, in build/, and the fuzz
+# the whole Release build, warnings as errors, in build/ (the memory check
+# runs its programs), and the fuzz
 # targets, in build-fuzz/; after the tests it runs the fuzz targets for a
 # bounded time (scripts/fuzz.sh) beside the Release programs under valgrind
 # (scripts/memcheck.sh). Before building, it checks that the C++ sources are
@@ -40,10 +41,12 @@ install_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${FUZZ_PACKAGES[@
   "${MEMCHECK_PACKAGES[@]}" "${FORMAT_PACKAGES[@]}"
 scripts/format.sh --check
 configure_preset test build-test
-configure_preset release build
+# The Release build treats warnings as errors: the optimiser warns of what
+# the debug builds do not see.
+configure_preset release build -DVELMORA_WERROR=ON
 configure_preset fuzz build-fuzz
 # The smaller builds take the processors the test build leaves idle.
-cmake --build --preset programs --parallel "$(( (jobs + 1) / 2 ))" -- --quiet >/dev/null &
+cmake --build --preset release --parallel "$(( (jobs + 1) / 2 ))" -- --quiet &
 release=$!
 cmake --build --preset fuzz --parallel "$(( (jobs + 1) / 2 ))" -- --quiet &
 fuzz_build=$!

@@ -2,9 +2,10 @@
 # package_test.sh BUILD_DIR CXX CXXFLAGS LDFLAGS
 #
 # Installs the build into a fresh prefix and builds the README's library
-# program (its section "A program on the installed library") against the
-# installed package with the build's compiler and flags: through CMake with
-# velmora::velmora and with velmora::velmora_static, and through pkg-config.
+# program (docs/library.md, "A program on the installed library", shows the
+# same one) against the installed package with the build's compiler and
+# flags: through CMake with velmora::velmora and with velmora::velmora_static,
+# and through pkg-config.
 # Each program must write the bytes `velmora render --flip --mark e4 -o -`
 # writes for its FEN. The shared library must carry the soname of the
 # version's major number and export nothing but names of the public headers,
@@ -19,19 +20,21 @@ fail() { echo "$*" >&2; exit 1; }
 
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 
-# readme_block FIRST_LINE: the README's indented block that starts with
-# FIRST_LINE, without its indentation.
-readme_block() {
-  awk -v first="    $1" '
+# doc_block FILE FIRST_LINE: the indented block of the Markdown FILE (relative
+# to the source directory) that starts with FIRST_LINE, without its indentation.
+doc_block() {
+  awk -v first="    $2" '
     $0 == first { inside = 1 }
     inside && /^[^ ]/ { exit }
-    inside { sub(/^    /, ""); print }' "$source_dir/README.md" | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}'
+    inside { sub(/^    /, ""); print }' "$source_dir/$1" | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}'
 }
 mkdir "$work/cmake"
-readme_block "#include <cstdio>" >"$work/cmake/diagram.cpp"
-readme_block "cmake_minimum_required(VERSION 3.22)" >"$work/cmake/CMakeLists.txt"
+doc_block README.md "#include <cstdio>" >"$work/cmake/diagram.cpp"
+doc_block docs/library.md "cmake_minimum_required(VERSION 3.22)" >"$work/cmake/CMakeLists.txt"
 grep -q 'int main' "$work/cmake/diagram.cpp" || fail "no program in the README"
-grep -q 'velmora::velmora)' "$work/cmake/CMakeLists.txt" || fail "no CMakeLists.txt in the README"
+grep -q 'velmora::velmora)' "$work/cmake/CMakeLists.txt" || fail "no CMakeLists.txt in docs/library.md"
+doc_block docs/library.md "#include <cstdio>" | cmp -s - "$work/cmake/diagram.cpp" \
+  || fail "the program of docs/library.md is not the README's"
 cp -r "$work/cmake" "$work/cmake-static"
 sed -i 's/velmora::velmora)/velmora::velmora_static)/' "$work/cmake-static/CMakeLists.txt"
 

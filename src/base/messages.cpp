@@ -16,6 +16,13 @@ std::string PathMessage(const char* what, const std::string& path) {
   return std::string(what) + " \"" + path + '"';
 }
 
+std::string Quoted(std::string_view text) {
+  // Appended piece by piece: GCC 12 warns of a false overlap in "'" + text.
+  std::string quoted(1, '\'');
+  quoted.append(text).push_back('\'');
+  return quoted;
+}
+
 std::string InvalidInteger(const std::string& text) {
   return '"' + text + "\" is an invalid integer";
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace velmora::messages {
 
@@ -29,6 +30,9 @@ std::string FileMessage(const char* what, const std::string& path, const char* r
 
 // <what> "<path>"
 std::string PathMessage(const char* what, const std::string& path);
+
+// '<text>', as the messages quote what a user wrote
+std::string Quoted(std::string_view text);
 
 // "<text>" is an invalid integer
 std::string InvalidInteger(const std::string& text);

@@ -143,7 +143,7 @@ unsigned WorkersToRun(const BatchRequest& request, std::ostream& err) {
 }  // namespace
 
 std::uint64_t WorkerMemory(std::int32_t pictureSide) {
-  // Measured (README, "velmora batch"): the font, FreeType and the thread
+  // Measured (docs/velmora.md, "velmora batch"): the font, FreeType and the thread
   // take some MiB; every pixel of the picture at most 16 bytes in the
   // picture, its marks and arrows, the PNG rows and file, and the glyph
   // coverage of its cells (about 9 in large pictures).

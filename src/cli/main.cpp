@@ -4,7 +4,9 @@
 
 #include "base/standard_descriptors.h"
 #include "cli/command_line.h"
+#ifdef VELMORA_WITH_SERVE
 #include "serve/serve_command.h"
+#endif
 #include "settings/path_rules.h"
 #include "settings/program_location.h"
 
@@ -14,9 +16,11 @@ int main(int argc, char** argv) {
   // Through a link in bin/ this is still the installed program's directory,
   // where its fonts are.
   const std::string directory = velmora::DirectoryOf(velmora::ExecutablePath());
+#ifdef VELMORA_WITH_SERVE
   if (!arguments.empty() && arguments.front() == "serve") {
     return velmora::RunServeCommand({arguments.begin() + 1, arguments.end()}, directory, std::cout,
                                     std::cerr);
   }
+#endif
   return velmora::RunVelmoraCommand(arguments, directory, std::cout, std::cerr);
 }

@@ -21,14 +21,14 @@ namespace velmora {
 enum class SideToMove { None, White, Black };
 
 struct SolidSquares {
-  agg::rgba8 Light;
-  agg::rgba8 Dark;
+  agg::rgba8 Light{0, 0, 0, 0};
+  agg::rgba8 Dark{0, 0, 0, 0};
 };
 
 struct BoardStyle {
   std::shared_ptr<const Font> Typeface;  // none: no glyphs are drawn
   std::int32_t SquareSize = 0;
-  agg::rgba8 Ink;
+  agg::rgba8 Ink{0, 0, 0, 0};
   std::optional<agg::rgba8> Background;  // none: transparent
   LayoutOptions Layout;
   // With solid squares every piece is the font's light-square glyph over its
@@ -37,12 +37,12 @@ struct BoardStyle {
   std::optional<agg::rgba8> CoordinateInk;  // the frame's glyphs and the caption; none: the ink
   std::optional<agg::rgba8> PieceFill;      // the inside of white pieces; none: not filled
   std::vector<Mark> Marks;                  // a square given twice is filled once
-  agg::rgba8 MarkColor;                     // of the marks without a tint of their own
+  agg::rgba8 MarkColor{0, 0, 0, 0};         // of the marks without a tint of their own
   std::vector<Arrow> Arrows;                // from the centre of a square to another's, or circles
-  agg::rgba8 ArrowColor;
+  agg::rgba8 ArrowColor{0, 0, 0, 0};
   std::optional<Arrow> LastMove;
-  agg::rgba8 LastMoveColor;
-  agg::rgba8 CheckColor;
+  agg::rgba8 LastMoveColor{0, 0, 0, 0};
+  agg::rgba8 CheckColor{0, 0, 0, 0};
   // In the coordinate colour, beside rank 1 for white and rank 8 for black:
   // a ring for white, a disc for black. Drawn only with the frame.
   SideToMove SideMark = SideToMove::None;

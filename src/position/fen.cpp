@@ -4,7 +4,11 @@
 #include <charconv>
 #include <limits>
 
+#include "base/messages.h"
+
 namespace velmora {
+
+using messages::Quoted;
 
 namespace {
 
@@ -40,12 +44,6 @@ std::string Shown(char c) {
   if (byte > 0x20 && byte < 0x7F) return std::string("'") + c + "'";
   constexpr char Hex[] = "0123456789ABCDEF";
   return std::string("byte 0x") + Hex[byte >> 4] + Hex[byte & 0xF];
-}
-
-std::string Quoted(std::string_view text) {
-  std::string quoted = "'";
-  quoted.append(text).push_back('\'');
-  return quoted;
 }
 
 // The squares a rank's text names, up to its first byte that is no square.

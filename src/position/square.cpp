@@ -2,14 +2,15 @@
 
 #include <optional>
 
+#include "base/messages.h"
 #include "velmora/error.h"
 #include "velmora/options.h"
 
 namespace velmora {
 
-namespace {
+using messages::Quoted;
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+namespace {
 
 // The items of a comma list, each handed to parse.
 template <typename Item, typename Parse>

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <variant>
 
+#include "base/messages.h"
 #include "settings/settings.h"
 #include "velmora/color.h"
 #include "velmora/error.h"
@@ -23,7 +24,7 @@ constexpr char ThemeName[] = "theme";
   throw VelmoraError(ErrorKind::Conversion, name + ": " + why);
 }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+using messages::Quoted;
 
 // What the library's parser makes of the text, its error named after the
 // parameter.
@@ -115,7 +116,10 @@ std::string ApplySquares(const std::string& name, std::string_view text, Diagram
                          const LookContext&) {
   options.Marks = text.empty() ? std::vector<Mark>() : Parsed(name, text, ParseMarks);
   std::string normal;
-  for (const Mark& mark : options.Marks) normal += (normal.empty() ? "" : ",") + MarkText(mark);
+  for (const Mark& mark : options.Marks) {
+    if (!normal.empty()) normal += ',';
+    normal += MarkText(mark);
+  }
   return normal;
 }
 
@@ -123,8 +127,10 @@ std::string ApplyArrows(const std::string& name, std::string_view text, DiagramO
                         const LookContext&) {
   options.Arrows = text.empty() ? std::vector<Arrow>() : Parsed(name, text, ParseArrows);
   std::string normal;
-  for (const Arrow& arrow : options.Arrows)
-    normal += (normal.empty() ? "" : ",") + ArrowText(arrow);
+  for (const Arrow& arrow : options.Arrows) {
+    if (!normal.empty()) normal += ',';
+    normal += ArrowText(arrow);
+  }
   return normal;
 }
 

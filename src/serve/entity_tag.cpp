@@ -55,7 +55,9 @@ std::string EntityTag(std::string_view build, std::string_view canonical) {
   std::string text(build);
   text += '\n';
   text += canonical;
-  return "\"" + Hex(XXH3_128bits(text.data(), text.size())) + "\"";
+  std::string tag(1, '"');
+  tag.append(Hex(XXH3_128bits(text.data(), text.size()))).push_back('"');
+  return tag;
 }
 
 bool MatchesEntityTag(std::string_view ifNoneMatch, std::string_view tag) {

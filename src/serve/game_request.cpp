@@ -91,9 +91,11 @@ GameRequest ParseGameRequest(std::string_view body, const ServiceLimits& limits,
   for (std::size_t i = 0; i < frames->size(); ++i) {
     request.Frames.push_back(FrameOf((*frames)[i], i, request.Look, programDirectory));
     const GameFrame& frame = request.Frames.back();
-    frameText += (i == 0 ? "" : "|") + FenText(frame.Position) +
-                 frame.Look.Key.substr(request.Look.Key.size()) + ";" +
-                 std::to_string(request.Frames.back().Delay);
+    if (i > 0) frameText += '|';
+    frameText.append(FenText(frame.Position))
+        .append(frame.Look.Key.substr(request.Look.Key.size()))
+        .append(";")
+        .append(std::to_string(frame.Delay));
   }
   canonical["frames"] = frameText;
   request.Canonical = "game.png?" + CanonicalText(canonical);

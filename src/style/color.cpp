@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/messages.h"
 #include "style/css_colors.h"
 #include "velmora/error.h"
 
 namespace velmora {
 
+using messages::Quoted;
+
 namespace {
 
 constexpr char ColorForms[] = "#RGB, #RRGGBB, #RRGGBBAA or a CSS colour name such as red";
-
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 std::string LowerCase(std::string_view text) {
   std::string lower(text);

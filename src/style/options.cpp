@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "base/messages.h"
 #include "layout/caption_layout.h"
 #include "layout/glyph_grid.h"
 #include "velmora/error.h"
@@ -65,7 +66,7 @@ void CheckOptions(const DiagramOptions& options, const Limits& limits) {
 }
 
 std::int32_t ParseSquareSize(std::string_view text, const Limits& limits) {
-  const std::string shown = "'" + std::string(text) + "'";
+  const std::string shown = messages::Quoted(text);
   const char* end = text.data() + text.size();
   std::int32_t size = 0;
   const auto [stop, error] = std::from_chars(text.data(), end, size);

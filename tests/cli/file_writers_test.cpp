@@ -20,7 +20,9 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#ifdef VELMORA_WITH_PYTHON
 #include "python/module_renderer.h"
+#endif
 #include "settings/settings.h"
 #include "support/child_process.h"
 #include "support/error_assertions.h"
@@ -83,10 +85,12 @@ const Writer Writers[] = {
      }},
     {"velmora2 settings", LinkRule::Followed, true,
      [](const std::string& path) { return Failure([&] { SaveSettings(path, Settings{}); }); }},
+#ifdef VELMORA_WITH_PYTHON
     {"Python module save", LinkRule::Followed, false,
      [](const std::string& path) {
        return Failure([&] { SaveFile(path, std::string(1000, 'p')); });
      }},
+#endif
     {"velmora render -o", LinkRule::Followed, false,
      [](const std::string& path) {
        return Command({"render", "-s", "4", "-o", path, Start});

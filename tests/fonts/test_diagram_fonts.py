@@ -33,7 +33,7 @@ DARK_PIECES = LIGHT_PIECES.upper()
 DRAWABLE = set(glyphcodes.DRAWABLE_CODES)
 BOARD_GLYPHS = bytes([glyphcodes.LIGHT_SQUARE, glyphcodes.DARK_SQUARE]) + LIGHT_PIECES + DARK_PIECES
 # Square sizes in pixels at which each design's hatch lines repeat every
-# whole number of pixels, as the README's table lists them.
+# whole number of pixels, as the table of docs/fonts.md lists them.
 WHOLE_PIXEL_SIZES = {PRINT.hatch_period: (18, 24, 30, 36, 42, 48, 54, 60, 72, 96),
                      SMALL.hatch_period: (16, 20, 24, 28, 32, 36, 40, 44, 48, 64, 72, 96)}
 # The small sizes at which a thin white piece reads faint beside the others.
