@@ -80,6 +80,14 @@ enum class PngFormat {
   Indexed,  // a palette of the picture's colours; RGBA when it has more than 256
 };
 
+// Where the files' letters and the ranks' digits go.
+enum class CoordinateStyle {
+  Outside,  // in the frame, left and bottom
+  Inside,   // in the corners of the bottom rank's and the left file's squares
+  None,     // the frame's plain edges
+  All,      // in the frame on all four sides
+};
+
 // The unit an SVG file states its width and height in: points for print,
 // pixels for pages (one square SquareSize of either).
 enum class SvgUnit { Points, Pixels };
@@ -90,8 +98,9 @@ struct DiagramOptions {
   Color Ink = DefaultInkColor;                  // every glyph
   std::optional<Color> Background = DefaultBackgroundColor;  // nothing: transparent
   bool Flip = false;                                         // black at the bottom
-  bool Coordinates = true;                                   // false: the frame's plain edges
-  bool Frame = true;                                         // false: the 8 x 8 board alone
+  // Inside, the frame (when drawn) keeps its plain edges.
+  CoordinateStyle Coordinates = CoordinateStyle::Outside;
+  bool Frame = true;  // false: the 8 x 8 board alone
   // With solid squares the pieces are the font's light-square glyphs over
   // the squares' colours.
   std::optional<SquareColors> Squares;
@@ -150,8 +159,9 @@ VELMORA_API void CheckSquareSize(std::int32_t size, std::int32_t largest = MaxSq
 // Raises CheckSquareSize's error for the limit's largest size, "N marks are more than the M
 // allowed", "N arrows are more than the M allowed", "a caption of N bytes
 // is more than the M allowed", "Resolution N is out of range 1 to 100000"
-// (range errors), and the conversion error "the side-to-move mark needs the
-// frame".
+// (range errors), and the conversion errors "the side-to-move mark needs the
+// frame" and "the side-to-move mark needs the right edge free of
+// coordinates" (with CoordinateStyle::All).
 VELMORA_API void CheckOptions(const DiagramOptions& options, const Limits& limits = {});
 
 // A square size as typed: decimal digits, in 1 to the limit. Raises the
@@ -170,6 +180,10 @@ VELMORA_API PieceFill ParsePieceFill(std::string_view text);
 // Dots per inch as decimal digits, 1 to 100000. Raises "'<text>' is not a
 // resolution in dots per inch, 1 to 100000".
 VELMORA_API std::int32_t ParseDpi(std::string_view text);
+
+// "outside", "inside", "none" or "all". Raises the conversion error
+// "'<text>' is not a coordinate style: outside, inside, none or all".
+VELMORA_API CoordinateStyle ParseCoordinateStyle(std::string_view text);
 
 // "pt" or "px". Raises the conversion error "'<text>' is not an SVG size
 // unit: pt or px".

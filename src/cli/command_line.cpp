@@ -55,7 +55,10 @@ struct RenderOptions {
   std::string Background = ColourOption(DefaultBackground);
   bool Flip = false;
   bool NoCoordinates = false;
+  std::string Coordinates = "outside";
   bool NoFrame = false;
+  bool Frame = false;
+  std::string SvgSize = "pt";
   std::vector<std::string> Marks;
   std::string MarkColour = ColorText(DefaultMarkColor);
   std::vector<std::string> Arrows;
@@ -188,8 +191,11 @@ RenderRequest RequestOf(const RenderOptions& options, const CLI::App& command,
   }
   look.WhitePieceFill = ParsePieceFill(options.PieceFill);
   look.Flip = options.Flip;
-  look.Coordinates = !options.NoCoordinates;
-  look.Frame = !options.NoFrame;
+  look.Coordinates = options.NoCoordinates ? CoordinateStyle::None
+                                           : ParseCoordinateStyle(options.Coordinates);
+  // Inside coordinates are the web's look: the board alone unless the frame is asked for.
+  look.Frame = options.Frame || (!options.NoFrame && look.Coordinates != CoordinateStyle::Inside);
+  look.SvgSize = ParseSvgUnit(options.SvgSize);
   for (const std::string& mark : options.Marks) look.Marks.push_back(ParseMark(mark));
   look.MarkColor = ParseColor(options.MarkColour);
   for (const std::string& arrow : options.Arrows) look.Arrows.push_back(ParseArrow(arrow));
@@ -254,9 +260,30 @@ void AddLookOptions(CLI::App* render, RenderOptions& options) {
       ->check(TextCheck(ParseBackground))
       ->capture_default_str();
   render->add_flag("--flip", options.Flip, "Black at the bottom");
-  render->add_flag("--no-coordinates", options.NoCoordinates,
-                   "The frame without rank and file labels");
+  CLI::Option* coordinates =
+      render
+          ->add_option("--coordinates", options.Coordinates,
+                       "Where the files' letters and the ranks' digits go: outside (in the "
+                       "frame), inside (in the corners of the edge squares, without the frame "
+                       "unless --frame), none, or all (in the frame on all four sides)")
+          ->type_name("STYLE")
+          ->check(TextCheck(ParseCoordinateStyle))
+          ->capture_default_str();
+  render
+      ->add_flag("--no-coordinates", options.NoCoordinates,
+                 "The frame without rank and file labels: --coordinates none")
+      ->excludes(coordinates);
   CLI::Option* noFrame = render->add_flag("--no-frame", options.NoFrame, "The 8 x 8 board alone");
+  render
+      ->add_flag("--frame", options.Frame,
+                 "The frame's plain edges round inside coordinates (the frame is drawn otherwise)")
+      ->excludes(noFrame);
+  render
+      ->add_option("--svg-size", options.SvgSize,
+                   "The unit of an SVG's width and height: pt for print, px for pages")
+      ->type_name("pt|px")
+      ->check(TextCheck(ParseSvgUnit))
+      ->capture_default_str();
   render
       ->add_option("--mark", options.Marks,
                    "Squares to fill beneath their glyphs, such as e4,d5; a colour letter G, R, B "

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "layout/agg_color.h"
+#include "layout/coordinate_labels.h"
 #include "position/check_detection.h"
 #include "velmora/error.h"
 
@@ -63,7 +64,10 @@ BoardStyle StyleOfOptions(std::shared_ptr<const Font> font, const DiagramOptions
   style.SquareSize = options.SquareSize;
   style.Ink = AggColor(options.Ink);
   style.Background = AggColor(options.Background);
-  style.Layout = {options.Flip, options.Coordinates, options.Frame};
+  style.Layout = {options.Flip,
+                  options.Coordinates == CoordinateStyle::Outside ||
+                      options.Coordinates == CoordinateStyle::All,
+                  options.Frame};
   if (options.Squares) {
     style.Squares = SolidSquares{AggColor(options.Squares->Light), AggColor(options.Squares->Dark)};
   }
@@ -76,6 +80,10 @@ BoardStyle StyleOfOptions(std::shared_ptr<const Font> font, const DiagramOptions
   style.LastMove = options.LastMove;
   style.LastMoveColor = AggColor(options.LastMoveColor);
   style.CheckColor = AggColor(options.CheckColor);
+  if (style.Typeface && (options.Coordinates == CoordinateStyle::Inside ||
+                         options.Coordinates == CoordinateStyle::All)) {
+    style.Labels = CoordinateLabels(GlyphOutlines(style.Typeface), style, options.Coordinates);
+  }
   style.CaptionBand = !options.Caption.empty();
   // The face is loaded once, for every caption the style's renderer sets.
   if (style.CaptionBand) style.CaptionFace = Font::Load(options.CaptionFont);

@@ -181,7 +181,7 @@ void LayOutScene(std::string_view placement, const BoardStyle& style, const Posi
   scene.Fills.clear();
   AddPieceFills(scene.Fills, style, scene.Glyphs);
   scene.UnexpectedChar = layout.UnexpectedChar;
-  scene.Overlay.clear();
+  scene.Overlay.assign(style.Labels.begin(), style.Labels.end());
   AddArrows(scene, style);
   AddSideMark(scene, style, marks.SideMark);
   scene.Caption.clear();

@@ -25,6 +25,7 @@
 #include "font/scene_path.h"
 #include "layout/board_layout.h"
 #include "layout/board_style.h"
+#include "layout/filled_path.h"
 #include "layout/glyph_grid.h"
 
 namespace velmora {
@@ -32,17 +33,6 @@ namespace velmora {
 struct CellFill {
   CellPosition Cell;
   agg::rgba8 Color;
-};
-
-// What an overlay outline shows, for targets that name the parts of a picture.
-enum class OverlayRole { Arrow, Circle, WhiteToMove, BlackToMove };
-
-struct FilledPath {
-  ScenePath Path;
-  agg::rgba8 Color;
-  OverlayRole Role = OverlayRole::Arrow;
-  Square From;  // an arrow's or a circle's squares
-  Square To;
 };
 
 // A white piece's cell, filled inside its glyph's outline.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "layout/board_layout.h"
+#include "layout/filled_path.h"
 #include "velmora/font.h"
 #include "velmora/square.h"
 
@@ -46,6 +47,9 @@ struct BoardStyle {
   // In the coordinate colour, beside rank 1 for white and rank 8 for black:
   // a ring for white, a disc for black. Drawn only with the frame.
   SideToMove SideMark = SideToMove::None;
+  // Coordinate labels drawn as outlines, over the glyphs and beneath the
+  // arrows (coordinate_labels.h).
+  std::vector<FilledPath> Labels;
   // A band one square high under the board for a caption, set in this face
   // (none: the band stays empty).
   bool CaptionBand = false;

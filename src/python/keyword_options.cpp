@@ -43,6 +43,13 @@ class KeywordReader {
     return value;
   }
 
+  // The keyword's value of whichever type, if given.
+  const KeywordValue* Find(const std::string& name) {
+    read_.insert(name);
+    const auto found = keywords_.find(name);
+    return found == keywords_.end() ? nullptr : &found->second;
+  }
+
   // Sets target to the flag's value when it is given.
   void Flag(const std::string& name, bool& target) {
     if (const bool* value = Get<bool>(name, "True or False")) target = *value;
@@ -122,6 +129,21 @@ const char* KeywordAtFault(const DiagramOptions& options, const Limits& limits) 
   return "side_to_move";
 }
 
+// True or False as before the styles had names, or a style's name.
+void ReadCoordinates(KeywordReader& reader, DiagramOptions& options) {
+  const KeywordValue* value = reader.Find("coordinates");
+  if (value == nullptr) return;
+  if (const bool* labelled = std::get_if<bool>(value)) {
+    options.Coordinates = *labelled ? CoordinateStyle::Outside : CoordinateStyle::None;
+  } else if (const std::string* style = std::get_if<std::string>(value)) {
+    options.Coordinates =
+        KeywordReader::Apply("coordinates", [&] { return ParseCoordinateStyle(*style); });
+  } else {
+    throw KeywordError(Problem::Type, "coordinates",
+                       std::string("expected True, False or a str, not ") + TypeName(*value));
+  }
+}
+
 // The board's look: size, fonts, colours and layout.
 void ReadLook(KeywordReader& reader, ModuleRequest& request, const std::string& fontDirectory,
               const Limits& limits) {
@@ -142,7 +164,7 @@ void ReadLook(KeywordReader& reader, ModuleRequest& request, const std::string& 
   SolidSquares(reader, options);
   if (const auto fill = reader.Parsed("piece_fill", ParsePieceFill)) options.WhitePieceFill = *fill;
   reader.Flag("flip", options.Flip);
-  reader.Flag("coordinates", options.Coordinates);
+  ReadCoordinates(reader, options);
   reader.Flag("frame", options.Frame);
 }
 

@@ -77,8 +77,15 @@ std::string ApplyOrientation(const std::string& name, std::string_view text,
 
 std::string ApplyCoordinates(const std::string& name, std::string_view text,
                              DiagramOptions& options, const LookContext&) {
-  options.Coordinates = Switch(name, text);
-  return SwitchText(options.Coordinates);
+  // 0 and 1 as before the styles had names.
+  if (text == "0" || text == "1") {
+    options.Coordinates = Switch(name, text) ? CoordinateStyle::Outside : CoordinateStyle::None;
+    return std::string(text);
+  }
+  options.Coordinates = Parsed(name, text, ParseCoordinateStyle);
+  if (options.Coordinates == CoordinateStyle::Outside) return "1";
+  if (options.Coordinates == CoordinateStyle::None) return "0";
+  return std::string(text);
 }
 
 std::string ApplyFrame(const std::string& name, std::string_view text, DiagramOptions& options,

@@ -63,6 +63,11 @@ void CheckOptions(const DiagramOptions& options, const Limits& limits) {
   if (options.SideToMove && !options.Frame) {
     throw VelmoraError(ErrorKind::Conversion, "the side-to-move mark needs the frame");
   }
+  // Its place is the right frame cell beside the first or last rank.
+  if (options.SideToMove && options.Coordinates == CoordinateStyle::All) {
+    throw VelmoraError(ErrorKind::Conversion,
+                       "the side-to-move mark needs the right edge free of coordinates");
+  }
 }
 
 std::int32_t ParseSquareSize(std::string_view text, const Limits& limits) {
@@ -104,6 +109,16 @@ PieceFill ParsePieceFill(std::string_view text) {
   } catch (const VelmoraError& error) {
     throw VelmoraError(error.Kind(), error.Message() + ", auto or none");
   }
+}
+
+CoordinateStyle ParseCoordinateStyle(std::string_view text) {
+  if (text == "outside") return CoordinateStyle::Outside;
+  if (text == "inside") return CoordinateStyle::Inside;
+  if (text == "none") return CoordinateStyle::None;
+  if (text == "all") return CoordinateStyle::All;
+  throw VelmoraError(ErrorKind::Conversion, "'" + std::string(text) +
+                                                "' is not a coordinate style: outside, inside, "
+                                                "none or all");
 }
 
 SvgUnit ParseSvgUnit(std::string_view text) {

@@ -551,6 +551,13 @@ void WriteOverlay(SvgText& out, const Page& page, const BoardScene& scene) {
       case OverlayRole::Circle: out << "circle " << SquareName(filled.From); break;
       case OverlayRole::WhiteToMove: out << "side-to-move white"; break;
       case OverlayRole::BlackToMove: out << "side-to-move black"; break;
+      case OverlayRole::FileLabel:
+        out << "coordinate file " << static_cast<char>('a' + filled.From.File);
+        break;
+      case OverlayRole::RankLabel:
+        out << "coordinate rank " << static_cast<char>('1' + filled.From.Rank);
+        break;
+      case OverlayRole::LabelGround: out << "coordinate-ground " << SquareName(filled.From); break;
     }
     out << "\" d=\"";
     PathData(out, filled.Path, page);

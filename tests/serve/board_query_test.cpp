@@ -67,7 +67,7 @@ TEST(ParseBoardQuery, MapsParametersOntoTheOptions) {
   expected.Ink = {10, 11, 12, 255};
   expected.Background.reset();
   expected.Flip = true;
-  expected.Coordinates = false;
+  expected.Coordinates = CoordinateStyle::None;
   expected.Marks = {{0, 0}, {7, 7}};
   expected.Arrows = {{{4, 1}, {4, 3}}};
   expected.SideToMove = true;
@@ -98,7 +98,7 @@ TEST(ParseGameRequest, FramesShareTheLookAndNameTheirDelays) {
   EXPECT_EQ(game.Frames[0].Delay, DefaultFrameDelay);
   EXPECT_EQ(game.Frames[1].Delay, 250);
   EXPECT_EQ(game.Look.Options.SquareSize, 24);
-  EXPECT_FALSE(game.Look.Options.Coordinates);
+  EXPECT_EQ(game.Look.Options.Coordinates, CoordinateStyle::None);
   const GameRequest reordered = ParseGameRequest(
       R"({"frames": [{"fen": "8/8/8/8/8/8/8/8", "delay": 1000},
           {"delay": 250, "fen": "8/8/8/8/8/8/8/K7"}], "coordinates": "0", "size": "24"})",

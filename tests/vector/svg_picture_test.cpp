@@ -68,7 +68,17 @@ const Look Looks[] = {
     {"white pieces filled, without coordinates",
      [](DiagramOptions& o) {
        o.WhitePieceFill = ParsePieceFill("#FFFFFF");
-       o.Coordinates = false;
+       o.Coordinates = CoordinateStyle::None;
+     }},
+    {"coordinates inside the font's squares",
+     [](DiagramOptions& o) {
+       o.Coordinates = CoordinateStyle::Inside;
+       o.Frame = false;
+     }},
+    {"coordinates on all sides, flipped",
+     [](DiagramOptions& o) {
+       o.Coordinates = CoordinateStyle::All;
+       o.Flip = true;
      }},
     {"without the frame, flipped",
      [](DiagramOptions& o) {
@@ -89,10 +99,19 @@ TEST(SvgPicture, NamesEverySquarePieceMarkArrowAndCoordinate) {
     options.Arrows = ParseArrows("g1f3,Bc4f7,e5");
     options.LastMove = ParseArrow("f8c5");
     options.Check = ParseCheck("e1");
-    options.SideToMove = options.Frame;
+    options.SideToMove = options.Frame && options.Coordinates != CoordinateStyle::All;
     options.Caption = AutoCaption;
     const std::string svg = Svg(options, Italian);
-    const bool labels = options.Frame && options.Coordinates;
+    const bool framed = options.Coordinates == CoordinateStyle::Outside ||
+                        options.Coordinates == CoordinateStyle::All;
+    const bool labels = options.Frame && framed;
+    const std::size_t coordinates = options.Coordinates == CoordinateStyle::Inside ? 16
+                                    : !labels                                      ? 0
+                                    : options.Coordinates == CoordinateStyle::All  ? 32
+                                                                                   : 16;
+    // On the font's hatched dark squares an inside label has a ground of paper.
+    const std::size_t grounds =
+        options.Coordinates == CoordinateStyle::Inside && !options.Squares ? 8 : 0;
 
     const std::map<std::string, std::size_t> expected = {
         {"square", 64},
@@ -102,13 +121,14 @@ TEST(SvgPicture, NamesEverySquarePieceMarkArrowAndCoordinate) {
         {"check", 1},
         {"arrow", 2},
         {"circle", 1},
-        {"coordinate", labels ? 16u : 0u},
+        {"coordinate", coordinates},
+        {"coordinate-ground", grounds},
         {"caption", 1},
         {"background", 1},
         {"board", 1},
         {"frame", options.Frame ? 1u : 0u},
         {"chessboard", 1},
-        {"side-to-move", options.Frame ? 1u : 0u},
+        {"side-to-move", options.SideToMove ? 1u : 0u},
         {"inside", options.WhitePieceFill.Automatic && !options.Squares ? 0u : 16u}};
     std::map<std::string, std::size_t> counts = ClassCounts(svg);
     std::erase_if(counts, [](const auto& count) { return count.second == 0; });
@@ -123,15 +143,15 @@ TEST(SvgPicture, NamesEverySquarePieceMarkArrowAndCoordinate) {
           "class=\"square light h1\"", "class=\"square light e4\""}) {
       EXPECT_NE(svg.find(part), std::string::npos) << look.Name << ": " << part;
     }
-    if (options.Frame) {
+    if (options.SideToMove) {
       EXPECT_NE(svg.find("class=\"side-to-move black\""), std::string::npos) << look.Name;
     }
-    if (labels) {
+    if (coordinates != 0) {
       EXPECT_NE(svg.find("class=\"coordinate file a\""), std::string::npos) << look.Name;
       EXPECT_NE(svg.find("class=\"coordinate rank 8\""), std::string::npos) << look.Name;
     }
 
-    const LayoutOptions layout = {options.Flip, options.Coordinates, options.Frame};
+    const LayoutOptions layout = {options.Flip, labels, options.Frame};
     const std::regex piece(
         "class=\"piece (white|black) (\\w+) ([a-h][1-8])\"(?:><use class=\"inside\"[^>]*/><use)?"
         " xlink:href=\"#[^\"]*-g([0-9a-f]+)\" x=\"(\\d+)\" y=\"(\\d+)\"");

@@ -149,7 +149,18 @@ struct Look {
 const Look Looks[] = {
     {"plain", [](DiagramOptions&) {}},
     {"flipped", [](DiagramOptions& o) { o.Flip = true; }},
-    {"without coordinates", [](DiagramOptions& o) { o.Coordinates = false; }},
+    {"without coordinates", [](DiagramOptions& o) { o.Coordinates = CoordinateStyle::None; }},
+    {"coordinates inside, solid squares",
+     [](DiagramOptions& o) {
+       ApplyTheme(o, "blue");
+       o.Coordinates = CoordinateStyle::Inside;
+     }},
+    {"coordinates inside the font's squares, flipped, in the frame's plain edges",
+     [](DiagramOptions& o) {
+       o.Coordinates = CoordinateStyle::Inside;
+       o.Flip = true;
+     }},
+    {"coordinates on all sides", [](DiagramOptions& o) { o.Coordinates = CoordinateStyle::All; }},
     {"without the frame", [](DiagramOptions& o) { o.Frame = false; }},
     {"marks", [](DiagramOptions& o) { o.Marks = ParseMarks("e4,c5,Ra1"); }},
     {"arrows and a circle", [](DiagramOptions& o) { o.Arrows = ParseArrows("g1f3,Rc4f7,Be5"); }},
