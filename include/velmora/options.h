@@ -37,11 +37,12 @@ constexpr const char* DefaultFontFor(std::int32_t squareSize) {
 }
 inline constexpr Color DefaultInkColor = {0x62, 0x57, 0x50, 0xFF};
 inline constexpr Color DefaultBackgroundColor = {0xE0, 0xE2, 0xE4, 0xFF};
-inline constexpr Color DefaultMarkColor = {0xFF, 0xD7, 0x00, 0x80};   // a translucent yellow
-inline constexpr Color DefaultArrowColor = {0x1E, 0x8C, 0x3C, 0xB0};  // a translucent green
-inline constexpr Color DefaultLastMoveColor = {0x9B, 0xC7, 0x00,
-                                               0x69};  // a translucent yellow-green
-inline constexpr Color DefaultCheckColor = {0xE8, 0x12, 0x12,
+// The print look's annotation colours; each theme has its own (theme.h),
+// each standing out on both of its square colours.
+inline constexpr Color DefaultMarkColor = {0xDC, 0x26, 0x26, 0x58};      // a translucent red
+inline constexpr Color DefaultArrowColor = {0x1E, 0x3A, 0x8A, 0xA0};     // a translucent navy
+inline constexpr Color DefaultLastMoveColor = {0x3B, 0x82, 0xF6, 0x80};  // a translucent blue
+inline constexpr Color DefaultCheckColor = {0xB8, 0x0F, 0x20,
                                             0xFF};  // red, fading out round the king
 inline constexpr Color DefaultPieceFillColor = {0xFF, 0xFF, 0xFF, 0xFF};
 // The caption that says whose move it is, "White to move" or "Black to move".

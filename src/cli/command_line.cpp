@@ -197,13 +197,13 @@ RenderRequest RequestOf(const RenderOptions& options, const CLI::App& command,
   look.Frame = options.Frame || (!options.NoFrame && look.Coordinates != CoordinateStyle::Inside);
   look.SvgSize = ParseSvgUnit(options.SvgSize);
   for (const std::string& mark : options.Marks) look.Marks.push_back(ParseMark(mark));
-  look.MarkColor = ParseColor(options.MarkColour);
+  if (given("--mark-color")) look.MarkColor = ParseColor(options.MarkColour);
   for (const std::string& arrow : options.Arrows) look.Arrows.push_back(ParseArrow(arrow));
-  look.ArrowColor = ParseColor(options.ArrowColour);
+  if (given("--arrow-color")) look.ArrowColor = ParseColor(options.ArrowColour);
   if (given("--last-move")) look.LastMove = ParseMove(options.LastMove);
-  look.LastMoveColor = ParseColor(options.LastMoveColour);
+  if (given("--last-move-color")) look.LastMoveColor = ParseColor(options.LastMoveColour);
   if (given("--check")) look.Check = ParseCheck(options.Check);
-  look.CheckColor = ParseColor(options.CheckColour);
+  if (given("--check-color")) look.CheckColor = ParseColor(options.CheckColour);
   look.SideToMove = options.SideToMove;
   look.Caption = options.Caption;
   look.CaptionFont = FindCaptionFont(programDirectory);

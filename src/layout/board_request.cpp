@@ -1,7 +1,10 @@
 #include "layout/board_request.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "font/glyph_codes.h"
+#include "font/glyph_outline.h"
 #include "layout/agg_color.h"
 #include "layout/coordinate_labels.h"
 #include "position/check_detection.h"
@@ -44,6 +47,31 @@ std::optional<Color> PieceFillOf(const DiagramOptions& options) {
   return std::nullopt;
 }
 
+// The box of each piece's glyph on a light square, by its code.
+std::map<std::uint8_t, InkBox> PieceInkOf(const GlyphOutlines& glyphs) {
+  std::map<std::uint8_t, InkBox> inks;
+  for (const std::string_view codes : {WhitePieceCodes, BlackPieceCodes}) {
+    for (const char letter : codes) {
+      const auto code = static_cast<std::uint8_t>(letter);
+      std::optional<InkBox> ink;
+      for (const PathCommand& command : glyphs.Outline(code).Commands) {
+        const std::size_t points = command.Step == PathStep::Cubic   ? 3
+                                   : command.Step == PathStep::Close ? 0
+                                                                     : 1;
+        for (std::size_t i = 0; i < points; ++i) {
+          const ScenePoint p = command.Points[i];
+          const double r = command.Radius;
+          if (!ink) ink = InkBox{p.X, p.Y, p.X, p.Y};
+          ink = InkBox{std::min(ink->Left, p.X - r), std::min(ink->Bottom, p.Y - r),
+                       std::max(ink->Right, p.X + r), std::max(ink->Top, p.Y + r)};
+        }
+      }
+      if (ink) inks[code] = *ink;
+    }
+  }
+  return inks;
+}
+
 std::optional<Square> CheckOf(const DiagramOptions& options, const Fen& position) {
   if (!options.Check.Automatic) return options.Check.King;
   if (!position.SideToMove) return std::nullopt;
@@ -80,9 +108,10 @@ BoardStyle StyleOfOptions(std::shared_ptr<const Font> font, const DiagramOptions
   style.LastMove = options.LastMove;
   style.LastMoveColor = AggColor(options.LastMoveColor);
   style.CheckColor = AggColor(options.CheckColor);
-  if (style.Typeface && (options.Coordinates == CoordinateStyle::Inside ||
-                         options.Coordinates == CoordinateStyle::All)) {
-    style.Labels = CoordinateLabels(GlyphOutlines(style.Typeface), style, options.Coordinates);
+  if (style.Typeface) {
+    const GlyphOutlines glyphs(style.Typeface);
+    style.PieceInk = PieceInkOf(glyphs);
+    style.Labels = CoordinateLabels(glyphs, style, options.Coordinates);
   }
   style.CaptionBand = !options.Caption.empty();
   // The face is loaded once, for every caption the style's renderer sets.

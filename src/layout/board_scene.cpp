@@ -85,31 +85,125 @@ void AddPieceFills(std::vector<PieceFillCell>& fills, const BoardStyle& style,
   }
 }
 
+// The space between an arrow's head and the ink of the piece it points at.
+constexpr double HeadGap = 0.04;
+// How far a head steps back at a time until it clears the piece.
+constexpr double HeadStep = 0.02;
+
+struct SceneBox {
+  double Left, Bottom, Right, Top;
+
+  bool Contains(ScenePoint p) const {
+    return p.X >= Left && p.X <= Right && p.Y >= Bottom && p.Y <= Top;
+  }
+};
+
+// Whether the segment from p to q meets the box (Liang and Barsky's clip).
+bool SegmentMeets(ScenePoint p, ScenePoint q, const SceneBox& box) {
+  double enter = 0, leave = 1;
+  const double d[2] = {q.X - p.X, q.Y - p.Y};
+  const double low[2] = {box.Left - p.X, box.Bottom - p.Y};
+  const double high[2] = {box.Right - p.X, box.Top - p.Y};
+  for (int axis = 0; axis < 2; ++axis) {
+    if (d[axis] == 0) {
+      if (low[axis] > 0 || high[axis] < 0) return false;
+      continue;
+    }
+    double t0 = low[axis] / d[axis], t1 = high[axis] / d[axis];
+    if (t0 > t1) std::swap(t0, t1);
+    enter = std::max(enter, t0);
+    leave = std::min(leave, t1);
+    if (enter > leave) return false;
+  }
+  return true;
+}
+
+bool InTriangle(ScenePoint p, ScenePoint a, ScenePoint b, ScenePoint c) {
+  const auto side = [](ScenePoint o, ScenePoint u, ScenePoint v) {
+    return (u.X - o.X) * (v.Y - o.Y) - (u.Y - o.Y) * (v.X - o.X);
+  };
+  const double ab = side(a, b, p), bc = side(b, c, p), ca = side(c, a, p);
+  return (ab >= 0 && bc >= 0 && ca >= 0) || (ab <= 0 && bc <= 0 && ca <= 0);
+}
+
+struct ArrowHead {
+  ScenePoint Tip, Left, Right, Base;
+};
+
+ArrowHead HeadAt(ScenePoint from, ScenePoint along, double length, double squareSize) {
+  const ScenePoint across = {-along.Y, along.X};
+  const ScenePoint tip = {from.X + along.X * length, from.Y + along.Y * length};
+  const double head = std::min(HeadLength * squareSize, length);
+  const ScenePoint base = {tip.X - along.X * head, tip.Y - along.Y * head};
+  const double half = HeadHalfWidth * squareSize;
+  return {tip,
+          {base.X + across.X * half, base.Y + across.Y * half},
+          {base.X - across.X * half, base.Y - across.Y * half},
+          base};
+}
+
+bool Touches(const ArrowHead& head, const SceneBox& box) {
+  const ScenePoint centre = {(box.Left + box.Right) / 2, (box.Bottom + box.Top) / 2};
+  return SegmentMeets(head.Tip, head.Left, box) || SegmentMeets(head.Tip, head.Right, box) ||
+         SegmentMeets(head.Left, head.Right, box) ||
+         InTriangle(centre, head.Tip, head.Left, head.Right);
+}
+
 // A shaft from the centre of one square and a head whose tip stops short of
-// the other's, as one outline, so that a translucent arrow is even.
-ScenePath ArrowOutline(ScenePoint from, ScenePoint to, double squareSize) {
+// the other's, as one outline, so that a translucent arrow is even. On a
+// square with a piece the head stops short of the piece's ink (target, in
+// scene units), so that the piece stays whole.
+ScenePath ArrowOutline(ScenePoint from, ScenePoint to, double squareSize,
+                       const std::optional<SceneBox>& target) {
   const double dx = to.X - from.X;
   const double dy = to.Y - from.Y;
   const double distance = std::hypot(dx, dy);
   const ScenePoint along = {dx / distance, dy / distance};
   const ScenePoint across = {-along.Y, along.X};
-  const double length = distance - TipShortOfCentre * squareSize;
-  to = {from.X + along.X * length, from.Y + along.Y * length};
-  const double head = std::min(HeadLength * squareSize, length);
-  const ScenePoint base = {to.X - along.X * head, to.Y - along.Y * head};
+  double length = distance - TipShortOfCentre * squareSize;
+  if (target) {
+    const double gap = HeadGap * squareSize;
+    const SceneBox clear = {target->Left - gap, target->Bottom - gap, target->Right + gap,
+                            target->Top + gap};
+    while (length > HeadStep * squareSize &&
+           Touches(HeadAt(from, along, length, squareSize), clear)) {
+      length -= HeadStep * squareSize;
+    }
+  }
+  const ArrowHead head = HeadAt(from, along, length, squareSize);
   const auto at = [&](ScenePoint origin, double side) {
     return ScenePoint{origin.X + across.X * side * squareSize,
                       origin.Y + across.Y * side * squareSize};
   };
-  const ScenePoint outline[] = {at(from, ShaftHalfWidth), at(base, ShaftHalfWidth),
-                                at(base, HeadHalfWidth),  to,
-                                at(base, -HeadHalfWidth), at(base, -ShaftHalfWidth),
+  const ScenePoint outline[] = {at(from, ShaftHalfWidth),
+                                at(head.Base, ShaftHalfWidth),
+                                head.Left,
+                                head.Tip,
+                                head.Right,
+                                at(head.Base, -ShaftHalfWidth),
                                 at(from, -ShaftHalfWidth)};
   ScenePath path;
   path.MoveTo(outline[0]);
   for (std::size_t i = 1; i < std::size(outline); ++i) path.LineTo(outline[i]);
   path.Close();
   return path;
+}
+
+// The ink of the piece on the cell, if one stands there.
+std::optional<SceneBox> PieceInkAt(CellPosition cell, const BoardStyle& style,
+                                   const std::vector<GlyphCell>& glyphs) {
+  for (const GlyphCell& glyph : glyphs) {
+    if (glyph.Column != cell.Column || glyph.Row != cell.Row || !IsBoardGlyph(glyph.Glyph)) {
+      continue;
+    }
+    const auto found = style.PieceInk.find(static_cast<std::uint8_t>(std::tolower(glyph.Glyph)));
+    if (found == style.PieceInk.end()) continue;
+    const double size = style.SquareSize;
+    const InkBox& ink = found->second;
+    return SceneBox{size * (cell.Column + ink.Left), size * (cell.Row + ink.Bottom),
+                    size * (cell.Column + ink.Right), size * (cell.Row + ink.Top)};
+  }
+  return std::nullopt;
 }
 
 void AddArrows(BoardScene& scene, const BoardStyle& style) {
@@ -125,9 +219,10 @@ void AddArrows(BoardScene& scene, const BoardStyle& style) {
       scene.Overlay.push_back({std::move(ring), color, OverlayRole::Circle, arrow.From, arrow.To});
       continue;
     }
+    const CellPosition target = CellOfSquare(arrow.To, style.Layout);
     scene.Overlay.push_back(
-        {ArrowOutline(from, Centre(CellOfSquare(arrow.To, style.Layout), size), size), color,
-         OverlayRole::Arrow, arrow.From, arrow.To});
+        {ArrowOutline(from, Centre(target, size), size, PieceInkAt(target, style, scene.Glyphs)),
+         color, OverlayRole::Arrow, arrow.From, arrow.To});
   }
 }
 

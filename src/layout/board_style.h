@@ -7,6 +7,7 @@
 #include <agg_color_rgba.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,15 @@ struct SolidSquares {
   agg::rgba8 Dark{0, 0, 0, 0};
 };
 
+// Where a glyph's ink lies in its cell, in squares from the cell's
+// lower-left corner.
+struct InkBox {
+  double Left = 0;
+  double Bottom = 0;
+  double Right = 1;
+  double Top = 1;
+};
+
 struct BoardStyle {
   std::shared_ptr<const Font> Typeface;  // none: no glyphs are drawn
   std::int32_t SquareSize = 0;
@@ -40,6 +50,10 @@ struct BoardStyle {
   std::vector<Mark> Marks;                  // a square given twice is filled once
   agg::rgba8 MarkColor{0, 0, 0, 0};         // of the marks without a tint of their own
   std::vector<Arrow> Arrows;                // from the centre of a square to another's, or circles
+  // The ink of each piece's light-square glyph, by its code: an arrow's head
+  // stops short of it on an occupied square. Empty: the head stops short of
+  // the square's centre.
+  std::map<std::uint8_t, InkBox> PieceInk;
   agg::rgba8 ArrowColor{0, 0, 0, 0};
   std::optional<Arrow> LastMove;
   agg::rgba8 LastMoveColor{0, 0, 0, 0};

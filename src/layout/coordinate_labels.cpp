@@ -57,8 +57,11 @@ Box BoxOf(const ScenePath& path) {
     box.Top = std::max(box.Top, p.Y + radius);
   };
   for (const PathCommand& command : path.Commands) {
-    const int points = command.Step == PathStep::Cubic ? 3 : command.Step == PathStep::Close ? 0 : 1;
-    for (int i = 0; i < points; ++i) add(command.Points[static_cast<std::size_t>(i)], command.Radius);
+    const int points = command.Step == PathStep::Cubic   ? 3
+                       : command.Step == PathStep::Close ? 0
+                                                         : 1;
+    for (int i = 0; i < points; ++i)
+      add(command.Points[static_cast<std::size_t>(i)], command.Radius);
   }
   return box;
 }

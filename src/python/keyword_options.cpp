@@ -165,6 +165,8 @@ void ReadLook(KeywordReader& reader, ModuleRequest& request, const std::string& 
   if (const auto fill = reader.Parsed("piece_fill", ParsePieceFill)) options.WhitePieceFill = *fill;
   reader.Flag("flip", options.Flip);
   ReadCoordinates(reader, options);
+  // Inside coordinates are the web's look: the board alone unless the frame is asked for.
+  if (options.Coordinates == CoordinateStyle::Inside) options.Frame = false;
   reader.Flag("frame", options.Frame);
 }
 

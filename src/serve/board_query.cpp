@@ -303,6 +303,11 @@ BoardLook ParseLook(const std::vector<QueryParameter>& parameters, const Service
     canonical[parameter.Name] =
         known->Apply(parameter.Name, *parameter.Value, look.Options, context);
   }
+  // Inside coordinates are the web's look: the board alone unless the frame is asked for.
+  if (look.Options.Coordinates == CoordinateStyle::Inside && given.count("frame") == 0) {
+    look.Options.Frame = false;
+    canonical["frame"] = "0";
+  }
   // The default options already hold the print font's file.
   if (given.count("font") == 0 && look.Options.SquareSize < SmallFontBelow) {
     look.Options.Font = FindFont(SmallFontName, programDirectory);

@@ -51,7 +51,7 @@ struct Span {
 std::pair<Span, Span> Bounds(const ScenePath& path) {
   Span x, y;
   for (const PathCommand& command : path.Commands) {
-    const std::size_t points = command.Step == PathStep::Cubic  ? 3
+    const std::size_t points = command.Step == PathStep::Cubic   ? 3
                                : command.Step == PathStep::Close ? 0
                                                                  : 1;
     for (std::size_t i = 0; i < points; ++i) {
@@ -79,8 +79,8 @@ TEST(CoordinateLabels, InsideLabelsLieInTheirSquaresInTheOtherSquaresColour) {
         const CellPosition cell = CellOfSquare(square, style.Layout);
         const auto [x, y] = Bounds(label.Path);
         const double size = style.SquareSize;
-        const std::string what = std::string(theme.Name) + (flip ? " flipped " : " ") +
-                                 SquareName(square);
+        const std::string what =
+            std::string(theme.Name) + (flip ? " flipped " : " ") + SquareName(square);
         EXPECT_GE(x.Low, size * cell.Column) << what;
         EXPECT_LE(x.High, size * (cell.Column + 1)) << what;
         EXPECT_GE(y.Low, size * cell.Row) << what;
@@ -133,8 +133,9 @@ TEST(CoordinateLabels, InsideLabelsAreLegibleOnEveryTheme) {
         // squares, the paper just beyond the label's corner.
         const auto [x, y] = Bounds(label.Path);
         const std::uint8_t* bare =
-            solid ? pixel(size * cell.Column + size / 2, size * cell.Row + size / 2)
-                  : pixel(static_cast<std::int32_t>(x.Low) - 1, static_cast<std::int32_t>(y.Low) - 1);
+            solid
+                ? pixel(size * cell.Column + size / 2, size * cell.Row + size / 2)
+                : pixel(static_cast<std::int32_t>(x.Low) - 1, static_cast<std::int32_t>(y.Low) - 1);
         double best = 1;
         for (auto py = static_cast<std::int32_t>(y.Low); py < static_cast<std::int32_t>(y.High);
              ++py) {
@@ -143,8 +144,8 @@ TEST(CoordinateLabels, InsideLabelsAreLegibleOnEveryTheme) {
             best = std::max(best, testing::Contrast(bare, pixel(px, py)));
           }
         }
-        const std::string what = std::string(theme.Name) + " at " + std::to_string(size) + ": " +
-                                 SquareName(label.From);
+        const std::string what =
+            std::string(theme.Name) + " at " + std::to_string(size) + ": " + SquareName(label.From);
         EXPECT_GE(best, solid ? SolidLabelContrast : PrintLabelContrast) << what;
       }
     }
