@@ -182,6 +182,25 @@ VELMORA_API PieceFill ParsePieceFill(std::string_view text);
 // resolution in dots per inch, 1 to 100000".
 VELMORA_API std::int32_t ParseDpi(std::string_view text);
 
+// The largest square size whose picture (board and frame, as the options
+// draw it) is at most width pixels wide: the picture may be up to one pixel
+// a cell narrower. Raises the range error "a picture N pixels wide is
+// narrower than its C cells" when not even one pixel a square fits, and
+// CheckSquareSize's error for the limit's largest size.
+VELMORA_API std::int32_t SquareSizeForWidth(std::int32_t width, const DiagramOptions& options,
+                                            const Limits& limits = {});
+
+inline constexpr std::int32_t MaxScale = 4;
+// The resolution a screen of one pixel per CSS pixel has, which --scale
+// multiplies.
+inline constexpr std::int32_t ScreenDpi = 96;
+
+// For high-density screens: scale times the square size, and the resolution
+// written to match (ScreenDpi times scale) unless the options give one.
+// Raises the range error "scale N is out of range 1 to 4" and CheckSquareSize's
+// error when the scaled size is too large.
+VELMORA_API void ApplyScale(DiagramOptions& options, std::int32_t scale, const Limits& limits = {});
+
 // "outside", "inside", "none" or "all". Raises the conversion error
 // "'<text>' is not a coordinate style: outside, inside, none or all".
 VELMORA_API CoordinateStyle ParseCoordinateStyle(std::string_view text);

@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <new>
 #include <thread>
@@ -59,6 +60,8 @@ struct RenderOptions {
   bool NoFrame = false;
   bool Frame = false;
   std::string SvgSize = "pt";
+  std::string Width;
+  std::string Scale = "1";
   std::vector<std::string> Marks;
   std::string MarkColour = ColorText(DefaultMarkColor);
   std::vector<std::string> Arrows;
@@ -132,6 +135,17 @@ Settings ConfiguredSettings(const std::string& path) {
   } catch (const VelmoraError& failure) {
     throw ConfigError(failure);
   }
+}
+
+// A whole number of pixels or times, as typed.
+std::int32_t ParseSize(const std::string& text) {
+  std::int32_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end || value < 1) {
+    throw VelmoraError(ErrorKind::Conversion, "'" + text + "' is not a whole number above 0");
+  }
+  return value;
 }
 
 // The font to find: as given on the command line or in the settings file;
@@ -213,6 +227,14 @@ RenderRequest RequestOf(const RenderOptions& options, const CLI::App& command,
   look.Format = indexed ? PngFormat::Indexed : PngFormat::Rgba;
   if (given("--dpi")) look.Dpi = ParseDpi(options.Dpi);
   look.Grey = options.Grey;
+  // The size by the picture's width and the screen's density, once the
+  // frame is known; the font follows the size unless one is given.
+  if (given("--width")) look.SquareSize = SquareSizeForWidth(ParseSize(options.Width), look);
+  if (given("--scale")) ApplyScale(look, ParseSize(options.Scale));
+  if (given("--width") || given("--scale")) {
+    look.Font =
+        FindFont(FontNameOf(options, given("--font"), settings, look.SquareSize), programDirectory);
+  }
   return request;
 }
 
@@ -224,6 +246,19 @@ void AddLookOptions(CLI::App* render, RenderOptions& options) {
       ->type_name("PX|PT")
       ->check(TextCheck([](const std::string& text) { return ParseSquareSize(text); }))
       ->capture_default_str();
+  render
+      ->add_option("--width", options.Width,
+                   "The largest square size whose picture is at most PX wide (the picture may "
+                   "be a few pixels narrower)")
+      ->type_name("PX")
+      ->excludes("--size")
+      ->check(TextCheck(ParseSize));
+  render
+      ->add_option("--scale", options.Scale,
+                   "For high-density screens: N times the size (1 to 4), the PNG's resolution "
+                   "96 x N dots per inch unless --dpi")
+      ->type_name("N")
+      ->check(TextCheck(ParseSize));
   render
       ->add_option("-f,--font", options.Font,
                    "A TrueType diagram font: a path, or tolvendi, tolvendi-serif, tolvendi-sans, "

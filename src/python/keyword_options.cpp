@@ -1,5 +1,7 @@
 #include "python/keyword_options.h"
 
+#include <algorithm>
+#include <climits>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -148,6 +150,7 @@ void ReadCoordinates(KeywordReader& reader, DiagramOptions& options) {
 void ReadLook(KeywordReader& reader, ModuleRequest& request, const std::string& fontDirectory,
               const Limits& limits) {
   if (auto format = reader.Parsed("format", ParseFileFormat)) request.Vector = *format;
+  if (const auto unit = reader.Parsed("svg_size", ParseSvgUnit)) request.Options.SvgSize = *unit;
   SquareSize(reader, request, limits);
   DiagramOptions& options = request.Options;
   const std::string* font = reader.Get<std::string>("font", "a str");
@@ -206,6 +209,35 @@ void ReadFileForm(KeywordReader& reader, ModuleRequest& request) {
   reader.Flag("grey", options.Grey);
 }
 
+// The size by the picture's width and the screen's density, once the frame
+// and the resolution are known; the font follows the size unless one is
+// given.
+void WidthAndScale(KeywordReader& reader, ModuleRequest& request, const std::string& fontDirectory,
+                   const Limits& limits) {
+  DiagramOptions& options = request.Options;
+  const std::int64_t* width = reader.Get<std::int64_t>("width", "an int");
+  const std::int64_t* scale = reader.Get<std::int64_t>("scale", "an int");
+  if (width != nullptr) {
+    if (reader.Find("size") != nullptr) {
+      throw KeywordError(Problem::Value, "width", "give size or width, not both");
+    }
+    reader.Apply("width", [&] {
+      options.SquareSize = SquareSizeForWidth(
+          static_cast<std::int32_t>(std::clamp<std::int64_t>(*width, 0, INT32_MAX)), options,
+          limits);
+    });
+  }
+  if (scale != nullptr) {
+    reader.Apply("scale", [&] {
+      ApplyScale(options, static_cast<std::int32_t>(std::clamp<std::int64_t>(*scale, 0, 1000)),
+                 limits);
+    });
+  }
+  if ((width != nullptr || scale != nullptr) && reader.Find("font") == nullptr) {
+    options.Font = FindFont(DefaultFontFor(options.SquareSize), fontDirectory);
+  }
+}
+
 }  // namespace
 
 ModuleRequest RequestOfKeywords(const Keywords& keywords, const std::string& fontDirectory,
@@ -216,6 +248,7 @@ ModuleRequest RequestOfKeywords(const Keywords& keywords, const std::string& fon
   ReadLook(reader, request, fontDirectory, limits);
   ReadAnnotations(reader, options);
   ReadFileForm(reader, request);
+  WidthAndScale(reader, request, fontDirectory, limits);
   reader.Flag("lenient", request.Lenient);
   reader.CheckAllRead();
   try {

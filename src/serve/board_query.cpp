@@ -1,6 +1,7 @@
 #include "serve/board_query.h"
 
 #include <algorithm>
+#include <charconv>
 #include <set>
 #include <string_view>
 #include <variant>
@@ -211,6 +212,28 @@ std::string ApplyCompact(const std::string& name, std::string_view text, Diagram
   return SwitchText(options.Format == PngFormat::Indexed);
 }
 
+// The picture's width is applied once every other parameter is (ParseLook):
+// it only checks its text here.
+std::int32_t WholeNumber(const std::string& name, std::string_view text) {
+  std::int32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 1) {
+    Reject(name, Quoted(text) + " is not a whole number above 0");
+  }
+  return value;
+}
+
+std::string CheckWholeNumber(const std::string& name, std::string_view text, DiagramOptions&,
+                             const LookContext&) {
+  return std::to_string(WholeNumber(name, text));
+}
+
+std::string ApplySvgSize(const std::string& name, std::string_view text, DiagramOptions& options,
+                         const LookContext&) {
+  options.SvgSize = Parsed(name, text, ParseSvgUnit);
+  return std::string(text);
+}
+
 constexpr LookParameter LookParameters[] = {
     {"arrows", ApplyArrows},
     {"background", ApplyBackground},
@@ -229,7 +252,9 @@ constexpr LookParameter LookParameters[] = {
     {"sideToMove", ApplySideToMove},
     {"size", ApplySize},
     {"squares", ApplySquares},
+    {"svgSize", ApplySvgSize},
     {ThemeName, ApplyThemeParameter},
+    {"width", CheckWholeNumber},
 };
 
 const LookParameter* LookParameterNamed(const std::string& name) {
@@ -275,7 +300,9 @@ std::map<std::string, std::string> DefaultTexts(const DiagramOptions& options) {
           {"sideToMove", "0"},
           {"size", sizeText},
           {"squares", ""},
-          {ThemeName, "print"}};
+          {"svgSize", "pt"},
+          {ThemeName, "print"},
+          {"width", ""}};
 }
 
 }  // namespace
@@ -307,6 +334,14 @@ BoardLook ParseLook(const std::vector<QueryParameter>& parameters, const Service
   if (look.Options.Coordinates == CoordinateStyle::Inside && given.count("frame") == 0) {
     look.Options.Frame = false;
     canonical["frame"] = "0";
+  }
+  // A width names the size it gives, so that the same picture has one key.
+  if (given.count("width") != 0) {
+    look.Options.SquareSize = Parsed("width", canonical["width"], [&](std::string_view width) {
+      return SquareSizeForWidth(WholeNumber("width", width), look.Options, limits.Picture);
+    });
+    canonical["size"] = std::to_string(look.Options.SquareSize);
+    canonical["width"] = "";
   }
   // The default options already hold the print font's file.
   if (given.count("font") == 0 && look.Options.SquareSize < SmallFontBelow) {

@@ -111,6 +111,31 @@ PieceFill ParsePieceFill(std::string_view text) {
   }
 }
 
+std::int32_t SquareSizeForWidth(std::int32_t width, const DiagramOptions& options,
+                                const Limits& limits) {
+  const std::int32_t cells = PictureCells(options);
+  const std::int32_t size = width / cells;
+  if (width < cells) {
+    throw VelmoraError(ErrorKind::Range, "a picture " + std::to_string(width) +
+                                             " pixels wide is narrower than its " +
+                                             std::to_string(cells) + " cells");
+  }
+  CheckSquareSize(size, limits.MaxSquareSize);
+  return size;
+}
+
+void ApplyScale(DiagramOptions& options, std::int32_t scale, const Limits& limits) {
+  if (scale < 1 || scale > MaxScale) {
+    throw VelmoraError(ErrorKind::Range, "scale " + std::to_string(scale) +
+                                             " is out of range 1 to " + std::to_string(MaxScale));
+  }
+  const auto size = static_cast<std::int64_t>(options.SquareSize) * scale;
+  CheckSquareSize(static_cast<std::int32_t>(std::min<std::int64_t>(size, INT32_MAX)),
+                  limits.MaxSquareSize);
+  options.SquareSize = static_cast<std::int32_t>(size);
+  if (options.Dpi == 0) options.Dpi = ScreenDpi * scale;
+}
+
 CoordinateStyle ParseCoordinateStyle(std::string_view text) {
   if (text == "outside") return CoordinateStyle::Outside;
   if (text == "inside") return CoordinateStyle::Inside;

@@ -87,6 +87,12 @@ class PicturesTest(unittest.TestCase):
              ["--caption", "Diagram 12: Black to move", "-s", "32", ITALIAN]),
             ({"fen": ITALIAN, "caption": "auto", "theme": "brown"},
              ["--caption", "auto", "--theme", "brown", ITALIAN]),
+            ({"fen": ITALIAN, "coordinates": "inside", "theme": "green"},
+             ["--coordinates", "inside", "--theme", "green", ITALIAN]),
+            ({"fen": ITALIAN, "coordinates": "inside", "frame": "1"},
+             ["--coordinates", "inside", "--frame", ITALIAN]),
+            ({"fen": MATE, "coordinates": "all", "width": "300"},
+             ["--coordinates", "all", "--width", "300", MATE]),
         ]
         for query, arguments in cases:
             with self.subTest(query=query):

@@ -71,5 +71,49 @@ TEST(CheckOptions, HoldsARequestAgainstTheCallersLimits) {
                        "Square size 3277 is out of range 1 to 3276");
 }
 
+TEST(SquareSizeForWidth, IsTheLargestSizeWhosePictureFits) {
+  DiagramOptions framed;
+  DiagramOptions bare;
+  bare.Frame = false;
+  const struct {
+    std::int32_t Width;
+    const DiagramOptions& Options;
+    std::int32_t Size;
+  } cases[] = {{500, framed, 50}, {509, framed, 50}, {510, framed, 51},    {10, framed, 1},
+               {500, bare, 62},   {8, bare, 1},      {32760, framed, 3276}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(SquareSizeForWidth(c.Width, c.Options), c.Size) << c.Width;
+    DiagramOptions sized = c.Options;
+    sized.SquareSize = c.Size;
+    EXPECT_LE(PictureSide(sized), c.Width);
+    sized.SquareSize = c.Size + 1;
+    EXPECT_GT(PictureSide(sized), c.Width);
+  }
+  EXPECT_THROW(SquareSizeForWidth(9, framed), VelmoraError);
+  EXPECT_THROW(SquareSizeForWidth(0, bare), VelmoraError);
+  EXPECT_THROW(SquareSizeForWidth(40000, framed), VelmoraError);
+  Limits limits;
+  limits.MaxSquareSize = 64;
+  EXPECT_THROW(SquareSizeForWidth(1000, framed, limits), VelmoraError);
+}
+
+TEST(ApplyScale, MultipliesTheSizeAndWritesTheResolutionUnlessGiven) {
+  DiagramOptions options;
+  options.SquareSize = 30;
+  ApplyScale(options, 2);
+  EXPECT_EQ(options.SquareSize, 60);
+  EXPECT_EQ(options.Dpi, 2 * ScreenDpi);
+  options.SquareSize = 30;
+  options.Dpi = 300;
+  ApplyScale(options, 3);
+  EXPECT_EQ(options.SquareSize, 90);
+  EXPECT_EQ(options.Dpi, 300);
+  for (const std::int32_t scale : {0, 5, -1})
+    EXPECT_THROW(ApplyScale(options, scale), VelmoraError);
+  options.SquareSize = 2000;
+  EXPECT_THROW(ApplyScale(options, 2), VelmoraError);
+  EXPECT_EQ(options.SquareSize, 2000);
+}
+
 }  // namespace
 }  // namespace velmora

@@ -35,13 +35,22 @@ _KEYWORDS_HELP = """
     Keyword arguments, all optional (None for any is its default):
         format: the file: "png", "svg" or "pdf" ("png").
         size: pixels per square, 1 to 3276 (48); points for SVG and PDF (20).
+        width: instead of size, the largest square size whose picture is at
+            most this many pixels wide (the picture may be a few narrower).
+        scale: for high-density screens, 1 to 4 times the size, and a PNG's
+            resolution 96 times it unless dpi is given (1).
+        svg_size: the unit of an SVG's width and height: "pt" for print or
+            "px" for pages ("pt").
         font: a shipped font's name (tolvendi, tolvendi-serif, tolvendi-sans,
             tolvendi-small) or the path of a TrueType diagram font (tolvendi;
             tolvendi-small below 24 px a square).
         flip: black at the bottom (False).
-        coordinates: rank and file labels in the frame (True).
+        coordinates: where the rank and file labels go: "outside" (in the
+            frame, as True), "inside" (in the corners of the edge squares,
+            without the frame unless frame=True), "none" (as False) or "all"
+            (in the frame on all four sides) ("outside").
         frame: the frame round the board; False draws the 8 x 8 board alone
-            (True).
+            (True; False with inside coordinates).
         theme: the board's colours: print (the font's own hatched squares),
             brown, blue, green or grey; the colours given beside it win.
         light, dark: solid squares of these colours.

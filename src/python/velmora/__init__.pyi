@@ -31,9 +31,12 @@ class Options(TypedDict, total=False):
 
     format: Literal["png", "svg", "pdf"] | None
     size: int | None  # pixels a square; points for SVG and PDF
+    width: int | None  # the widest picture; the largest square size that fits
+    scale: int | None  # 1 to 4: times the size, for high-density screens
+    svg_size: Literal["pt", "px"] | None
     font: Path | None
     flip: bool | None
-    coordinates: bool | None
+    coordinates: Literal["outside", "inside", "none", "all"] | bool | None
     frame: bool | None
     theme: str | None
     light: Color | None

@@ -93,6 +93,13 @@ def _listed(item):
     return texts
 
 
+def _coordinates(name, value):
+    """True and False as before the styles had names, or a style's name."""
+    if isinstance(value, bool):
+        return value
+    return _text(name, value)
+
+
 def _piece_fill(name, value):
     if value is False:
         return "none"
@@ -110,9 +117,12 @@ def _check(name, value):
 KEYWORDS = {
     "format": _text,
     "size": _integer,
+    "width": _integer,
+    "scale": _integer,
+    "svg_size": _text,
     "font": _path,
     "flip": _flag,
-    "coordinates": _flag,
+    "coordinates": _coordinates,
     "frame": _flag,
     "theme": _text,
     "light": _colour,
