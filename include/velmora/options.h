@@ -109,6 +109,9 @@ struct DiagramOptions {
   // nothing: the ink.
   std::optional<Color> CoordinateColor;
   PieceFill WhitePieceFill;
+  // The file of a font with the Unicode chess symbols whose pieces stand in
+  // for the diagram font's; empty: the diagram font's own.
+  std::string Pieces;
   std::vector<Mark> Marks;  // filled beneath their glyphs; a square given twice is filled once
   Color MarkColor = DefaultMarkColor;
   std::vector<Arrow> Arrows;  // over the pieces; a circle where one starts and ends on a square

@@ -17,6 +17,7 @@
 #include "cli/check_font_command.h"
 #include "cli/render_command.h"
 #include "cli/specimen_sheet.h"
+#include "font/font_search.h"
 #include "settings/path_rules.h"
 #include "settings/settings.h"
 #include "velmora/color.h"
@@ -60,6 +61,7 @@ struct RenderOptions {
   bool NoFrame = false;
   bool Frame = false;
   std::string SvgSize = "pt";
+  std::string Pieces;
   std::string Width;
   std::string Scale = "1";
   std::vector<std::string> Marks;
@@ -204,6 +206,7 @@ RenderRequest RequestOf(const RenderOptions& options, const CLI::App& command,
     look.Squares = squares;
   }
   look.WhitePieceFill = ParsePieceFill(options.PieceFill);
+  if (given("--pieces")) look.Pieces = FindFontFile(options.Pieces);
   look.Flip = options.Flip;
   look.Coordinates = options.NoCoordinates ? CoordinateStyle::None
                                            : ParseCoordinateStyle(options.Coordinates);
@@ -246,6 +249,12 @@ void AddLookOptions(CLI::App* render, RenderOptions& options) {
       ->type_name("PX|PT")
       ->check(TextCheck([](const std::string& text) { return ParseSquareSize(text); }))
       ->capture_default_str();
+  render
+      ->add_option("--pieces", options.Pieces,
+                   "Pieces from a font with the Unicode chess symbols: a path, or a font's name "
+                   "such as \"DejaVu Sans\", \"FreeSerif\", \"Noto Sans Symbols2\" or "
+                   "\"Symbola\", over the diagram font's squares or the theme's")
+      ->type_name("FONT");
   render
       ->add_option("--width", options.Width,
                    "The largest square size whose picture is at most PX wide (the picture may "

@@ -40,10 +40,12 @@ std::optional<agg::rgba8> AggColor(const std::optional<Color>& color) {
   return AggColor(*color);
 }
 
-// White on solid squares unless the options say otherwise.
+// White on solid squares unless the options say otherwise; a piece set's
+// pieces over the font's hatched squares are filled with the paper.
 std::optional<Color> PieceFillOf(const DiagramOptions& options) {
   if (!options.WhitePieceFill.Automatic) return options.WhitePieceFill.Fill;
   if (options.Squares) return DefaultPieceFillColor;
+  if (!options.Pieces.empty()) return options.Background.value_or(DefaultPieceFillColor);
   return std::nullopt;
 }
 
@@ -108,6 +110,7 @@ BoardStyle StyleOfOptions(std::shared_ptr<const Font> font, const DiagramOptions
   style.LastMove = options.LastMove;
   style.LastMoveColor = AggColor(options.LastMoveColor);
   style.CheckColor = AggColor(options.CheckColor);
+  if (!options.Pieces.empty()) style.Pieces = LoadPieceSet(Font::Load(options.Pieces));
   if (style.Typeface) {
     const GlyphOutlines glyphs(style.Typeface);
     style.PieceInk = PieceInkOf(glyphs);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 
 #include "font/glyph_codes.h"
 #include "layout/agg_color.h"
@@ -72,6 +73,55 @@ void ToSolidSquares(std::vector<GlyphCell>& glyphs) {
   for (GlyphCell& cell : glyphs) {
     if (IsBoardGlyph(cell.Glyph)) cell.Glyph = static_cast<std::uint8_t>(std::tolower(cell.Glyph));
   }
+}
+
+// The pieces of the style's piece set in place of the font's: each cell's
+// square glyph stays (none on solid squares), its piece goes over it as
+// outlines, a white one above its inside.
+void ToPieceSet(BoardScene& scene, const BoardStyle& style) {
+  const PieceSet& set = *style.Pieces;
+  const double size = style.SquareSize;
+  std::vector<GlyphCell> kept;
+  kept.reserve(scene.Glyphs.size());
+  for (const GlyphCell& cell : scene.Glyphs) {
+    const auto light = static_cast<char>(std::tolower(cell.Glyph));
+    const int index = IsBoardGlyph(cell.Glyph) ? PieceIndex(light) : -1;
+    if (index < 0) {
+      kept.push_back(cell);
+      continue;
+    }
+    if (!style.Squares) {
+      kept.push_back(
+          {std::isupper(cell.Glyph) ? DarkSquareGlyph : LightSquareGlyph, cell.Column, cell.Row});
+    }
+    const auto square = SquareOfCell({cell.Column, cell.Row}, style.Layout);
+    const auto place = [&](const ScenePath& path) {
+      ScenePath placed = path;
+      for (PathCommand& command : placed.Commands) {
+        for (ScenePoint& p : command.Points) {
+          p = {size * (cell.Column + p.X), size * (cell.Row + p.Y)};
+        }
+        command.Radius *= size;
+      }
+      return placed;
+    };
+    const auto i = static_cast<std::size_t>(index);
+    if (style.PieceFill && !set.Inside[i].Commands.empty()) {
+      scene.Overlay.push_back({place(set.Inside[i]),
+                               *style.PieceFill,
+                               OverlayRole::PieceInside,
+                               square.value_or(Square{}),
+                               {},
+                               light});
+    }
+    scene.Overlay.push_back({place(set.Outline[i]),
+                             style.Ink,
+                             OverlayRole::Piece,
+                             square.value_or(Square{}),
+                             {},
+                             light});
+  }
+  scene.Glyphs = std::move(kept);
 }
 
 void AddPieceFills(std::vector<PieceFillCell>& fills, const BoardStyle& style,
@@ -189,19 +239,37 @@ ScenePath ArrowOutline(ScenePoint from, ScenePoint to, double squareSize,
   return path;
 }
 
-// The ink of the piece on the cell, if one stands there.
+// The ink of the piece on the cell, if one stands there: a glyph's box, or
+// the bounds of a piece set's outline.
 std::optional<SceneBox> PieceInkAt(CellPosition cell, const BoardStyle& style,
-                                   const std::vector<GlyphCell>& glyphs) {
-  for (const GlyphCell& glyph : glyphs) {
+                                   const BoardScene& scene) {
+  const double size = style.SquareSize;
+  for (const GlyphCell& glyph : scene.Glyphs) {
     if (glyph.Column != cell.Column || glyph.Row != cell.Row || !IsBoardGlyph(glyph.Glyph)) {
       continue;
     }
     const auto found = style.PieceInk.find(static_cast<std::uint8_t>(std::tolower(glyph.Glyph)));
     if (found == style.PieceInk.end()) continue;
-    const double size = style.SquareSize;
     const InkBox& ink = found->second;
     return SceneBox{size * (cell.Column + ink.Left), size * (cell.Row + ink.Bottom),
                     size * (cell.Column + ink.Right), size * (cell.Row + ink.Top)};
+  }
+  const auto square = SquareOfCell(cell, style.Layout);
+  for (const FilledPath& piece : scene.Overlay) {
+    if (piece.Role != OverlayRole::Piece || !square || piece.From != *square) continue;
+    SceneBox box = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+                    std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
+    for (const PathCommand& command : piece.Path.Commands) {
+      const int points = command.Step == PathStep::Cubic   ? 3
+                         : command.Step == PathStep::Close ? 0
+                                                           : 1;
+      for (int i = 0; i < points; ++i) {
+        const ScenePoint p = command.Points[static_cast<std::size_t>(i)];
+        box = {std::min(box.Left, p.X), std::min(box.Bottom, p.Y), std::max(box.Right, p.X),
+               std::max(box.Top, p.Y)};
+      }
+    }
+    return box;
   }
   return std::nullopt;
 }
@@ -216,13 +284,14 @@ void AddArrows(BoardScene& scene, const BoardStyle& style) {
       ring.Circle(from, CircleOuterRadius * size);
       // Wound the other way, the inner circle is a hole under the non-zero rule.
       ring.Circle(from, CircleInnerRadius * size, true);
-      scene.Overlay.push_back({std::move(ring), color, OverlayRole::Circle, arrow.From, arrow.To});
+      scene.Overlay.push_back(
+          {std::move(ring), color, OverlayRole::Circle, arrow.From, arrow.To, 0});
       continue;
     }
     const CellPosition target = CellOfSquare(arrow.To, style.Layout);
     scene.Overlay.push_back(
-        {ArrowOutline(from, Centre(target, size), size, PieceInkAt(target, style, scene.Glyphs)),
-         color, OverlayRole::Arrow, arrow.From, arrow.To});
+        {ArrowOutline(from, Centre(target, size), size, PieceInkAt(target, style, scene)), color,
+         OverlayRole::Arrow, arrow.From, arrow.To, 0});
   }
 }
 
@@ -240,7 +309,8 @@ void AddSideMark(BoardScene& scene, const BoardStyle& style, SideToMove side) {
        CoordinateInkOf(style),
        side == SideToMove::White ? OverlayRole::WhiteToMove : OverlayRole::BlackToMove,
        {},
-       {}});
+       {},
+       0});
 }
 
 }  // namespace
@@ -273,10 +343,11 @@ void LayOutScene(std::string_view placement, const BoardStyle& style, const Posi
   LayOutBoard(placement, style.Layout, layout);
   scene.Glyphs = std::move(layout.Cells);
   if (style.Squares) ToSolidSquares(scene.Glyphs);
+  scene.Overlay.assign(style.Labels.begin(), style.Labels.end());
+  if (style.Pieces) ToPieceSet(scene, style);
   scene.Fills.clear();
   AddPieceFills(scene.Fills, style, scene.Glyphs);
   scene.UnexpectedChar = layout.UnexpectedChar;
-  scene.Overlay.assign(style.Labels.begin(), style.Labels.end());
   AddArrows(scene, style);
   AddSideMark(scene, style, marks.SideMark);
   scene.Caption.clear();

@@ -15,6 +15,7 @@
 
 #include "layout/board_layout.h"
 #include "layout/filled_path.h"
+#include "layout/piece_set.h"
 #include "velmora/font.h"
 #include "velmora/square.h"
 
@@ -54,6 +55,9 @@ struct BoardStyle {
   // stops short of it on an occupied square. Empty: the head stops short of
   // the square's centre.
   std::map<std::uint8_t, InkBox> PieceInk;
+  // Pieces drawn as outlines from a font of their own over the squares
+  // (piece_set.h); none: the diagram font's own pieces.
+  std::shared_ptr<const PieceSet> Pieces;
   agg::rgba8 ArrowColor{0, 0, 0, 0};
   std::optional<Arrow> LastMove;
   agg::rgba8 LastMoveColor{0, 0, 0, 0};

@@ -100,13 +100,13 @@ void AddGround(std::vector<FilledPath>& labels, const BoardStyle& style, Square 
   ground.LineTo({box.Left - margin, box.Top + margin});
   ground.Close();
   labels.push_back({std::move(ground), style.Background.value_or(Paper), OverlayRole::LabelGround,
-                    square, square});
+                    square, square, 0});
 }
 
 void AddLabel(std::vector<FilledPath>& labels, const BoardStyle& style, ScenePath label,
               OverlayRole role, Square square) {
   AddGround(labels, style, square, label);
-  labels.push_back({std::move(label), InsideColor(style, square), role, square, square});
+  labels.push_back({std::move(label), InsideColor(style, square), role, square, square, 0});
 }
 
 void AddInside(std::vector<FilledPath>& labels, const GlyphOutlines& glyphs,
@@ -150,8 +150,8 @@ void AddFarSides(std::vector<FilledPath>& labels, const GlyphOutlines& glyphs,
     const Square square = {file, BoardSide - 1};
     const double column = CellOfSquare(square, style.Layout).Column;
     const ScenePoint offset = {column, Far + 1 - (box.Bottom + box.Top)};
-    labels.push_back(
-        {Placed(shape, 1, offset, style.SquareSize), ink, OverlayRole::FileLabel, square, square});
+    labels.push_back({Placed(shape, 1, offset, style.SquareSize), ink, OverlayRole::FileLabel,
+                      square, square, 0});
   }
   for (std::int32_t rank = 0; rank < BoardSide; ++rank) {
     const ScenePath shape = LabelShape(glyphs, FirstRankLabel + rank, FrameLeft);
@@ -160,8 +160,8 @@ void AddFarSides(std::vector<FilledPath>& labels, const GlyphOutlines& glyphs,
     const Square square = {BoardSide - 1, rank};
     const double row = CellOfSquare(square, style.Layout).Row;
     const ScenePoint offset = {Far + 1 - (box.Left + box.Right), row};
-    labels.push_back(
-        {Placed(shape, 1, offset, style.SquareSize), ink, OverlayRole::RankLabel, square, square});
+    labels.push_back({Placed(shape, 1, offset, style.SquareSize), ink, OverlayRole::RankLabel,
+                      square, square, 0});
   }
 }
 

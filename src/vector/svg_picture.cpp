@@ -15,6 +15,7 @@
 #include "base/messages.h"
 #include "font/glyph_codes.h"
 #include "layout/caption_layout.h"
+#include "layout/piece_set.h"
 #include "raster/board_paint.h"
 #include "vector/piece_interior.h"
 #include "velmora/error.h"
@@ -558,6 +559,13 @@ void WriteOverlay(SvgText& out, const Page& page, const BoardScene& scene) {
         out << "coordinate rank " << static_cast<char>('1' + filled.From.Rank);
         break;
       case OverlayRole::LabelGround: out << "coordinate-ground " << SquareName(filled.From); break;
+      case OverlayRole::Piece: {
+        const int index = PieceIndex(filled.Piece);
+        out << "piece " << (index < 6 ? "white " : "black ")
+            << PieceNames[static_cast<std::size_t>(index % 6)] << ' ' << SquareName(filled.From);
+        break;
+      }
+      case OverlayRole::PieceInside: out << "inside " << SquareName(filled.From); break;
     }
     out << "\" d=\"";
     PathData(out, filled.Path, page);
