@@ -150,7 +150,8 @@ std::shared_ptr<const PieceSet> LoadPieceSet(std::shared_ptr<const Font> font) {
     extent = std::max({extent, boxes[i].Right - boxes[i].Left, boxes[i].Top - boxes[i].Bottom});
   }
   if (extent <= 0) {
-    throw VelmoraError(ErrorKind::Conversion, "font \"" + name + "\" draws its chess symbols empty");
+    throw VelmoraError(ErrorKind::Conversion,
+                       "font \"" + name + "\" draws its chess symbols empty");
   }
   const double scale = SetExtent / extent;
   auto set = std::make_shared<PieceSet>();

@@ -1,8 +1,10 @@
 #include "velmora/options.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 
+#include "base/ascii_case.h"
 #include "base/messages.h"
 #include "layout/caption_layout.h"
 #include "layout/glyph_grid.h"
@@ -55,11 +57,6 @@ void CheckOptions(const DiagramOptions& options, const Limits& limits) {
                                              " bytes is more than the " +
                                              std::to_string(limits.MaxCaptionBytes) + " allowed");
   }
-  if (options.Dpi != 0 && (options.Dpi < MinDpi || options.Dpi > MaxDpi)) {
-    throw VelmoraError(ErrorKind::Range, "Resolution " + std::to_string(options.Dpi) +
-                                             " is out of range " + std::to_string(MinDpi) + " to " +
-                                             std::to_string(MaxDpi));
-  }
   if (options.SideToMove && !options.Frame) {
     throw VelmoraError(ErrorKind::Conversion, "the side-to-move mark needs the frame");
   }
@@ -68,6 +65,20 @@ void CheckOptions(const DiagramOptions& options, const Limits& limits) {
     throw VelmoraError(ErrorKind::Conversion,
                        "the side-to-move mark needs the right edge free of coordinates");
   }
+}
+
+bool ParseSwitch(std::string_view text) {
+  if (text == "1" || EqualsInAnyCase(text, "true")) return true;
+  if (text == "0" || EqualsInAnyCase(text, "false")) return false;
+  throw VelmoraError(ErrorKind::Conversion,
+                     messages::Quoted(text) + " is not a switch: 1, 0, true or false");
+}
+
+void CheckDpi(std::int32_t dpi) {
+  if (dpi == 0 || (dpi >= MinDpi && dpi <= MaxDpi)) return;
+  throw VelmoraError(ErrorKind::Range, "Resolution " + std::to_string(dpi) + " is out of range " +
+                                           std::to_string(MinDpi) + " to " +
+                                           std::to_string(MaxDpi));
 }
 
 std::int32_t ParseSquareSize(std::string_view text, const Limits& limits) {
@@ -124,26 +135,21 @@ std::int32_t SquareSizeForWidth(std::int32_t width, const DiagramOptions& option
   return size;
 }
 
-void ApplyScale(DiagramOptions& options, std::int32_t scale, const Limits& limits) {
-  if (scale < 1 || scale > MaxScale) {
-    throw VelmoraError(ErrorKind::Range, "scale " + std::to_string(scale) +
-                                             " is out of range 1 to " + std::to_string(MaxScale));
-  }
-  const auto size = static_cast<std::int64_t>(options.SquareSize) * scale;
-  CheckSquareSize(static_cast<std::int32_t>(std::min<std::int64_t>(size, INT32_MAX)),
-                  limits.MaxSquareSize);
-  options.SquareSize = static_cast<std::int32_t>(size);
-  if (options.Dpi == 0) options.Dpi = ScreenDpi * scale;
-}
-
 CoordinateStyle ParseCoordinateStyle(std::string_view text) {
-  if (text == "outside") return CoordinateStyle::Outside;
-  if (text == "inside") return CoordinateStyle::Inside;
-  if (text == "none") return CoordinateStyle::None;
-  if (text == "all") return CoordinateStyle::All;
-  throw VelmoraError(ErrorKind::Conversion, "'" + std::string(text) +
-                                                "' is not a coordinate style: outside, inside, "
-                                                "none or all");
+  std::string name(text);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (name == "outside") return CoordinateStyle::Outside;
+  if (name == "inside") return CoordinateStyle::Inside;
+  if (name == "none") return CoordinateStyle::None;
+  if (name == "all") return CoordinateStyle::All;
+  // A switch's words, as before the styles had names.
+  try {
+    return ParseSwitch(text) ? CoordinateStyle::Outside : CoordinateStyle::None;
+  } catch (const VelmoraError&) {
+    throw VelmoraError(ErrorKind::Conversion, "'" + std::string(text) +
+                                                  "' is not a coordinate style: outside, inside, "
+                                                  "none or all");
+  }
 }
 
 SvgUnit ParseSvgUnit(std::string_view text) {

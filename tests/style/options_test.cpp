@@ -7,6 +7,15 @@
 namespace velmora {
 namespace {
 
+TEST(ParseSwitch, TakesOneZeroTrueAndFalseInAnyCase) {
+  for (const char* on : {"1", "true", "True", "TRUE"}) EXPECT_TRUE(ParseSwitch(on)) << on;
+  for (const char* off : {"0", "false", "False", "FALSE"}) EXPECT_FALSE(ParseSwitch(off)) << off;
+  for (const char* text : {"", "yes", "2", "01", " 1", "truee"}) {
+    EXPECT_VELMORA_ERROR(ParseSwitch(text), ErrorKind::Conversion,
+                         "'" + std::string(text) + "' is not a switch: 1, 0, true or false");
+  }
+}
+
 TEST(ParseSquareSize, TakesAPlainNumberWithinTheLimit) {
   EXPECT_EQ(ParseSquareSize("48"), 48);
   EXPECT_EQ(ParseSquareSize("3276"), 3276);
@@ -95,24 +104,6 @@ TEST(SquareSizeForWidth, IsTheLargestSizeWhosePictureFits) {
   Limits limits;
   limits.MaxSquareSize = 64;
   EXPECT_THROW(SquareSizeForWidth(1000, framed, limits), VelmoraError);
-}
-
-TEST(ApplyScale, MultipliesTheSizeAndWritesTheResolutionUnlessGiven) {
-  DiagramOptions options;
-  options.SquareSize = 30;
-  ApplyScale(options, 2);
-  EXPECT_EQ(options.SquareSize, 60);
-  EXPECT_EQ(options.Dpi, 2 * ScreenDpi);
-  options.SquareSize = 30;
-  options.Dpi = 300;
-  ApplyScale(options, 3);
-  EXPECT_EQ(options.SquareSize, 90);
-  EXPECT_EQ(options.Dpi, 300);
-  for (const std::int32_t scale : {0, 5, -1})
-    EXPECT_THROW(ApplyScale(options, scale), VelmoraError);
-  options.SquareSize = 2000;
-  EXPECT_THROW(ApplyScale(options, 2), VelmoraError);
-  EXPECT_EQ(options.SquareSize, 2000);
 }
 
 }  // namespace
