@@ -3,7 +3,8 @@
 # docs/ with the Release build (scripts/setup.sh): one position plain,
 # flipped with marks and arrows (also as SVG, 24 pt a square: the PNG's
 # 320 px at 96 px an inch), on a transparent background, in every theme, and
-# annotated as web diagrams are.
+# annotated as web diagrams are; the coordinate styles, and a board of each
+# piece set of the Debian fonts with the chess symbols.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -25,3 +26,11 @@ build/velmora render -s 48 --theme brown --flip --last-move h5f7 --check auto \
 build/velmora render -s 36 --theme brown --flip --last-move h5f7 --check auto \
   --arrow Gc4f7,Rf7e8 --caption "4. Qxf7#, the scholar's mate" \
   -o docs/velmora-annotated.svg "$mate"
+for style in outside inside none all; do
+  build/velmora render -s 32 --theme green --coordinates "$style" \
+    -o "docs/velmora-coordinates-$style.png" "$fen"
+done
+for font in "DejaVu Sans" "FreeSerif" "Noto Sans Symbols2" "Symbola"; do
+  name="$(echo "$font" | tr -d ' ' | tr '[:upper:]' '[:lower:]')"
+  build/velmora render -s 32 --theme brown --pieces "$font" -o "docs/velmora-pieces-$name.png" "$fen"
+done
