@@ -16,6 +16,7 @@
 #include "base/messages.h"
 #include "cli/batch_command.h"
 #include "cli/check_font_command.h"
+#include "cli/check_pieces_command.h"
 #include "cli/render_command.h"
 #include "cli/specimen_sheet.h"
 #include "font/font_search.h"
@@ -76,6 +77,7 @@ struct BatchOptions {
 
 struct CheckFontOptions {
   std::string Font;
+  bool Pieces = false;
   std::string Sheet;
   std::int32_t Size = DefaultSize;
 };
@@ -306,8 +308,14 @@ CLI::App* AddCheckFont(CLI::App& app, CheckFontOptions& options) {
   check
       ->add_option("FONT", options.Font, "A TrueType diagram font: a path or a shipped font's name")
       ->required();
-  check->add_option("--sheet", options.Sheet, "Also draw every glyph into this PNG")
-      ->type_name("FILE");
+  CLI::Option* sheet =
+      check->add_option("--sheet", options.Sheet, "Also draw every glyph into this PNG")
+          ->type_name("FILE");
+  check
+      ->add_flag("--pieces", options.Pieces,
+                 "FONT is a font for a piece set (a path or a family name, as render's --pieces): "
+                 "report its chess symbols")
+      ->excludes(sheet);
   check->add_option("--size", options.Size, "Pixels per glyph on the sheet, 8 to 1024")
       ->type_name("PX")
       ->check(CLI::Range(MinSheetSize, MaxSheetSize).description(""))
@@ -407,6 +415,7 @@ int RunVelmoraCommand(const std::vector<std::string>& arguments,
     }
     if (batch->parsed())
       return RunBatch(BatchRequestOf(batchOptions, *batch, programDirectory), err);
+    if (checkOptions.Pieces) return RunCheckPieces(FindFontFile(checkOptions.Font), out);
     CheckFontRequest request{FindFont(checkOptions.Font, programDirectory), std::nullopt,
                              checkOptions.Size};
     if (check->count("--sheet") > 0) request.Sheet = checkOptions.Sheet;
