@@ -14,9 +14,9 @@ namespace velmora {
 
 namespace {
 
-constexpr const char* Names[] = {"white pawn", "white knight", "white bishop", "white rook",
-                                 "white queen", "white king", "black pawn", "black knight",
-                                 "black bishop", "black rook", "black queen", "black king"};
+constexpr const char* Names[] = {"white pawn",   "white knight", "white bishop", "white rook",
+                                 "white queen",  "white king",   "black pawn",   "black knight",
+                                 "black bishop", "black rook",   "black queen",  "black king"};
 
 struct Bounds {
   double Left = std::numeric_limits<double>::max();
@@ -30,7 +30,9 @@ struct Bounds {
 Bounds BoundsOf(const ScenePath& path) {
   Bounds box;
   for (const PathCommand& command : path.Commands) {
-    const int points = command.Step == PathStep::Cubic ? 3 : command.Step == PathStep::Close ? 0 : 1;
+    const int points = command.Step == PathStep::Cubic   ? 3
+                       : command.Step == PathStep::Close ? 0
+                                                         : 1;
     for (int i = 0; i < points; ++i) {
       const ScenePoint p = command.Points[static_cast<std::size_t>(i)];
       box = {std::min(box.Left, p.X), std::min(box.Bottom, p.Y), std::max(box.Right, p.X),
@@ -57,7 +59,8 @@ int RunCheckPieces(const std::string& fontPath, std::ostream& out) {
   } catch (const VelmoraError& error) {
     refused = error.Message();
   }
-  out << "code    symbol  piece         mapped  ink  box (ems)                    placed (squares)\n";
+  out << "code    symbol  piece         mapped  ink  box (ems)                    placed "
+         "(squares)\n";
   int good = 0;
   for (int index = 0; index < static_cast<int>(SetPieces); ++index) {
     const char32_t symbol = PieceSymbol(index);
@@ -66,8 +69,9 @@ int RunCheckPieces(const std::string& fontPath, std::ostream& out) {
     const bool ink = mapped && !box.Empty();
     if (ink) ++good;
     char line[256];
-    std::snprintf(line, sizeof line, "U+%04X  %-6s  %-12s  %-6s  %-3s  ", static_cast<unsigned>(symbol),
-                  Utf8(symbol).c_str(), Names[index], mapped ? "yes" : "no", ink ? "yes" : "no");
+    std::snprintf(line, sizeof line, "U+%04X  %-6s  %-12s  %-6s  %-3s  ",
+                  static_cast<unsigned>(symbol), Utf8(symbol).c_str(), Names[index],
+                  mapped ? "yes" : "no", ink ? "yes" : "no");
     out << line;
     if (ink) {
       std::snprintf(line, sizeof line, "%.3f %.3f %.3f %.3f", box.Left, box.Bottom, box.Right,

@@ -387,7 +387,8 @@ void WriteDefinitions(SvgText& out, const Page& page, const BoardScene& scene,
   }
   if (faces.Caption != nullptr) {
     const auto ppem = static_cast<std::int32_t>(caption.Ppem);
-    for (const auto& [code, x] : caption.Letters) {
+    for (const auto& letter : caption.Letters) {
+      const char32_t code = letter.first;
       if (letters.contains(code)) continue;
       const std::string& path = GlyphPath(cache, GlyphKind::Letter, code, ppem, [&] {
         return PathText(scene.SquareSize, faces.Caption->Outline(code), [&](ScenePoint p) {
