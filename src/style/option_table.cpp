@@ -218,12 +218,14 @@ const std::array<LookOption, 30> Rows = {{
                  const Limits&) { request.Options.SvgSize = ParseSvgUnit(text); }},
     {.Field = "Pieces",
      .Flag = "--pieces",
+     .Query = "pieces",
      .Keyword = "pieces",
      .PythonType = "str",
      .Kind = OptionKind::Text,
      .ValueName = "FONT",
      .Help = "Pieces from a font with the Unicode chess symbols: its path, or its name such as "
-             "\"DejaVu Sans\", \"FreeSerif\", \"Noto Sans Symbols2\" or \"Symbola\"",
+             "\"DejaVu Sans\", \"FreeSerif\", \"Noto Sans Symbols2\" or \"Symbola\" (the "
+             "service: one of its --piece-sets)",
      .Apply = [](Request& request, Text text,
                  const Limits&) { request.Options.Pieces = std::string(text); }},
     {.Field = "Marks",

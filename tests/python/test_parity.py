@@ -96,7 +96,7 @@ def keyword_pair(row, value):
 
 @pytest.fixture(scope="module")
 def service():
-    running = serving.Service()
+    running = serving.Service("--piece-sets", SAMPLES["Pieces"])
     yield running
     assert running.stop() == 0
 
