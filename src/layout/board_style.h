@@ -17,6 +17,7 @@
 #include "layout/filled_path.h"
 #include "layout/piece_set.h"
 #include "velmora/font.h"
+#include "velmora/options.h"
 #include "velmora/square.h"
 
 namespace velmora {
@@ -79,6 +80,9 @@ struct PositionMarks {
   SideToMove SideMark = SideToMove::None;
   std::optional<Square> Check;  // the king in check
   std::string Caption;          // the caption's text, when the style has its band
+  // The picture's own last move, marks and arrows (borrowed while the scene
+  // is laid out); none: the style's.
+  const Overlays* Own = nullptr;
 };
 
 }  // namespace velmora
