@@ -2,7 +2,8 @@
 // for the PNG, points for SVG and PDF): a renderer kept for all pictures, as
 // the command's batch and the service keep one, with the positions of a
 // game's course in turn. The PNG is the indexed one the command writes by
-// default; bench/vector.sh holds the SVG to a multiple of it.
+// default (the writer's form); bench/library.sh holds the SVG to a multiple
+// of it.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -43,9 +44,7 @@ DiagramOptions BenchOptions() {
 }
 
 void BM_PictureFilePng(benchmark::State& state) {
-  DiagramOptions options = BenchOptions();
-  options.Format = PngFormat::Indexed;
-  Renderer renderer(Font::Load(BenchFont), options);
+  Renderer renderer(Font::Load(BenchFont), BenchOptions());
   PngWriter writer(PngFormat::Indexed);
   std::size_t next = 0;
   for (auto _ : state) {
