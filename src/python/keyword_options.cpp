@@ -71,9 +71,13 @@ ResolvedRequest RequestOfKeywords(const Keywords& keywords, const std::string& f
     }
   }
   try {
-    // A piece set's font by its family name; fontconfig stays out of the library.
+    // A piece set's and a caption's font by family name; fontconfig stays out of the
+    // library.
     if (!request.Options.Pieces.empty()) {
       request.Options.Pieces = FindFontFile(request.Options.Pieces);
+    }
+    if (!request.Options.CaptionFont.empty()) {
+      request.Options.CaptionFont = FindFontFile(request.Options.CaptionFont);
     }
     return Resolve(request, fontDirectory, limits);
   } catch (const OptionError& error) {

@@ -52,7 +52,7 @@ void ApplyCompact(Request& request, Text text, const Limits&) {
 }
 
 // The rows. Kept in the order of the command's --help.
-const std::array<LookOption, 30> Rows = {{
+const std::array<LookOption, 31> Rows = {{
     {.Field = "Size",
      .Flag = "--size",
      .ShortFlag = "-s",
@@ -333,6 +333,16 @@ const std::array<LookOption, 30> Rows = {{
      .Help = "One line under the board; auto says whose move it is, from the FEN",
      .Apply = [](Request& request, Text text,
                  const Limits&) { request.Options.Caption = std::string(text); }},
+    {.Field = "CaptionFont",
+     .Flag = "--caption-font",
+     .Keyword = "caption_font",
+     .PythonType = "str",
+     .Kind = OptionKind::Text,
+     .ValueName = "FONT",
+     .Help = "The caption's face: a path, or a font's name found with fontconfig, such as "
+             "\"Noto Sans CJK JP\" for Japanese; the shipped DejaVu Sans unless given",
+     .Apply = [](Request& request, Text text,
+                 const Limits&) { request.Options.CaptionFont = std::string(text); }},
     {.Field = "SideToMove",
      .Flag = "--side-to-move",
      .Query = "sideToMove",

@@ -55,6 +55,7 @@ SAMPLES = {
     "Scale": "2",
     "SvgSize": "px",
     "Pieces": "DejaVu Sans",
+    "CaptionFont": "FreeSerif",
 }
 
 # The rows whose sample leaves the file as it is: a colour of what is not
@@ -64,7 +65,7 @@ SAME_FILE = {("Lenient", "png"), ("Lenient", "svg"), ("Dpi", "svg"), ("Grey", "s
              ("Compact", "svg"), ("Grey", "png"), ("SvgSize", "png")}
 # A colour is drawn only with what it colours, given with it and without it.
 COMPANIONS = {"MarkColor": "Marks", "ArrowColor": "Arrows", "LastMoveColor": "LastMove",
-              "CheckColor": "Check"}
+              "CheckColor": "Check", "CaptionFont": "Caption"}
 BY_FIELD = {row["field"]: row for row in _options.OPTIONS}
 
 ROWS = [row for row in _options.OPTIONS if SAMPLES.get(row["field"], "") is not None]

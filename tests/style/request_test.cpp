@@ -234,11 +234,20 @@ TEST(RequestKey, IsOneForOnePictureAndChangesWithEveryOption) {
       {"Scale", "2"},
       {"SvgSize", "px"},
       {"Pieces", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+      {"CaptionFont", "/usr/share/fonts/truetype/freefont/FreeSerif.ttf"},
   };
   for (const LookOption& option : LookOptions()) {
     ASSERT_TRUE(samples.contains(option.Field)) << option.Field << " has no sample";
     DiagramRequest request;
+    // A caption's face shows only with a caption.
+    if (option.Field == "CaptionFont") request.Options.Caption = "x";
     ApplyOption(option, request, samples.at(option.Field));
+    if (option.Field == "CaptionFont") {
+      DiagramRequest captioned;
+      captioned.Options.Caption = "x";
+      EXPECT_NE(RequestKey(Resolve(request, Fonts)), RequestKey(Resolve(captioned, Fonts)));
+      continue;
+    }
     EXPECT_NE(RequestKey(Resolve(request, Fonts)), key) << option.Field;
   }
 }
