@@ -3,8 +3,9 @@
 # docs/ with the Release build (scripts/setup.sh): one position plain,
 # flipped with marks and arrows (also as SVG, 24 pt a square: the PNG's
 # 320 px at 96 px an inch), on a transparent background, in every theme, and
-# annotated as web diagrams are; the coordinate styles, and a board of each
-# piece set of the Debian fonts with the chess symbols.
+# annotated as web diagrams are; the coordinate styles, a board of each
+# piece set of the Debian fonts with the chess symbols; and a short game as
+# an animation.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -34,3 +35,6 @@ for font in "DejaVu Sans" "FreeSerif" "Noto Sans Symbols2" "Symbola"; do
   name="$(echo "$font" | tr -d ' ' | tr '[:upper:]' '[:lower:]')"
   build/velmora render -s 32 --theme brown --pieces "$font" -o "docs/velmora-pieces-$name.png" "$fen"
 done
+# The scholar's mate as an animation (README.md, docs/velmora.md).
+printf '1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7# 1-0\n' |
+  build/velmora game - -s 32 --theme brown --delay 800 -o docs/velmora-game.png

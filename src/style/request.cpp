@@ -6,6 +6,7 @@
 #include <string>
 #include <variant>
 
+#include "velmora/move_input.h"
 #include "velmora/shipped_fonts.h"
 #include "velmora/square.h"
 #include "velmora/theme.h"
@@ -144,6 +145,7 @@ ResolvedRequest Resolve(const DiagramRequest& request, const std::string& fontDi
   ResolvedRequest resolved;
   resolved.Format = request.Format;
   resolved.Lenient = request.Lenient;
+  resolved.LastMoveAuto = request.LastMoveAuto;
   DiagramOptions& options = resolved.Options;
   options = request.Options;
   // Inside coordinates are the web's look: the board alone unless the frame is asked for.
@@ -256,6 +258,12 @@ std::string RequestKey(const ResolvedRequest& request) {
   Append(key, "captionFont", options.CaptionFont);
   key.pop_back();
   return key;
+}
+
+void FillLastMove(ResolvedRequest& request, const std::optional<Move>& played) {
+  if (!request.LastMoveAuto) return;
+  request.Options.LastMove = played ? std::optional(MoveArrow(*played)) : std::nullopt;
+  request.LastMoveAuto = false;
 }
 
 }  // namespace velmora
