@@ -1,5 +1,6 @@
 // The HTTP service on libmicrohttpd: GET and HEAD /board.png, POST
-// /game.png, GET /health and /metrics, with the errors, entity tags,
+// /game.png, GET /health and /metrics, the front page (GET /, with
+// /page.js and /page.css) unless turned off, with the errors, entity tags,
 // cache and limits of a service that can face the public. It listens on one
 // address, runs its handlers on a pool of epoll threads of the library's, and
 // draws on at most `Studios` of them at once (StudioPool); a request that
@@ -40,6 +41,7 @@ struct ServiceSettings {
   unsigned MaxConnections = 1024;
   unsigned MaxConnectionsPerAddress = 128;
   unsigned TimeoutSeconds = 10;
+  bool Page = true;              // GET /, /page.js and /page.css
   std::string ProgramDirectory;  // ends in "/": where the shipped fonts are
   std::string Build;             // BuildIdentity of the program and its fonts
   FontShelf Fonts;               // every font a request may name

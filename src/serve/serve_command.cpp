@@ -37,6 +37,7 @@ struct ServeOptions {
   unsigned Timeout = ServiceSettings().TimeoutSeconds;
   unsigned Grace = 10;
   std::string AccessLogPath;
+  bool NoPage = false;
 };
 
 void AddOptions(CLI::App& app, ServeOptions& options) {
@@ -91,6 +92,8 @@ void AddOptions(CLI::App& app, ServeOptions& options) {
       ->capture_default_str();
   app.add_option("--access-log", options.AccessLogPath, "One line a request; - is standard output")
       ->type_name("FILE|-");
+  app.add_flag("--no-page", options.NoPage,
+               "No front page: / answers 404, for a service of images alone");
 }
 
 std::vector<std::string> ShippedFontFiles(const std::string& programDirectory) {
@@ -113,6 +116,7 @@ ServiceSettings SettingsOf(const ServeOptions& options, const std::string& progr
   settings.MaxConnections = options.MaxConnections;
   settings.MaxConnectionsPerAddress = options.MaxPerAddress;
   settings.TimeoutSeconds = options.Timeout;
+  settings.Page = !options.NoPage;
   settings.ProgramDirectory = programDirectory;
   // Every shipped font must load: a request may name any of them.
   std::vector<std::string> files = ShippedFontFiles(programDirectory);
@@ -155,7 +159,7 @@ int RunServeCommand(const std::vector<std::string>& arguments, const std::string
                     std::ostream& out, std::ostream& err) {
   CLI::App app(
       "Serve diagrams over HTTP: GET /board.png?fen=..., POST /game.png, /health, "
-      "/metrics.",
+      "/metrics, and at / a page that shows a diagram and writes its URL.",
       "velmora serve");
   ServeOptions options;
   AddOptions(app, options);
