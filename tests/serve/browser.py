@@ -118,12 +118,15 @@ class Browser:
         self.command("Page.addScriptToEvaluateOnNewDocument", session=True, source=script)
 
     def open(self, url, limit=30):
-        """Loads the URL and waits for its load event."""
-        self.events = [event for event in self.events if event.get("method") != "Page.loadEventFired"]
-        self.command("Page.navigate", session=True, url=url)
-        deadline = time.monotonic() + limit
-        while not any(event.get("method") == "Page.loadEventFired" for event in self.events):
-            self.events.append(self._message(deadline))
+        """Loads the URL afresh (also when only its fragment differs from the
+        page's: through a blank page) and waits for its load event."""
+        for address in ("about:blank", url):
+            self.events = [event for event in self.events
+                           if event.get("method") != "Page.loadEventFired"]
+            self.command("Page.navigate", session=True, url=address)
+            deadline = time.monotonic() + limit
+            while not any(event.get("method") == "Page.loadEventFired" for event in self.events):
+                self.events.append(self._message(deadline))
 
     def type(self, selector, text):
         """Focuses the element, selects what it holds and types the text over

@@ -175,24 +175,28 @@
     colour: colourInput,
   };
 
-  function addField(field, parent) {
-    const control = (makers[field.kind] ?? textInput)(field);
-    control.input.id = "option-" + field.name;
-    const label = element("label", { htmlFor: control.input.id, text: field.name });
-    const problem = element("pre", { className: "problem", "aria-live": "polite", id: "problem-" + field.name });
+  // The FEN's field with a button that puts the start position in it.
+  function withStart(control) {
+    const start = element("button", { type: "button", text: table.start.label, title: table.start.text });
+    start.addEventListener("click", () => {
+      control.show(table.start.text);
+      set("fen", table.start.text);
+    });
+    return { ...control, box: element("span", { className: "with-button" }, [control.input, start]) };
+  }
+
+  function addField(name, parent) {
+    const field = byName.get(name);
+    let control = (makers[field.kind] ?? textInput)(field);
+    if (name === "fen" && table.start) control = withStart(control);
+    control.input.id = "option-" + name;
+    const label = element("label", { htmlFor: control.input.id, text: name });
+    const problem = element("pre", { className: "problem", "aria-live": "polite", id: "problem-" + name });
     const parts = field.kind === "switch" ? [control.input, " ", label] : [label, control.box ?? control.input];
     if (field.help) parts.push(element("span", { className: "help", text: field.help }));
     parts.push(problem);
     parent.append(element("div", { className: "field " + field.kind }, parts));
-    controls.set(field.name, { show: control.show, problem, input: control.input });
-    if (field.name === "fen" && table.start) {
-      const start = element("button", { type: "button", text: table.start.label, title: table.start.text });
-      start.addEventListener("click", () => {
-        control.show(table.start.text);
-        set("fen", table.start.text);
-      });
-      control.input.replaceWith(element("span", { className: "with-button" }, [control.input, start]));
-    }
+    controls.set(name, { show: control.show, problem, input: control.input });
   }
 
   function clearProblems() {
@@ -264,8 +268,8 @@
     showProblem(message);
   });
 
-  for (const field of table.position) addField(field, document.getElementById("position"));
-  for (const field of table.options) addField(field, document.getElementById("looks"));
+  for (const field of table.position) addField(field.name, document.getElementById("position"));
+  for (const field of table.options) addField(field.name, document.getElementById("looks"));
   addLink("URL", (url) => url);
   addLink("Markdown", (url) => "![](" + url + ")");
   addLink("HTML", (url, fen) => '<img src="' + attribute(url) + '" alt="' + attribute(fen) + '">');

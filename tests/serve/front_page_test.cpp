@@ -1,0 +1,76 @@
+// The front page's table against the board query it describes, and the
+// page's HTML holding it safely.
+#include "serve/front_page.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "velmora/error.h"
+
+namespace velmora {
+namespace {
+
+std::string LookKey(const std::vector<QueryParameter>& parameters, const ServiceLimits& limits) {
+  std::map<std::string, std::string> canonical;
+  return ParseLook(parameters, limits, "/fonts/", canonical).Key;
+}
+
+TEST(PageOptions, DescribeEveryLookParameterAsTheQueryTakesIt) {
+  const ServiceLimits limits;
+  const std::vector<PageOption> options = PageOptions(limits, "/fonts/");
+  std::map<std::string, std::string> defaults;
+  ParseLook({}, limits, "/fonts/", defaults);
+  std::set<std::string> names;
+  for (const PageOption& option : options) names.insert(option.Name);
+  std::set<std::string> parameters;
+  for (const auto& [name, text] : defaults) parameters.insert(name);
+  EXPECT_EQ(names, parameters);
+  EXPECT_EQ(names.size(), options.size());
+  const std::string plain = LookKey({}, limits);
+  for (const PageOption& option : options) {
+    SCOPED_TRACE(option.Name);
+    EXPECT_TRUE(std::set<std::string>({"switch", "choice", "colour", "number", "text"})
+                    .count(option.Kind));
+    if (!option.Default.empty()) {
+      EXPECT_EQ(LookKey({{option.Name, option.Default}}, limits), plain);
+    }
+    for (const std::string& word : option.Choices) EXPECT_NO_THROW(LookKey({{option.Name, word}}, limits));
+    if (option.Kind == "switch") {
+      EXPECT_NE(LookKey({{option.Name, option.Default == "1" ? "0" : "1"}}, limits), plain);
+    }
+    if (option.Max) {
+      EXPECT_NO_THROW(LookKey({{option.Name, std::to_string(*option.Max)}}, limits));
+      EXPECT_THROW(LookKey({{option.Name, std::to_string(*option.Max + 1)}}, limits), VelmoraError);
+      EXPECT_THROW(LookKey({{option.Name, std::to_string(*option.Min - 1)}}, limits), VelmoraError);
+    }
+  }
+}
+
+TEST(PageOptions, FollowTheServicesLimits) {
+  ServiceLimits limits;
+  limits.Picture.MaxSquareSize = 16;
+  std::map<std::string, PageOption> options;
+  for (PageOption& option : PageOptions(limits, "/fonts/")) options[option.Name] = option;
+  EXPECT_EQ(options["size"].Max, 16);
+  EXPECT_EQ(options["size"].Default, "16");
+  EXPECT_EQ(options["font"].Default, "tolvendi-small");
+}
+
+TEST(PageHtml, KeepsTheTableInsideItsScriptElement) {
+  const std::string hostile = "</script><script>alert(1)</script><!--";
+  std::vector<PageOption> options = {{"caption", "text", {hostile}, hostile, hostile, {}, {}}};
+  const std::string html = PageHtml(options);
+  EXPECT_EQ(html.find(hostile), std::string::npos);
+  EXPECT_NE(html.find("\\u003c/script>\\u003cscript>alert(1)\\u003c/script>\\u003c!--"),
+            std::string::npos);
+  const std::string opening = "<script type=\"application/json\" id=\"table\">";
+  const std::size_t table = html.find(opening);
+  ASSERT_NE(table, std::string::npos);
+  // The table ends where its element does, not before.
+  const std::size_t end = html.find("</script>", table);
+  EXPECT_NE(html.substr(table, end - table).find("\"name\":\"caption\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velmora
