@@ -3,10 +3,13 @@
 # docs/ with the Release build (scripts/setup.sh): one position plain,
 # flipped with marks and arrows (also as SVG, 24 pt a square: the PNG's
 # 320 px at 96 px an inch), on a transparent background, in every theme, and
-# annotated as web diagrams are.
+# annotated as web diagrams are; and the service's front page in headless
+# Chromium (docs/serve-page.png).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+source scripts/packages.sh
+install_packages chromium python3
 
 fen="r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4"
 build/velmora render -s 32 -o docs/velmora-plain.png "$fen"
@@ -25,3 +28,4 @@ build/velmora render -s 48 --theme brown --flip --last-move h5f7 --check auto \
 build/velmora render -s 36 --theme brown --flip --last-move h5f7 --check auto \
   --arrow Gc4f7,Rf7e8 --caption "4. Qxf7#, the scholar's mate" \
   -o docs/velmora-annotated.svg "$mate"
+VELMORA_PROGRAM=build/velmora /usr/bin/python3 scripts/page-picture.py docs/serve-page.png
