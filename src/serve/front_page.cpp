@@ -37,7 +37,7 @@ std::vector<std::string> FontNames() {
 std::vector<PageOption> QueryParameters(std::int32_t maxSize) {
   return {
       {"size", "number", {}, "", "pixels per square", 1, maxSize},
-      {"orientation", "choice", {"white", "black"}, "", "the side at the bottom", {}, {}},
+      {"orientation", "switch", {}, "", "black at the bottom", {}, {}, "black", "white"},
       {"theme",
        "choice",
        Words(ThemeNames()),
@@ -111,6 +111,10 @@ std::string PageTable(const std::vector<PageOption>& options) {
     if (!option.Choices.empty()) row["choices"] = option.Choices;
     if (option.Min) row["min"] = *option.Min;
     if (option.Max) row["max"] = *option.Max;
+    if (option.Kind == "switch") {
+      row["on"] = option.On;
+      row["off"] = option.Off;
+    }
     rows.push_back(std::move(row));
   }
   table["options"] = std::move(rows);

@@ -30,6 +30,8 @@ struct PageOption {
   std::string Help;
   std::optional<std::int32_t> Min;  // a number's bounds
   std::optional<std::int32_t> Max;
+  std::string On = "1";  // a switch's words in the query
+  std::string Off = "0";
 };
 
 // Every look parameter of the board query, in the order the page lists

@@ -30,14 +30,18 @@ TEST(PageOptions, DescribeEveryLookParameterAsTheQueryTakesIt) {
   const std::string plain = LookKey({}, limits);
   for (const PageOption& option : options) {
     SCOPED_TRACE(option.Name);
-    EXPECT_TRUE(std::set<std::string>({"switch", "choice", "colour", "number", "text"})
-                    .count(option.Kind));
+    EXPECT_TRUE(
+        std::set<std::string>({"switch", "choice", "colour", "number", "text"}).count(option.Kind));
     if (!option.Default.empty()) {
       EXPECT_EQ(LookKey({{option.Name, option.Default}}, limits), plain);
     }
-    for (const std::string& word : option.Choices) EXPECT_NO_THROW(LookKey({{option.Name, word}}, limits));
+    for (const std::string& word : option.Choices)
+      EXPECT_NO_THROW(LookKey({{option.Name, word}}, limits));
     if (option.Kind == "switch") {
-      EXPECT_NE(LookKey({{option.Name, option.Default == "1" ? "0" : "1"}}, limits), plain);
+      EXPECT_TRUE(option.Default == option.On || option.Default == option.Off);
+      EXPECT_NE(LookKey({{option.Name, option.Default == option.On ? option.Off : option.On}},
+                        limits),
+                plain);
     }
     if (option.Max) {
       EXPECT_NO_THROW(LookKey({{option.Name, std::to_string(*option.Max)}}, limits));

@@ -125,12 +125,19 @@ class PageInBrowserTest(unittest.TestCase):
           theme.value = "blue";
           theme.dispatchEvent(new Event("change", {bubbles: true}));
           document.querySelector('[data-option="coordinates"]').click();
+          const ink = document.querySelector('input[type="color"][data-option="ink"]');
+          ink.value = "#112233";
+          ink.dispatchEvent(new Event("change", {bubbles: true}));
+          const background = document.querySelector('[data-option="background-mode"]');
+          background.value = "none";
+          background.dispatchEvent(new Event("change", {bubbles: true}));
         })()""")
         self.browser.type('[data-option="size"]', "32")
         self.browser.type('[data-option="squares"]', "e4,Rd5")
         page = self.settled("location.hash.includes('squares=')")
         expected = {"fen": ITALIAN, "theme": "blue", "orientation": "black",
-                    "coordinates": "0", "size": "32", "squares": "e4,Rd5"}
+                    "coordinates": "0", "size": "32", "squares": "e4,Rd5", "ink": "112233",
+                    "background": "none"}
         self.assert_shows_its_query(page, expected)
         self.assertLess(page["width"], before["width"])
         # An address edited by hand (or a link followed) moves the controls.

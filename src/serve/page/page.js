@@ -16,7 +16,7 @@
   const links = [];
   let typing = 0;
 
-  const hexColour = /^#?([0-9a-f]{6})$/i;
+  const hexColour = /^#?([0-9a-f]{6})([0-9a-f]{2})?$/i;
 
   function defaultOf(name) {
     return byName.get(name).default ?? "";
@@ -33,7 +33,9 @@
   }
 
   function set(name, text, { later = false } = {}) {
-    if (same(byName.get(name), text, defaultOf(name))) state.delete(name);
+    const field = byName.get(name);
+    // An emptied number is left to its default.
+    if (same(field, text, defaultOf(name)) || (field.kind === "number" && text === "")) state.delete(name);
     else state.set(name, text);
     clearTimeout(typing);
     if (later) typing = setTimeout(update, typingPause);
@@ -90,10 +92,17 @@
     input.addEventListener("change", () => set(name, input.value));
   }
 
+  // A field of free text; the words the option also takes are offered in a
+  // list under it.
   function textInput(field) {
     const input = element("input", { type: "text", spellcheck: false, "data-option": field.name });
     typed(input, field.name);
-    return { input, show: (text) => { input.value = text; } };
+    const control = { input, show: (text) => { input.value = text; } };
+    if (!field.choices) return control;
+    const list = element("datalist", { id: "words-" + field.name },
+      field.choices.map((word) => element("option", { value: word })));
+    input.setAttribute("list", list.id);
+    return { ...control, box: element("span", { className: "with-list" }, [input, list]) };
   }
 
   function numberInput(field) {
@@ -104,9 +113,12 @@
     return { input, show: (text) => { input.value = text; } };
   }
 
+  // A checkbox, or a menu of the two words of a switch that the query
+  // spells otherwise (orientation: white or black).
   function switchInput(field) {
     const on = field.on ?? "1";
     const off = field.off ?? "0";
+    if (on !== "1" || off !== "0") return choiceInput({ ...field, choices: [off, on] });
     const input = element("input", { type: "checkbox", "data-option": field.name });
     input.addEventListener("change", () => set(field.name, input.checked ? on : off));
     return { input, show: (text) => { input.checked = text === on; } };
@@ -147,7 +159,9 @@
     });
     const modes = [...(field.default ? [] : [["", "(none)"]]), ["colour", "colour"], ...words.map((word) => [word, word])];
     const mode = modes.length > 1 ? menu(field.name + "-mode", modes) : null;
-    const pickedText = () => picker.value.replace(/^#/, "").toUpperCase();
+    // The picker has no opacity: a picked colour keeps the current one's.
+    const opacity = () => /^#?[0-9a-f]{6}([0-9a-f]{2})$/i.exec(valueOf(field.name))?.[1] ?? "";
+    const pickedText = () => picker.value.replace(/^#/, "").toUpperCase() + opacity().toUpperCase();
     picker.addEventListener("input", () => set(field.name, pickedText(), { later: true }));
     picker.addEventListener("change", () => set(field.name, pickedText()));
     if (mode) mode.addEventListener("change", () => set(field.name, mode.value === "colour" ? pickedText() : mode.value));
