@@ -1,6 +1,7 @@
-// The HTTP service on libmicrohttpd: GET and HEAD /board.png, POST
-// /game.png, GET /health and /metrics, the front page (GET /, with
-// /page.js and /page.css) unless turned off, with the errors, entity tags,
+// The HTTP service on libmicrohttpd: GET and HEAD /board.png, /board.svg
+// and /board.pdf, POST /game.png, GET /health and /metrics, the front page
+// (GET /, with /page.js and /page.css) unless turned off, with the
+// errors, entity tags,
 // cache and limits of a service that can face the public. It listens on one
 // address, runs its handlers on a pool of epoll threads of the library's, and
 // draws on at most `Studios` of them at once (StudioPool); a request that
