@@ -206,10 +206,11 @@
     control.input.id = "option-" + name;
     const label = element("label", { htmlFor: control.input.id, text: name });
     const problem = element("pre", { className: "problem", "aria-live": "polite", id: "problem-" + name });
-    const parts = field.kind === "switch" ? [control.input, " ", label] : [label, control.box ?? control.input];
+    const checkbox = control.input.type === "checkbox";
+    const parts = checkbox ? [control.input, " ", label] : [label, control.box ?? control.input];
     if (field.help) parts.push(element("span", { className: "help", text: field.help }));
     parts.push(problem);
-    parent.append(element("div", { className: "field " + field.kind }, parts));
+    parent.append(element("div", { className: "field " + (checkbox ? "checkbox" : field.kind) }, parts));
     controls.set(name, { show: control.show, problem, input: control.input });
   }
 
