@@ -43,8 +43,8 @@
   }
 
   // Percent-escapes what a query value needs, leaving the characters that
-  // FENs and square lists are made of readable; parentheses too, so that the
-  // URL can stand in Markdown.
+  // FENs and square lists are made of readable, and escaping parentheses
+  // too, so that the URL can stand in Markdown.
   function escaped(text) {
     return encodeURIComponent(text)
       .replace(/%2F/g, "/")
@@ -59,7 +59,7 @@
   function query() {
     const parts = [];
     for (const field of fields) {
-      if (field.kind === "position" ? field.required || state.has(field.name) : state.has(field.name)) {
+      if (field.required || state.has(field.name)) {
         parts.push(field.name + "=" + escaped(valueOf(field.name)));
       }
     }
