@@ -46,10 +46,9 @@ int main(int argc, char** argv) {
     auto parsed = velmora::ParseFen(line);
     if (auto* fen = std::get_if<velmora::Fen>(&parsed)) positions.push_back(*fen);
   }
-  velmora::DiagramOptions options;
-  options.Format = velmora::PngFormat::Indexed;
+  const velmora::DiagramOptions options;
   velmora::Renderer renderer(velmora::Font::Load(argv[2]), options);
-  velmora::PngWriter writer(options.Format);
+  velmora::PngWriter writer(velmora::PngFormat::Indexed);
   const std::size_t warmUp = std::strtoul(argv[3], nullptr, 10);
   std::uint64_t counted = 0;
   std::size_t bytes = 0;

@@ -48,12 +48,25 @@ same_picture() {
   cmp -s "$work/expected.png" "$work/$1.png" || fail "$1: not the picture velmora render draws"
 }
 
+# The directory given as the README says, without its "/", and one where no
+# fonts are: an error the program catches and prints.
+without_slash() {
+  "$1" "${fonts%/}" >"$work/without-slash.png" || fail "$1: the directory without its / fails"
+  cmp -s "$work/expected.png" "$work/without-slash.png" || fail "$1: not the picture without the /"
+  local status=0
+  "$1" "$work" >/dev/null 2>"$work/error.txt" || status=$?
+  [ "$status" -eq 1 ] && grep -qxF "diagram: Unable to load font \"$work/fonts/tolvendi/tolvfont.ttf\": \
+No such file or directory" "$work/error.txt" \
+    || fail "$1: no fonts in the directory: status $status, $(cat "$work/error.txt")"
+}
+
 for variant in cmake cmake-static; do
   cmake -S "$work/$variant" -B "$work/$variant/build" -DCMAKE_PREFIX_PATH="$prefix" \
     -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
     >"$work/$variant.log" 2>&1 && cmake --build "$work/$variant/build" >>"$work/$variant.log" 2>&1 \
     || { cat "$work/$variant.log" >&2; fail "$variant: the program does not build"; }
   same_picture "$variant" "$work/$variant/build/diagram"
+  without_slash "$work/$variant/build/diagram"
 done
 ldd "$work/cmake/build/diagram" | grep -F "$prefix/lib/libvelmora.so." >/dev/null \
   || fail "velmora::velmora: not linked to the shared library"

@@ -5,8 +5,9 @@
 // move (w or b), the castling rights (- or letters of KQkq, or file letters
 // as Chess960 FENs write them, each at most once), the en passant square (-
 // or a square on rank 3 or 6) and the two move counts (non-negative decimal
-// numbers). Fields are separated by blanks (spaces or tabs); a FEN of its
-// placement alone is whole. ReadFenLeniently takes any text the way
+// numbers). Fields are separated by blanks (spaces or tabs), and whitespace
+// around the FEN (a line's end, as read from a file, included) is no part
+// of it; a FEN of its placement alone is whole. ReadFenLeniently takes any text the way
 // velmora2 does, for drawing a placement unchecked. Parse once and pass the
 // struct on. All functions are pure and raise nothing but std::bad_alloc.
 #pragma once

@@ -74,7 +74,8 @@ struct CheckMark {
   friend bool operator==(const CheckMark&, const CheckMark&) = default;
 };
 
-// How the PNG file of a picture is written.
+// How the PNG file of a picture is written (the PngWriter's, which alone
+// decides it).
 enum class PngFormat {
   Rgba,     // 8-bit RGBA
   Indexed,  // a palette of the picture's colours; RGBA when it has more than 256
@@ -109,10 +110,8 @@ struct DiagramOptions {
   // One line under the board, in a band one square high; AutoCaption says
   // whose move it is. Empty: no caption, no band.
   std::string Caption;
-  std::string CaptionFont;  // the text face's file; empty: the shipped one (FindFont of "caption")
-  PngFormat Format = PngFormat::Rgba;
-  std::int32_t Dpi = 0;  // a pHYs chunk of this many dots per inch; 0: none
-  bool Grey = false;     // a greyscale PNG when every pixel is grey
+  std::string
+      CaptionFont;  // the text face's file (FindCaptionFont); loaded when there is a caption
 
   friend bool operator==(const DiagramOptions&, const DiagramOptions&) = default;
 };
@@ -162,8 +161,16 @@ VELMORA_API CheckMark ParseCheck(std::string_view text);
 // with ", auto or none" at its end.
 VELMORA_API PieceFill ParsePieceFill(std::string_view text);
 
+// A switch as a query or a file writes it: 1, 0, true or false (any
+// letter case). Raises "'<text>' is not a switch: 1, 0, true or false".
+VELMORA_API bool ParseSwitch(std::string_view text);
+
 // Dots per inch as decimal digits, 1 to 100000. Raises "'<text>' is not a
 // resolution in dots per inch, 1 to 100000".
 VELMORA_API std::int32_t ParseDpi(std::string_view text);
+
+// Raises the range error "Resolution N is out of range 1 to 100000" unless
+// dpi is 0 (none) or in that range.
+VELMORA_API void CheckDpi(std::int32_t dpi);
 
 }  // namespace velmora

@@ -33,23 +33,29 @@ enum class PngCompressor { Zlib, Libdeflate };
 struct PngPrint {
   std::int32_t Dpi = 0;
   bool Grey = false;
+
+  friend bool operator==(const PngPrint&, const PngPrint&) = default;
 };
 
 class VELMORA_API PngWriter {
  public:
-  // Raises "Out of memory" (out-of-memory error) when the compressor cannot
-  // be had.
+  // The compressor is made when the first file needs it.
   explicit PngWriter(PngFormat format = PngFormat::Rgba,
                      PngCompressor compressor = PngCompressor::Libdeflate, PngPrint print = {});
   PngWriter(const PngWriter&) = delete;
   PngWriter& operator=(const PngWriter&) = delete;
   ~PngWriter();
 
+  // The form every file of the writer takes: it alone decides it, for the
+  // Renderer's files too.
+  PngFormat Format() const;
+  PngPrint Print() const;
+
   // The whole file of the pixels, valid until the next Encode or the
   // writer's end. The view is read, never changed; width and height at
   // least 1. Raises the write error "the compressed picture is larger than
   // one PNG chunk holds" when the image data exceeds 2^31 - 1 bytes, and
-  // "Out of memory" (out-of-memory error).
+  // "Out of memory" (out-of-memory error), the compressor's included.
   const std::vector<std::uint8_t>& Encode(const PixelView& pixels);
 
  private:

@@ -70,9 +70,11 @@ class VELMORA_API Renderer {
   // width needs"). Every pixel of target is written.
   void Render(const Fen& position, const PixelView& target);
 
-  // The PNG file of the last picture drawn, in the options' Format: a
-  // picture composed of the style's tiles is written indexed by the tiles'
-  // own encoder, without counting its colours; any other by writer's Encode
+  // The PNG file of the last picture drawn, in the writer's form (its
+  // format and print data): an indexed picture composed of the style's
+  // tiles is written by the tiles' own encoder, without counting its
+  // colours, with or without a resolution (the same image data either way);
+  // a grey picture asked for in grey, and any other, by writer's Encode
   // (for which the last target must still be there). Valid until the next
   // call. Raises writer's errors.
   const std::vector<std::uint8_t>& Png(PngWriter& writer);

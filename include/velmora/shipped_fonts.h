@@ -26,14 +26,19 @@ inline constexpr ShippedFont ShippedFonts[] = {
 // directory.
 inline constexpr char CaptionFontFile[] = "fonts/caption/DejaVuSans.ttf";
 
-// The caption face's file in directory (which ends in "/").
+// directory is the one the fonts are installed in, holding fonts/ (the
+// programs' directory), with or without a "/" at its end; "" is the
+// current one.
+
+// The caption face's file in directory.
 VELMORA_API std::string FindCaptionFont(const std::string& directory);
 
-// The file to load for font: a shipped font's name gives its file in
-// directory (which ends in "/"); any other value is a path, taken as it is
-// when something other than a directory is there, else, when relative, in
-// directory when something other than a directory is there. A path found nowhere is returned as
-// given, for the loading error to name. Reads nothing but the file system's entries; no errors.
+// The file to load for font: a shipped font's name, in any letter case,
+// gives its file in directory; any other value is a path, taken as it is when something other
+// than a directory is there, else, when relative, in directory when
+// something other than a directory is there. A path found nowhere is
+// returned as given, for the loading error to name. Reads nothing but the
+// file system's entries; no errors.
 VELMORA_API std::string FindFont(const std::string& font, const std::string& directory);
 
 }  // namespace velmora

@@ -1,5 +1,6 @@
 #include "base/file_descriptor.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,6 +42,26 @@ int WriteAll(int fd, const void* bytes, std::size_t count) {
     count -= static_cast<std::size_t>(written);
   }
   return 0;
+}
+
+int WriteAllWithoutSigpipe(int fd, const void* bytes, std::size_t count) {
+  sigset_t pipeSignal;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  sigset_t previous;
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
+  sigset_t pending;
+  sigpending(&pending);
+  const bool pendingBefore = sigismember(&pending, SIGPIPE) == 1;
+  const int error = WriteAll(fd, bytes, count);
+  if (error == EPIPE && !pendingBefore) {
+    // The write's own signal, sent to this thread: taken back before the
+    // mask is restored, so that it is never delivered.
+    const timespec now{};
+    while (::sigtimedwait(&pipeSignal, nullptr, &now) == -1 && errno == EINTR) {}
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return error;
 }
 
 int ReadAll(int fd, std::string& out) {

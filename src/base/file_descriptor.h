@@ -36,6 +36,12 @@ class FileDescriptor {
 // took nothing).
 int WriteAll(int fd, const void* bytes, std::size_t count);
 
+// WriteAll with SIGPIPE held back in the calling thread: a pipe or FIFO
+// whose reader went away ends the write with EPIPE instead of ending the
+// process, whatever the program does with the signal. A SIGPIPE that was
+// pending before is left pending.
+int WriteAllWithoutSigpipe(int fd, const void* bytes, std::size_t count);
+
 // Appends everything up to the end of the file to out; 0 when done, else the
 // errno.
 int ReadAll(int fd, std::string& out);

@@ -131,16 +131,19 @@ int CreateTemporaryFile(int directoryFd, const std::string& directoryPart, const
   return EEXIST;
 }
 
-bool IsTemporaryFileName(std::string_view name) {
+std::optional<std::string_view> TemporaryFileTarget(std::string_view name) {
   constexpr std::size_t Random = 8;
   const std::size_t suffix = std::string_view(TemporarySuffix).size();
   if (name.size() < 3 + Random + suffix || name.front() != '.' ||
       !name.ends_with(TemporarySuffix)) {
-    return false;
+    return std::nullopt;
   }
-  const std::string_view random = name.substr(name.size() - suffix - Random, Random);
-  return name[name.size() - suffix - Random - 1] == '.' &&
-         std::all_of(random.begin(), random.end(), IsAlphanumeric);
+  const std::size_t randomStart = name.size() - suffix - Random;
+  const std::string_view random = name.substr(randomStart, Random);
+  if (name[randomStart - 1] != '.' || !std::all_of(random.begin(), random.end(), IsAlphanumeric)) {
+    return std::nullopt;
+  }
+  return name.substr(1, randomStart - 2);
 }
 
 void FileReplacement::Temporary::Remove() {

@@ -21,7 +21,10 @@
 //   runs as root, its owner and group; a file that was not there is created
 //   with mode 0666 less the umask.
 // - A file that is not a regular file (a device such as /dev/null, a FIFO)
-//   has no content to replace and is written in place.
+//   has no content to replace and is written in place. A FIFO is opened for
+//   writing only, so that the writer is never its reader: one that nobody
+//   reads fails at once ("no process reads the FIFO"), and one whose reader
+//   goes away fails the write (EPIPE, never SIGPIPE).
 // - So is a file the directory does not let be replaced (the user may write
 //   the file but not the directory, a sticky directory holding another
 //   user's file, a file mounted over a name): it is emptied only once the
@@ -112,7 +115,9 @@ void ReplaceFile(const std::string& path, std::string_view bytes);
 int CreateTemporaryFile(int directoryFd, const std::string& directoryPart, const std::string& name,
                         mode_t mode, FileDescriptor& fd, std::string& path);
 
-// Whether a file name has the form of a temporary file's.
-bool IsTemporaryFileName(std::string_view name);
+// The part of the name a temporary file keeps, when the file name has the
+// exact form of a temporary file's (".<kept>.<eight letters or digits>.tmp",
+// kept not empty); nothing for any other name.
+std::optional<std::string_view> TemporaryFileTarget(std::string_view name);
 
 }  // namespace velmora

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,9 +11,26 @@
 
 namespace velmora {
 
+namespace {
+
+bool IsFifo(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
+}
+
+}  // namespace
+
 std::optional<LockedFile> LockedFile::OpenExisting(const std::string& path) {
-  FileDescriptor fd(::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+  // Write-only: a FIFO opened for reading too would have a reader for as
+  // long as the writer lives, so that its bytes would go nowhere, or fill
+  // the pipe and block for ever, without a failure.
+  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!fd.IsOpen() && errno == ENOENT) return std::nullopt;
+  if (!fd.IsOpen() && errno == ENXIO && IsFifo(path)) {
+    throw VelmoraError(ErrorKind::FileCreation,
+                       messages::FileMessage(messages::UnableToCreateFile, path,
+                                             messages::NoFifoReader));
+  }
   if (!fd.IsOpen()) RaiseCreationError(path, errno);
   if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) RaiseCreationError(path, errno);
   return LockedFile(std::move(fd));
@@ -28,7 +46,9 @@ void LockedFile::Empty() {
 }
 
 void LockedFile::Write(const std::uint8_t* bytes, std::size_t count) {
-  if (const int error = WriteAll(fd_.Get(), bytes, count); error != 0) RaiseWriteError(error);
+  if (const int error = WriteAllWithoutSigpipe(fd_.Get(), bytes, count); error != 0) {
+    RaiseWriteError(error);
+  }
 }
 
 void LockedFile::Write(std::string_view bytes) {

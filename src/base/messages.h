@@ -21,6 +21,7 @@ inline constexpr char CouldNotCreateDirectory[] = "Could not create directory";
 inline constexpr char NotARegularFile[] = "Not a regular file";
 inline constexpr char UnableToLoadFont[] = "Unable to load font";
 inline constexpr char UnableToWriteFile[] = "Unable to write file";
+inline constexpr char NoFifoReader[] = "no process reads the FIFO";
 
 // <what> "<path>": <the system's text for error>
 std::string FileMessage(const char* what, const std::string& path, int error);

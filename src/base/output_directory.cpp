@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "base/error.h"
 #include "base/file_errors.h"
@@ -53,6 +55,15 @@ bool IsStale(int directoryFd, const char* name, std::time_t before) {
   return fd.IsOpen() && ::flock(fd.Get(), LOCK_EX | LOCK_NB) == 0 &&
          ::fstat(fd.Get(), &opened) == 0 && opened.st_ino == status.st_ino &&
          opened.st_dev == status.st_dev;
+}
+
+// Whether the name is that of a temporary file for a name with one of the
+// extensions and something before it.
+bool IsTemporaryOfKind(std::string_view name, std::span<const std::string_view> extensions) {
+  const std::optional<std::string_view> target = TemporaryFileTarget(name);
+  return target && std::any_of(extensions.begin(), extensions.end(), [&](std::string_view end) {
+           return target->size() > end.size() && target->ends_with(end);
+         });
 }
 
 }  // namespace
@@ -105,7 +116,8 @@ void OutputDirectory::Replace(const std::string& name, std::string_view bytes) c
   if (const int error = temporary.Fd.Close(); error != 0) raiseWriteError(error);
 }
 
-std::size_t OutputDirectory::RemoveStaleTemporaries(std::time_t before) const {
+std::size_t OutputDirectory::RemoveStaleTemporaries(
+    std::time_t before, std::span<const std::string_view> extensions) const {
   // A descriptor of its own, which the listing owns and closes.
   const int listed = ::openat(fd_.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listed < 0) return 0;
@@ -116,7 +128,10 @@ std::size_t OutputDirectory::RemoveStaleTemporaries(std::time_t before) const {
   }
   std::size_t removed = 0;
   while (const dirent* entry = ::readdir(directory.get())) {
-    if (!IsTemporaryFileName(entry->d_name) || !IsStale(fd_.Get(), entry->d_name, before)) continue;
+    if (!IsTemporaryOfKind(entry->d_name, extensions) ||
+        !IsStale(fd_.Get(), entry->d_name, before)) {
+      continue;
+    }
     if (::unlinkat(fd_.Get(), entry->d_name, 0) == 0) ++removed;
   }
   return removed;

@@ -11,13 +11,15 @@
 //   there passes its permission bits on. A name nothing is at gets its file
 //   through LinkNewFile (new_file.h) where the file system allows, which
 //   costs a third less and leaves no temporary file even when killed.
-// - Temporary files of that form older than a given time, which no writer
-//   holds locked, are what a killed writer left; RemoveStaleTemporaries
-//   removes them.
+// - Temporary files of that form for the kinds of file a program writes
+//   there, older than a given time, which no writer holds locked, are what
+//   a killed writer left; RemoveStaleTemporaries removes them, and nothing
+//   else, however alike.
 // Safe for several threads at once; the descriptor is read-only state.
 #pragma once
 
 #include <ctime>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -48,9 +50,12 @@ class OutputDirectory {
   // it was and the temporary file removed.
   void Replace(const std::string& name, std::string_view bytes) const;
 
-  // Removes the temporary files of Replace's form whose last change is
-  // before the time and that no writer holds locked; how many it removed.
-  std::size_t RemoveStaleTemporaries(std::time_t before) const;
+  // Removes the regular files of exactly the form of Replace's temporary
+  // files for a name ending in one of the extensions (".<name>.png.<eight
+  // letters or digits>.tmp" for ".png"), whose last change is before the
+  // time and that no writer holds locked; how many it removed.
+  std::size_t RemoveStaleTemporaries(std::time_t before,
+                                     std::span<const std::string_view> extensions) const;
 
  private:
   std::string path_;

@@ -19,6 +19,7 @@
 #include "base/stop_signals.h"
 #include "cli/batch_progress.h"
 #include "cli/batch_source.h"
+#include "velmora/drawer.h"
 #include "velmora/error.h"
 #include "velmora/font.h"
 
@@ -49,17 +50,17 @@ struct Batch {
 // What a worker keeps from one picture to the next; made when first needed,
 // and again after memory ran out.
 struct WorkerState {
-  std::optional<PictureDrawer> Drawer;
+  std::optional<DiagramDrawer> Drawer;
 
   void Drop() { Drawer.reset(); }
 };
 
 // Draws and writes one entry, or says why not.
 LineResult DrawEntry(WorkerState& state, const Batch& batch, const BatchEntry& entry) {
-  const std::string name = entry.Name + FormatExtension(batch.Request.Look.Format);
+  const ResolvedRequest& look = batch.Request.Look;
+  const std::string name = entry.Name + OutputExtension(look.Format);
   if (batch.Request.SkipExisting && batch.Directory.HoldsFile(name)) return {Outcome::Skipped, {}};
-  const RenderRequest& look = batch.Request.Look;
-  const PositionOrProblem position = PositionOf(entry.Position, look.Options, look.Lenient);
+  const PositionOrProblem position = PositionOf(entry.Position, look);
   if (!position.Position) return {Outcome::Failed, position.Problem};
   if (!state.Drawer) state.Drawer.emplace(batch.Typeface, look);
   const std::vector<std::uint8_t> bytes = state.Drawer->Draw(*position.Position);
@@ -186,16 +187,12 @@ unsigned WorkersWithin(unsigned jobs, std::uint64_t maxMemory, std::uint64_t wor
 }
 
 int RunBatch(const BatchRequest& request, std::ostream& err) {
-  if (const auto problem = FormatProblem(request.Look)) {
-    err << "velmora: " << *problem << '\n';
-    return UsageStatus;
-  }
   const std::time_t started = std::time(nullptr);
   const std::unique_ptr<InputFile> input = OpenInput(request.Input);
   const std::shared_ptr<const Font> font = Font::Load(request.Look.Options.Font);
   const unsigned jobs = WorkersToRun(request, err);
   const OutputDirectory directory(request.Directory);
-  directory.RemoveStaleTemporaries(started);
+  directory.RemoveStaleTemporaries(started, OutputExtensions());
 
   BatchSource source(input->Stream(), request.Part);
   const StopSignals signals([&source, &input](int) {

@@ -1,6 +1,6 @@
 // `velmora batch`: every line of an input (batch_input.h) drawn into a
 // directory, by worker threads that share one Font and each own a
-// PictureDrawer (for PNG a Renderer, with its FreeType face and glyph cache,
+// DiagramDrawer (for PNG a Renderer, with its FreeType face and glyph cache,
 // and a PngWriter), and take the next line when they are free. A line that cannot be drawn or
 // written, out of memory included, is reported as "INPUT:LINE: reason" and the others go on.
 // Pictures are entries of the directory, replaced whole (base/output_directory.h); the temporary
@@ -22,7 +22,7 @@
 namespace velmora {
 
 struct BatchRequest {
-  RenderRequest Look;     // the style and checks of every line; Fen and Output unused
+  ResolvedRequest Look;   // the style and checks of every line
   std::string Input;      // a file, or StandardOutputName ("-") for standard input
   std::string Directory;  // created when missing
   unsigned Jobs = 1;      // worker threads, at least 1
@@ -49,8 +49,7 @@ std::uint64_t DefaultMaxMemory();
 unsigned WorkersWithin(unsigned jobs, std::uint64_t maxMemory, std::uint64_t workerMemory);
 
 // The exit status: 0 when every line of the shard was written or skipped,
-// 1 when any failed, 2 for options that do not go with the format, 128 +
-// the signal's number when stopped by one. Raises
+// 1 when any failed, 128 + the signal's number when stopped by one. Raises
 // "Unable to open file ..." (file-open error) for an input that cannot be
 // read (also later, when a read fails), "Could not create directory ..."
 // (input/output error), "Unable to load font ..." (file-open error) and the

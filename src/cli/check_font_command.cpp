@@ -77,7 +77,7 @@ std::string Summary(const Tally& tally, bool measured, int codes) {
   if (measured) {
     text += "; " + std::to_string(tally.Fitting) + " of " + std::to_string(codes) +
             " glyphs fit the em square, " + std::to_string(tally.OneEm) +
-            " have an advance of one em";
+            (tally.OneEm == 1 ? " has" : " have") + " an advance of one em";
   }
   return text;
 }

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <span>
 #include <thread>
 
 #include "base/exit_status.h"
@@ -20,10 +22,10 @@
 #include "settings/settings.h"
 #include "velmora/color.h"
 #include "velmora/error.h"
+#include "velmora/option_table.h"
 #include "velmora/options.h"
+#include "velmora/request.h"
 #include "velmora/shipped_fonts.h"
-#include "velmora/square.h"
-#include "velmora/theme.h"
 #include "velmora/version.h"
 
 namespace velmora {
@@ -33,50 +35,31 @@ namespace {
 constexpr char Prefix[] = "velmora: ";
 constexpr char Version[] = "velmora " VELMORA_VERSION;
 constexpr char DefaultOutput[] = "diagram.png";
-// Points a square: a common book diagram, 200 pt with the frame.
-constexpr std::int32_t DefaultVectorSize = 20;
 constexpr unsigned MaxJobs = 1024;
-constexpr char PrintTheme[] = "print";
 constexpr char PngExtension[] = ".png";
 
-// A settings colour as the options write it.
-std::string ColourOption(std::int32_t colour) {
-  return ColorText(ColorFromRgb(static_cast<std::uint32_t>(colour)));
-}
+// The texts of the option table's rows as given on the command line, by
+// row: CLI11 writes into them, so they stay where they are.
+struct LookTexts {
+  LookTexts()
+      : Texts(LookOptions().size()),
+        Lists(LookOptions().size()),
+        On(std::make_unique<bool[]>(LookOptions().size())),
+        Off(std::make_unique<bool[]>(LookOptions().size())) {}
+
+  std::vector<std::string> Texts;
+  std::vector<std::vector<std::string>> Lists;
+  std::unique_ptr<bool[]> On;   // a switch's flag
+  std::unique_ptr<bool[]> Off;  // a switch's off flag
+};
 
 // What the render options hold as given, before the settings file and the
 // defaults fill in the rest.
 struct RenderOptions {
   std::string Fen;
   std::string Output = DefaultOutput;
-  std::string Size = std::to_string(DefaultSize);
-  std::string Font = DefaultFontName;
-  std::string Ink = ColourOption(DefaultText);
-  std::string Background = ColourOption(DefaultBackground);
-  bool Flip = false;
-  bool NoCoordinates = false;
-  bool NoFrame = false;
-  std::vector<std::string> Marks;
-  std::string MarkColour = ColorText(DefaultMarkColor);
-  std::vector<std::string> Arrows;
-  std::string ArrowColour = ColorText(DefaultArrowColor);
-  bool SideToMove = false;
-  std::string Theme = PrintTheme;
-  std::string Light;
-  std::string Dark;
-  std::string PieceFill = "auto";
-  std::string LastMove;
-  std::string LastMoveColour = ColorText(DefaultLastMoveColor);
-  std::string Check;
-  std::string CheckColour = ColorText(DefaultCheckColor);
-  std::string Caption;
-  std::string Dpi;
-  bool Grey = false;
   std::string Config;
-  bool Compact = false;
-  bool Rgba = false;
-  bool Lenient = false;
-  std::string Format;  // empty: taken from the output's extension
+  LookTexts Look;
 };
 
 struct BatchOptions {
@@ -131,200 +114,110 @@ Settings ConfiguredSettings(const std::string& path) {
   }
 }
 
-// The font to find: as given on the command line or in the settings file;
-// else the default, or below 24 px a square the small design, which stays
-// clean there.
-std::string FontNameOf(const RenderOptions& options, bool given, const Settings& settings,
-                       std::int32_t squareSize) {
-  if (given) return options.Font;
-  if (!options.Config.empty()) return settings.Font;
-  return DefaultFontFor(squareSize);
+// The row's name on the command line.
+std::string FlagOf(const LookOption& option) {
+  return std::string(option.Flag.empty() ? option.OffFlag : option.Flag);
 }
 
-// The request of the options given to command, render or batch.
+// The rows given on the command line applied to the request.
+void ApplyGiven(const LookTexts& texts, const CLI::App& command, DiagramRequest& request) {
+  const std::span<const LookOption> rows = LookOptions();
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    const LookOption& option = rows[row];
+    if (option.Kind == OptionKind::Switch) {
+      if (texts.On[row]) ApplyOption(option, request, "1");
+      if (texts.Off[row]) ApplyOption(option, request, "0");
+    } else if (option.List && !texts.Lists[row].empty()) {
+      std::string joined;
+      for (const std::string& item : texts.Lists[row]) joined += (joined.empty() ? "" : ",") + item;
+      ApplyOption(option, request, joined);
+    } else if (!option.Flag.empty() && command.count(std::string(option.Flag)) > 0) {
+      ApplyOption(option, request, texts.Texts[row]);
+    }
+  }
+}
+
+// The settings file's look under what the command line gives: its colours
+// under the theme's, its font and (in pixels) its size unless given.
+void ApplySettings(const Settings& settings, DiagramRequest& request) {
+  const auto colour = [](std::int32_t rgb) {
+    return ColorFromRgb(static_cast<std::uint32_t>(rgb));
+  };
+  request.Options.Ink = colour(settings.Text);
+  request.Options.Background = colour(settings.Background);
+  request.SquareFallback = {colour(settings.LightSquare), colour(settings.DarkSquare)};
+  if (!request.Font) request.Font = settings.Font;
+  if (request.Size || IsVector(request.Format)) return;
+  try {
+    CheckSquareSize(settings.Size);
+  } catch (const VelmoraError& failure) {
+    throw ConfigError(failure);
+  }
+  request.Size = settings.Size;
+}
+
+// The resolved request of the options given to render or batch, its format
+// the path's unless --format is given.
+ResolvedRequest LookOf(const LookTexts& texts, const std::string& config, const CLI::App& command,
+                       OutputFormat format, const std::string& programDirectory) {
+  DiagramRequest request;
+  request.Format = format;
+  ApplyGiven(texts, command, request);
+  if (!config.empty()) ApplySettings(ConfiguredSettings(config), request);
+  try {
+    return Resolve(request, programDirectory);
+  } catch (const OptionError& error) {
+    throw VelmoraError(error.Kind(),
+                       FlagOf(*OptionOfField(error.Field())) + ": " + error.Message());
+  }
+}
+
 RenderRequest RequestOf(const RenderOptions& options, const CLI::App& command,
                         const std::string& programDirectory) {
-  Settings settings;
-  settings.Font = DefaultFontName;
-  if (!options.Config.empty()) settings = ConfiguredSettings(options.Config);
-  const auto given = [&command](const char* option) { return command.count(option) > 0; };
-
   RenderRequest request;
   request.Fen = options.Fen;
   request.Output = options.Output;
-  request.Lenient = options.Lenient;
-  request.Format = given("--format") ? ParsePictureFormat(options.Format)
-                                     : FormatOfPath(options.Output);
-  DiagramOptions& look = request.Options;
-  if (given("--size")) {
-    look.SquareSize = ParseSquareSize(options.Size);
-  } else if (request.Format != PictureFormat::Png) {
-    // A settings file's size is in pixels.
-    look.SquareSize = DefaultVectorSize;
-  } else {
-    look.SquareSize = settings.Size;
-    try {
-      CheckSquareSize(look.SquareSize);
-    } catch (const VelmoraError& failure) {
-      throw ConfigError(failure);
-    }
-  }
-  look.Font =
-      FindFont(FontNameOf(options, given("--font"), settings, look.SquareSize), programDirectory);
-  const auto settingsColour = [](std::int32_t colour) {
-    return ColorFromRgb(static_cast<std::uint32_t>(colour));
-  };
-  look.Ink = settingsColour(settings.Text);
-  look.Background = settingsColour(settings.Background);
-  if (given("--theme")) ApplyTheme(look, options.Theme);
-  if (given("--ink")) look.Ink = ParseColor(options.Ink);
-  if (given("--background")) look.Background = ParseBackground(options.Background);
-  if (given("--light") || given("--dark")) {
-    SquareColors squares = look.Squares.value_or(
-        SquareColors{settingsColour(settings.LightSquare), settingsColour(settings.DarkSquare)});
-    if (given("--light")) squares.Light = ParseColor(options.Light);
-    if (given("--dark")) squares.Dark = ParseColor(options.Dark);
-    look.Squares = squares;
-  }
-  look.WhitePieceFill = ParsePieceFill(options.PieceFill);
-  look.Flip = options.Flip;
-  look.Coordinates = !options.NoCoordinates;
-  look.Frame = !options.NoFrame;
-  for (const std::string& mark : options.Marks) look.Marks.push_back(ParseMark(mark));
-  look.MarkColor = ParseColor(options.MarkColour);
-  for (const std::string& arrow : options.Arrows) look.Arrows.push_back(ParseArrow(arrow));
-  look.ArrowColor = ParseColor(options.ArrowColour);
-  if (given("--last-move")) look.LastMove = ParseMove(options.LastMove);
-  look.LastMoveColor = ParseColor(options.LastMoveColour);
-  if (given("--check")) look.Check = ParseCheck(options.Check);
-  look.CheckColor = ParseColor(options.CheckColour);
-  look.SideToMove = options.SideToMove;
-  look.Caption = options.Caption;
-  look.CaptionFont = FindCaptionFont(programDirectory);
-  // A PNG is indexed unless RGBA is asked for; a vector file is neither,
-  // and asking for a compact one is an error (FormatProblem).
-  const bool indexed = request.Format == PictureFormat::Png ? !options.Rgba : options.Compact;
-  look.Format = indexed ? PngFormat::Indexed : PngFormat::Rgba;
-  if (given("--dpi")) look.Dpi = ParseDpi(options.Dpi);
-  look.Grey = options.Grey;
+  request.Look = LookOf(options.Look, options.Config, command, OutputFormatOfPath(options.Output),
+                        programDirectory);
   return request;
 }
 
-// The options of how a diagram looks, which render and batch share.
-void AddLookOptions(CLI::App* render, RenderOptions& options) {
-  render
-      ->add_option("-s,--size", options.Size,
-                   "Pixels per square, 1 to 3276; points for SVG and PDF, 20 unless given")
-      ->type_name("PX|PT")
-      ->check(TextCheck([](const std::string& text) { return ParseSquareSize(text); }))
-      ->capture_default_str();
-  render
-      ->add_option("-f,--font", options.Font,
-                   "A TrueType diagram font: a path, or tolvendi, tolvendi-serif, tolvendi-sans, "
-                   "tolvendi-small; without it, tolvendi-small below 24 px a square")
-      ->type_name("FONT")
-      ->capture_default_str();
-  render
-      ->add_option("--theme", options.Theme,
-                   "The board's colours: " + ThemeNames() + "; print is the font's own squares")
-      ->type_name("NAME")
-      ->check(TextCheck([](const std::string& text) {
-        DiagramOptions look;
-        ApplyTheme(look, text);
-      }))
-      ->capture_default_str();
-  render->add_option("--light", options.Light, "Solid light squares of this colour")
-      ->type_name("COLOR")
-      ->check(TextCheck(ParseColor));
-  render->add_option("--dark", options.Dark, "Solid dark squares of this colour")
-      ->type_name("COLOR")
-      ->check(TextCheck(ParseColor));
-  render
-      ->add_option("--piece-fill", options.PieceFill,
-                   "The inside of white pieces: a colour, none, or auto (white on solid squares)")
-      ->type_name("COLOR|none|auto")
-      ->check(TextCheck(ParsePieceFill))
-      ->capture_default_str();
-  render->add_option("--ink", options.Ink, "The colour of every glyph")
-      ->type_name("COLOR")
-      ->check(TextCheck(ParseColor))
-      ->capture_default_str();
-  render->add_option("--background", options.Background, "Behind the glyphs; none is transparent")
-      ->type_name("COLOR|none")
-      ->check(TextCheck(ParseBackground))
-      ->capture_default_str();
-  render->add_flag("--flip", options.Flip, "Black at the bottom");
-  render->add_flag("--no-coordinates", options.NoCoordinates,
-                   "The frame without rank and file labels");
-  CLI::Option* noFrame = render->add_flag("--no-frame", options.NoFrame, "The 8 x 8 board alone");
-  render
-      ->add_option("--mark", options.Marks,
-                   "Squares to fill beneath their glyphs, such as e4,d5; a colour letter G, R, B "
-                   "or Y in front gives one its own colour, as in Re4")
-      ->type_name("SQUARES")
-      ->delimiter(',')
-      ->allow_extra_args(false)
-      ->check(TextCheck(ParseMark));
-  render->add_option("--mark-color", options.MarkColour, "The colour of marked squares")
-      ->type_name("COLOR")
-      ->check(TextCheck(ParseColor))
-      ->capture_default_str();
-  render
-      ->add_option("--arrow", options.Arrows,
-                   "Arrows over the pieces, such as e2e4,g8f6, or circles on one square, such as "
-                   "e4; a colour letter G, R, B or Y in front gives one its own colour, as in "
-                   "Ge2e4,Rh7")
-      ->type_name("MOVES")
-      ->delimiter(',')
-      ->allow_extra_args(false)
-      ->check(TextCheck(ParseArrow));
-  render->add_option("--arrow-color", options.ArrowColour, "The colour of arrows")
-      ->type_name("COLOR")
-      ->check(TextCheck(ParseColor))
-      ->capture_default_str();
-  render
-      ->add_option("--last-move", options.LastMove,
-                   "Fill both squares of the last move, in UCI such as e2e4 or e7e8q")
-      ->type_name("MOVE")
-      ->check(TextCheck(ParseMove));
-  render->add_option("--last-move-color", options.LastMoveColour, "The colour of the last move")
-      ->type_name("COLOR")
-      ->check(TextCheck(ParseColor))
-      ->capture_default_str();
-  render
-      ->add_option("--check", options.Check,
-                   "A red glow beneath the king in check: its square, or auto for the side to "
-                   "move's king when the placement shows it attacked")
-      ->type_name("SQUARE|auto")
-      ->check(TextCheck(ParseCheck));
-  render->add_option("--check-color", options.CheckColour, "The colour of the check's glow")
-      ->type_name("COLOR")
-      ->check(TextCheck(ParseColor))
-      ->capture_default_str();
-  render
-      ->add_option("--caption", options.Caption,
-                   "One line under the board; auto says whose move it is, from the FEN")
-      ->type_name("TEXT");
-  render
-      ->add_flag("--side-to-move", options.SideToMove,
-                 "A mark in the frame beside rank 1 (white to move) or rank 8 (black)")
-      ->excludes(noFrame);
-  render
-      ->add_option("--config", options.Config,
+// Text options check their values as they are parsed, with the library's
+// messages.
+CLI::Validator RowCheck(const LookOption& option) {
+  return TextCheck([&option](const std::string& text) {
+    DiagramRequest scratch;
+    ApplyOption(option, scratch, text);
+  });
+}
+
+// The options of how a diagram looks, which render and batch share: the
+// option table's rows, and the settings file.
+void AddLookOptions(CLI::App* command, LookTexts& texts, std::string& config) {
+  const std::span<const LookOption> rows = LookOptions();
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    const LookOption& option = rows[row];
+    const std::string help(option.Help);
+    std::string names(option.Flag);
+    if (!option.ShortFlag.empty()) names = std::string(option.ShortFlag) + "," + names;
+    if (option.Kind == OptionKind::Switch) {
+      if (!option.Flag.empty()) command->add_flag(names, texts.On[row], help);
+      if (!option.OffFlag.empty()) {
+        command->add_flag(std::string(option.OffFlag), texts.Off[row], std::string(option.OffHelp));
+      }
+      continue;
+    }
+    CLI::Option* added = option.List ? command->add_option(names, texts.Lists[row], help)
+                                           ->delimiter(',')
+                                           ->allow_extra_args(false)
+                                     : command->add_option(names, texts.Texts[row], help);
+    added->type_name(std::string(option.ValueName))->check(RowCheck(option));
+    if (!option.Default.empty()) added->default_str(std::string(option.Default));
+  }
+  command
+      ->add_option("--config", config,
                    "Read font, size, background and text from a velmora2 settings file")
       ->type_name("FILE");
-  render->add_flag("--rgba", options.Rgba, "An 8-bit RGBA PNG instead of the indexed-colour one");
-  render->add_flag("--compact", options.Compact, "An indexed-colour PNG (the default)");
-  render->add_option("--dpi", options.Dpi, "The resolution for print, written in the PNG")
-      ->type_name("N")
-      ->check(TextCheck(ParseDpi));
-  render->add_flag("--grey", options.Grey, "A greyscale PNG when every pixel is grey");
-  render->add_flag("--lenient", options.Lenient, "Draw the placement unchecked, as velmora2 does");
-  render
-      ->add_option("--format", options.Format,
-                   "png, svg or pdf; for render, the output's extension unless given")
-      ->type_name("FORMAT")
-      ->check(TextCheck(ParsePictureFormat));
 }
 
 CLI::App* AddRender(CLI::App& app, RenderOptions& options) {
@@ -336,7 +229,7 @@ CLI::App* AddRender(CLI::App& app, RenderOptions& options) {
                    "- writes it to standard output")
       ->type_name("FILE")
       ->capture_default_str();
-  AddLookOptions(render, options);
+  AddLookOptions(render, options.Look, options.Config);
   return render;
 }
 
@@ -377,14 +270,15 @@ CLI::App* AddBatch(CLI::App& app, BatchOptions& options) {
                              "'" + text + "' is not a number of bytes such as 512M or 4G");
         }
       }));
-  AddLookOptions(batch, options.Look);
+  AddLookOptions(batch, options.Look.Look, options.Look.Config);
   return batch;
 }
 
 BatchRequest BatchRequestOf(const BatchOptions& options, const CLI::App& batch,
                             const std::string& programDirectory) {
   BatchRequest request;
-  request.Look = RequestOf(options.Look, batch, programDirectory);
+  request.Look =
+      LookOf(options.Look.Look, options.Look.Config, batch, OutputFormat::Png, programDirectory);
   request.Input = options.Input;
   request.Directory = options.Directory;
   request.Jobs = options.Jobs;
@@ -421,8 +315,8 @@ std::optional<std::string> PictureArgument(const std::vector<std::string>& argum
 // Whether the path's extension names a format that is written.
 bool HasPictureExtension(const std::string& path) {
   const std::string extension = AsciiLowerCase(ExtensionOf(path));
-  for (const PictureFormat format : {PictureFormat::Png, PictureFormat::Svg, PictureFormat::Pdf}) {
-    if (extension == FormatExtension(format)) return true;
+  for (const OutputFormat format : AllOutputFormats) {
+    if (extension == OutputExtension(format)) return true;
   }
   return false;
 }
@@ -430,9 +324,11 @@ bool HasPictureExtension(const std::string& path) {
 // Why the request cannot be written as asked: a name whose extension is no
 // format written, or a terminal as standard output for a binary file.
 std::optional<std::string> OutputProblem(const RenderOptions& options) {
-  const bool given = !options.Format.empty();
+  const std::string& format =
+      options.Look.Texts[static_cast<std::size_t>(OptionOfField("Format") - LookOptions().data())];
+  const bool given = !format.empty();
   if (options.Output == StandardOutputName) {
-    const bool text = given && ParsePictureFormat(options.Format) == PictureFormat::Svg;
+    const bool text = given && ParseOutputFormat(format) == OutputFormat::Svg;
     if (text || ::isatty(STDOUT_FILENO) != 1) return std::nullopt;
     return "-o -: a picture is not written to a terminal; use -o FILE, or a pipe";
   }

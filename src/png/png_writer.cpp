@@ -11,14 +11,17 @@
 namespace velmora {
 
 struct PngWriter::State {
-  State(PngFormat format, PngCompressor compressor, PngPrint print) : Format(format), Print(print) {
-    if (compressor == PngCompressor::Libdeflate) Libdeflate.emplace();
+  State(PngFormat format, PngCompressor compressor, PngPrint print)
+      : Format(format), Compressor(compressor), Print(print) {
     if (print.Dpi != 0) PrintChunks.push_back({PhysChunk, PhysChunkData(print.Dpi)});
   }
 
-  // Appends the zlib stream of data to out with the writer's compressor.
+  // Appends the zlib stream of data to out with the writer's compressor,
+  // made on first use: a renderer whose pictures the tiles' encoder writes
+  // never needs it.
   void Compress(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& data) {
-    if (Libdeflate) {
+    if (Compressor == PngCompressor::Libdeflate) {
+      if (!Libdeflate) Libdeflate.emplace();
       Libdeflate->Append(out, data.data(), data.size());
     } else {
       AppendZlibStream(out, data.data(), data.size(), PngCompressor::Zlib);
@@ -35,7 +38,7 @@ struct PngWriter::State {
 
   void EncodeRgba(const PixelView& pixels) {
     const PngHeader header{pixels.Width, pixels.Height, 8, TruecolourWithAlpha};
-    if (!Libdeflate) {
+    if (Compressor == PngCompressor::Zlib) {
       // zlib takes the rows one at a time: no copy of the picture.
       AppendPngFile(File, header, PrintChunks,
                     [&pixels](std::vector<std::uint8_t>& out) { AppendImageData(out, pixels); });
@@ -53,9 +56,10 @@ struct PngWriter::State {
   }
 
   PngFormat Format;
+  PngCompressor Compressor;
   PngPrint Print;
   std::vector<PngChunk> PrintChunks;      // before the image data
-  std::optional<Libdeflater> Libdeflate;  // none: zlib
+  std::optional<Libdeflater> Libdeflate;  // libdeflate's, once made
   std::vector<std::uint8_t> Rows;         // the RGBA image data before compression
   IndexedPicture Indexed;
   std::vector<std::uint8_t> File;
@@ -66,6 +70,10 @@ PngWriter::PngWriter(PngFormat format, PngCompressor compressor, PngPrint print)
           [=] { return std::make_unique<State>(format, compressor, print); })) {}
 
 PngWriter::~PngWriter() = default;
+
+PngFormat PngWriter::Format() const { return state_->Format; }
+
+PngPrint PngWriter::Print() const { return state_->Print; }
 
 const std::vector<std::uint8_t>& PngWriter::Encode(const PixelView& pixels) {
   State& state = *state_;

@@ -19,6 +19,8 @@ constexpr std::string_view CastlingLetters = "KQkqABCDEFGHabcdefgh";
 // Strict FENs take tabs for blanks; velmora2 splits at spaces alone.
 constexpr std::string_view Blanks = " \t";
 constexpr std::string_view Spaces = " ";
+// What a strict FEN may have around it: a line's end, as read from a file.
+constexpr std::string_view Whitespace = " \t\n\r\v\f";
 
 struct Field {
   std::string_view Text;
@@ -33,6 +35,17 @@ std::vector<Field> FieldsOf(std::string_view fen, std::string_view blanks) {
     fields.push_back({fen.substr(at, end - at), at});
     at = end;
   }
+  return fields;
+}
+
+// The fields of a strict FEN, whitespace around it left out; the offsets
+// stay the text's.
+std::vector<Field> StrictFieldsOf(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(Whitespace);
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(Whitespace);
+  std::vector<Field> fields = FieldsOf(text.substr(first, last + 1 - first), Blanks);
+  for (Field& field : fields) field.Offset += first;
   return fields;
 }
 
@@ -188,7 +201,7 @@ Fen FenOf(const std::vector<Field>& fields) {
 }  // namespace
 
 std::variant<Fen, FenProblem> ParseFen(std::string_view text) {
-  const std::vector<Field> fields = FieldsOf(text, Blanks);
+  const std::vector<Field> fields = StrictFieldsOf(text);
   if (fields.empty()) return FenProblem{"the FEN is empty", 0};
   if (fields.size() > MaxFields) {
     return FenProblem{"the FEN has " + std::to_string(fields.size()) + " fields, not at most 6",

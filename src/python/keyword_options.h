@@ -1,33 +1,24 @@
 // The keyword arguments of the Python module, as its Python layer hands them
-// over (each a flag, a number, or the text the command line takes for the
-// same option), mapped onto the library's DiagramOptions through its parsers,
-// so that the messages are the command's with the keyword's name in front.
-// Pure; raises KeywordError only.
+// over (a switch's bool, a number's int, or the text the command line takes
+// for the same option), mapped through the option table's keywords onto a
+// DiagramRequest and resolved, so that the messages are the library's with
+// the keyword's name in front. Pure; raises KeywordError only.
 #pragma once
 
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <variant>
 
-#include "vector/vector_picture.h"
 #include "velmora/options.h"
+#include "velmora/request.h"
 
 namespace velmora {
 
 using KeywordValue = std::variant<bool, std::int64_t, std::string>;
 // By the keyword's Python name; a keyword not given is absent.
 using Keywords = std::map<std::string, KeywordValue>;
-
-// What the module draws: the options, the file's format, and how the
-// position is read.
-struct ModuleRequest {
-  DiagramOptions Options;              // its square size in points for SVG and PDF
-  std::optional<VectorFormat> Vector;  // none: a PNG file
-  bool Lenient = false;                // the placement drawn unchecked, as velmora2 does
-};
 
 // A keyword whose value is of the wrong type (TypeError in Python) or not
 // one the option takes (ValueError): "<keyword>: <message>".
@@ -38,12 +29,13 @@ struct KeywordError : std::runtime_error {
   Problem What;
 };
 
-// The request of the keywords, checked against limits, its fonts found in
-// fontDirectory (ending in "/"), where the shipped ones are. The keyword
-// format is "png", "svg" or "pdf"; a vector file's squares are 20 points
-// unless size is given, and it cannot be compact. A keyword the
-// library does not know is a type error, as Python reports one.
-ModuleRequest RequestOfKeywords(const Keywords& keywords, const std::string& fontDirectory,
-                                const Limits& limits = {});
+// The resolved request of the keywords, checked against limits, its fonts
+// found in fontDirectory (ending in "/"), where the shipped ones are. A
+// keyword the table does not hold is a type error, as Python reports one.
+ResolvedRequest RequestOfKeywords(const Keywords& keywords, const std::string& fontDirectory,
+                                  const Limits& limits = {});
+
+// The keyword's name of a row of the table (its on keyword, else its off one).
+std::string KeywordOf(std::string_view field);
 
 }  // namespace velmora

@@ -5,14 +5,21 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "python/keyword_options.h"
 #include "python/module_renderer.h"
 #include "velmora/error.h"
+#include "velmora/option_table.h"
+#include "velmora/request.h"
 
 namespace py = pybind11;
 
@@ -61,8 +68,10 @@ auto Translated(Call&& call) -> decltype(call()) {
   try {
     return call();
   } catch (const FenFailure& failure) {
-    RaiseModuleError("FenError", failure.what(), failure.Fen,
-                     CharacterOffset(failure.Fen, failure.Offset), failure.Reason);
+    const std::string name = failure.Index ? PositionName(*failure.Index) + ": " : "";
+    RaiseModuleError("FenError", name + failure.what(), failure.Fen,
+                     CharacterOffset(failure.Fen, failure.Offset), failure.Reason,
+                     failure.Index ? py::object(py::int_(*failure.Index)) : py::none());
   } catch (const KeywordError& error) {
     Raise(error.What == KeywordError::Problem::Type ? PyExc_TypeError : PyExc_ValueError,
           error.what());
@@ -75,17 +84,41 @@ py::bytes Bytes(const PictureFile& file) {
   return {reinterpret_cast<const char*>(file.data()), file.size()};
 }
 
+// Runs the Python signal handlers (Ctrl-C's among them) that are due, from
+// a thread without the GIL; raises what they raise (KeyboardInterrupt).
+void CheckSignals() {
+  const py::gil_scoped_acquire acquire;
+  if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+}
+
+// Squares of at least this many pixels make pictures that take long enough
+// to be drawn on a thread of their own, so that Ctrl-C is heard meanwhile.
+constexpr std::int32_t InterruptibleSize = 200;
+constexpr std::chrono::milliseconds InterruptPoll{50};
+
+// One picture drawn on a thread of its own, handed over when done.
+struct BackgroundDraw {
+  std::mutex Mutex;
+  std::condition_variable Finished;
+  bool Done = false;
+  std::exception_ptr Failure;
+  PictureFile File;
+};
+
 // A ModuleRenderer that refuses to be used by two threads at once, which
 // would be a data race, rather than waiting.
 class NativeRenderer {
  public:
-  NativeRenderer(const std::shared_ptr<const Font>& font, const ModuleRequest& request)
-      : renderer_(font, request), workers_(font, request) {}
+  NativeRenderer(const std::shared_ptr<const Font>& font, const ResolvedRequest& request)
+      : font_(font),
+        request_(request),
+        renderer_(std::make_shared<ModuleRenderer>(font, request)),
+        workers_(font, request) {}
 
   static std::unique_ptr<NativeRenderer> Create(const Keywords& keywords,
                                                 const std::string& fontDirectory) {
     return Translated([&] {
-      ModuleRequest request = RequestOfKeywords(keywords, fontDirectory);
+      ResolvedRequest request = RequestOfKeywords(keywords, fontDirectory);
       auto font = Font::Load(request.Options.Font);
       return std::make_unique<NativeRenderer>(std::move(font), std::move(request));
     });
@@ -94,10 +127,12 @@ class NativeRenderer {
   py::bytes Render(const std::string& fen) {
     const std::unique_lock lock = Claim();
     return Translated([&] {
+      if (!renderer_) renderer_ = std::make_shared<ModuleRenderer>(font_, request_);
+      if (request_.Options.SquareSize >= InterruptibleSize) return Bytes(DrawInterruptibly(fen));
       const PictureFile* file = nullptr;
       {
         const py::gil_scoped_release release;
-        file = &renderer_.Draw(fen);
+        file = &renderer_->Draw(fen);
       }
       return Bytes(*file);
     });
@@ -108,10 +143,13 @@ class NativeRenderer {
     return Translated([&] {
       py::list list;
       const py::gil_scoped_release release;
-      workers_.DrawMany(fens, jobs, keep, [&list](PictureFile&& file) {
-        const py::gil_scoped_acquire acquire;
-        list.append(Bytes(file));
-      });
+      workers_.DrawMany(
+          fens, jobs, keep,
+          [&list](PictureFile&& file) {
+            const py::gil_scoped_acquire acquire;
+            list.append(Bytes(file));
+          },
+          CheckSignals);
       return list;
     });
   }
@@ -126,10 +164,76 @@ class NativeRenderer {
     return lock;
   }
 
-  ModuleRenderer renderer_;
+  // Draws on a thread of its own while this one looks for signals. An
+  // interrupt is raised at once; the drawing runs on to its end with the
+  // renderer, which it then frees, and the next call makes a new one.
+  PictureFile DrawInterruptibly(const std::string& fen) {
+    auto draw = std::make_shared<BackgroundDraw>();
+    std::thread([draw, renderer = renderer_, fen] {
+      PictureFile file;
+      std::exception_ptr failure;
+      try {
+        file = renderer->Draw(fen);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      const std::lock_guard lock(draw->Mutex);
+      draw->File = std::move(file);
+      draw->Failure = failure;
+      draw->Done = true;
+      draw->Finished.notify_one();
+    }).detach();
+    const py::gil_scoped_release release;
+    std::unique_lock lock(draw->Mutex);
+    while (!draw->Finished.wait_for(lock, InterruptPoll, [&] { return draw->Done; })) {
+      lock.unlock();
+      try {
+        CheckSignals();
+      } catch (...) {
+        renderer_.reset();
+        throw;
+      }
+      lock.lock();
+    }
+    if (draw->Failure) std::rethrow_exception(draw->Failure);
+    return std::move(draw->File);
+  }
+
+  std::shared_ptr<const Font> font_;
+  ResolvedRequest request_;
+  std::shared_ptr<ModuleRenderer> renderer_;  // none after an interrupted drawing
   WorkerRenderers workers_;
   std::mutex busy_;
 };
+
+// The option table's rows, in its order, each a dict of its names on every
+// front end, its kind, choices, default and help: what the Python layer makes
+// its keywords and their help of.
+py::list OptionRows() {
+  py::list rows;
+  for (const LookOption& option : LookOptions()) {
+    py::dict row;
+    const auto text = [](std::string_view value) { return std::string(value); };
+    row["field"] = text(option.Field);
+    row["flag"] = text(option.Flag);
+    row["short_flag"] = text(option.ShortFlag);
+    row["off_flag"] = text(option.OffFlag);
+    row["query"] = text(option.Query);
+    row["query_off"] = text(option.QueryOff);
+    row["query_on"] = text(option.QueryOn);
+    row["keyword"] = text(option.Keyword);
+    row["off_keyword"] = text(option.OffKeyword);
+    row["python_type"] = text(option.PythonType);
+    row["kind"] = OptionKindName(option.Kind);
+    row["list"] = option.List;
+    row["choices"] = text(option.Choices);
+    row["default"] = text(option.Default);
+    row["help"] = text(option.Help);
+    row["off_help"] = text(option.OffHelp);
+    rows.append(row);
+  }
+  return rows;
+}
 
 // Bytes to a file replaced whole.
 void SaveBytes(const std::string& path, const py::bytes& bytes) {
@@ -153,4 +257,11 @@ PYBIND11_MODULE(_velmora, module) {
       .def("render_many", &NativeRenderer::RenderMany, py::arg("fens"), py::arg("jobs"),
            py::arg("keep"));
   module.def("save_bytes", &velmora::SaveBytes, py::arg("path"), py::arg("data"));
+  module.def("options", &velmora::OptionRows);
+  module.def(
+      "format_of_path",
+      [](const std::string& path) {
+        return velmora::OutputFormatName(velmora::OutputFormatOfPath(path));
+      },
+      py::arg("path"));
 }

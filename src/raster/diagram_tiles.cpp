@@ -236,9 +236,11 @@ void DiagramTiles::ComposeIndices() {
   }
 }
 
-void DiagramTiles::AppendPng(std::vector<std::uint8_t>& file) {
+void DiagramTiles::AppendPng(std::vector<std::uint8_t>& file, const std::vector<PngChunk>& before) {
   const std::int64_t side = static_cast<std::int64_t>(side_) * style_.SquareSize;
-  AppendPngFile(file, {side, side, 8, IndexedColour}, paletteChunks_,
+  std::vector<PngChunk> chunks = before;
+  chunks.insert(chunks.end(), paletteChunks_.begin(), paletteChunks_.end());
+  AppendPngFile(file, {side, side, 8, IndexedColour}, chunks,
                 [this](std::vector<std::uint8_t>& out) {
                   deflater_->Encode(indexImage_.data(), cells_.data(), out);
                 });

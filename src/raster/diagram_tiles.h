@@ -74,11 +74,11 @@ class DiagramTiles {
   bool Indexed() const { return indexed_; }
 
   // Appends the indexed PNG file of the last composed picture: 8 bits a
-  // pixel, the style's PLTE and tRNS chunks (made once), the IDAT chunk of
-  // the zlib stream of its palette indices (each row the filter byte None
-  // and one byte a pixel); only when Indexed. Raises what AppendPngFile
-  // raises.
-  void AppendPng(std::vector<std::uint8_t>& file);
+  // pixel, the chunks given (such as pHYs), the style's PLTE and tRNS
+  // chunks (made once), the IDAT chunk of the zlib stream of its palette
+  // indices (each row the filter byte None and one byte a pixel); only when
+  // Indexed. Raises what AppendPngFile raises.
+  void AppendPng(std::vector<std::uint8_t>& file, const std::vector<PngChunk>& before = {});
 
  private:
   static constexpr std::int32_t Absent = -1;

@@ -4,6 +4,7 @@
 
 #include "base/out_of_memory.h"
 #include "layout/board_request.h"
+#include "png/png_print.h"
 #include "raster/board_picture.h"
 #include "velmora/error.h"
 
@@ -11,9 +12,10 @@ namespace velmora {
 
 namespace {
 
-// The tiles' encoder writes indexed files with no print data.
-bool TilesWriteThePng(const DiagramOptions& options) {
-  return options.Format == PngFormat::Indexed && options.Dpi == 0 && !options.Grey;
+// What the writer puts before the image data for print.
+std::vector<PngChunk> PrintChunks(const PngPrint& print) {
+  if (print.Dpi == 0) return {};
+  return {{PhysChunk, PhysChunkData(print.Dpi)}};
 }
 
 }  // namespace
@@ -81,7 +83,8 @@ void Renderer::Render(const Fen& position, const PixelView& target) {
 }
 
 const std::vector<std::uint8_t>& Renderer::RenderPng(const Fen& position, PngWriter& writer) {
-  if (TilesWriteThePng(state_->Options)) {
+  // A grey file needs the pixels to tell whether they are all grey.
+  if (writer.Format() == PngFormat::Indexed && !writer.Print().Grey) {
     DiagramTiles* tiles = nullptr;
     ReportingOutOfMemory([&] {
       BoardScene& scene = state_->Scene;
@@ -90,7 +93,7 @@ const std::vector<std::uint8_t>& Renderer::RenderPng(const Fen& position, PngWri
       if (tiles == nullptr) return;
       state_->Picture.UnexpectedChar = scene.UnexpectedChar;
       state_->File.clear();
-      tiles->AppendPng(state_->File);
+      tiles->AppendPng(state_->File, PrintChunks(writer.Print()));
     });
     if (tiles != nullptr) return state_->File;
   }
@@ -99,13 +102,17 @@ const std::vector<std::uint8_t>& Renderer::RenderPng(const Fen& position, PngWri
 }
 
 const std::vector<std::uint8_t>& Renderer::Png(PngWriter& writer) {
+  // The tiles' encoder writes every indexed picture it composed, whatever
+  // the print data; a grey picture asked for in grey goes to the writer.
   DiagramTiles* tiles = state_->Board.IndexedPicture();
-  if (!TilesWriteThePng(state_->Options) || tiles == nullptr) {
+  const PngPrint print = writer.Print();
+  if (writer.Format() != PngFormat::Indexed || tiles == nullptr ||
+      (print.Grey && GreyFormOf(state_->LastTarget))) {
     return writer.Encode(state_->LastTarget);
   }
   ReportingOutOfMemory([&] {
     state_->File.clear();
-    tiles->AppendPng(state_->File);
+    tiles->AppendPng(state_->File, PrintChunks(print));
   });
   return state_->File;
 }

@@ -1,24 +1,18 @@
 #include "serve/board_query.h"
 
-#include <algorithm>
 #include <set>
 #include <string_view>
-#include <variant>
 
+#include "base/ascii_case.h"
 #include "base/messages.h"
-#include "settings/settings.h"
-#include "velmora/color.h"
 #include "velmora/error.h"
+#include "velmora/option_table.h"
 #include "velmora/shipped_fonts.h"
 #include "velmora/square.h"
-#include "velmora/theme.h"
 
 namespace velmora {
 
 namespace {
-
-constexpr char NoBackground[] = "none";
-constexpr char ThemeName[] = "theme";
 
 [[noreturn]] void Reject(const std::string& name, const std::string& why) {
   throw VelmoraError(ErrorKind::Conversion, name + ": " + why);
@@ -26,317 +20,107 @@ constexpr char ThemeName[] = "theme";
 
 using messages::Quoted;
 
-// What the library's parser makes of the text, its error named after the
-// parameter.
-template <typename Parse>
-auto Parsed(const std::string& name, std::string_view text, const Parse& parse) {
-  try {
-    return parse(text);
-  } catch (const VelmoraError& error) {
-    throw VelmoraError(error.Kind(), name + ": " + error.Message());
+std::string KnownNames() {
+  std::string names = "fen";
+  for (const LookOption& option : LookOptions()) {
+    if (!option.Query.empty()) names += ", " + std::string(option.Query);
   }
+  return names;
 }
 
-bool Switch(const std::string& name, std::string_view text) {
-  if (text == "1") return true;
-  if (text == "0") return false;
-  Reject(name, Quoted(text) + " is neither 0 nor 1");
-}
-
-std::string SwitchText(bool on) { return on ? "1" : "0"; }
-
-struct LookContext {
-  const ServiceLimits& Limits;
-  const std::string& ProgramDirectory;
-};
-
-// Applies a parameter's text to the options and returns its normalised text.
-using ApplyParameter = std::string (*)(const std::string& name, std::string_view text,
-                                       DiagramOptions& options, const LookContext& context);
-
-struct LookParameter {
-  const char* Name;
-  ApplyParameter Apply;
-};
-
-std::string ApplySize(const std::string& name, std::string_view text, DiagramOptions& options,
-                      const LookContext& context) {
-  options.SquareSize = Parsed(name, text, [&context](std::string_view size) {
-    return ParseSquareSize(size, context.Limits.Picture);
-  });
-  return std::to_string(options.SquareSize);
-}
-
-std::string ApplyOrientation(const std::string& name, std::string_view text,
-                             DiagramOptions& options, const LookContext&) {
-  if (text != "white" && text != "black")
-    Reject(name, Quoted(text) + " is neither white nor black");
-  options.Flip = text == "black";
-  return std::string(text);
-}
-
-std::string ApplyCoordinates(const std::string& name, std::string_view text,
-                             DiagramOptions& options, const LookContext&) {
-  options.Coordinates = Switch(name, text);
-  return SwitchText(options.Coordinates);
-}
-
-std::string ApplyFrame(const std::string& name, std::string_view text, DiagramOptions& options,
-                       const LookContext&) {
-  options.Frame = Switch(name, text);
-  return SwitchText(options.Frame);
-}
-
-std::string ApplyInk(const std::string& name, std::string_view text, DiagramOptions& options,
-                     const LookContext&) {
-  options.Ink = Parsed(name, text, ParseColor);
-  return ColorText(options.Ink);
-}
-
-std::string ApplyBackground(const std::string& name, std::string_view text, DiagramOptions& options,
-                            const LookContext&) {
-  options.Background = Parsed(name, text, ParseBackground);
-  return options.Background ? ColorText(*options.Background) : NoBackground;
-}
-
-std::string ApplyFont(const std::string& name, std::string_view text, DiagramOptions& options,
-                      const LookContext& context) {
+// A public service opens no path a client names: only the shipped fonts.
+void CheckShippedFont(const std::string& name, std::string_view text) {
   std::string names;
   for (const ShippedFont& font : ShippedFonts) {
-    if (text == font.Name) {
-      options.Font = FindFont(font.Name, context.ProgramDirectory);
-      return font.Name;
-    }
+    if (EqualsInAnyCase(text, font.Name)) return;
     names += std::string(names.empty() ? "" : ", ") + font.Name;
   }
   Reject(name, Quoted(text) + " is not one of the fonts of this service: " + names);
 }
 
-std::string ApplySquares(const std::string& name, std::string_view text, DiagramOptions& options,
-                         const LookContext&) {
-  options.Marks = text.empty() ? std::vector<Mark>() : Parsed(name, text, ParseMarks);
-  std::string normal;
-  for (const Mark& mark : options.Marks) {
-    if (!normal.empty()) normal += ',';
-    normal += MarkText(mark);
+// The row's value in the form the table takes: a switch's words are the
+// query's own.
+std::string ValueText(const LookOption& option, const std::string& name, const std::string& text) {
+  if (option.Kind != OptionKind::Switch) return text;
+  if (text == option.QueryOn) return "1";
+  if (text == option.QueryOff) return "0";
+  // A plain switch's words are the table's own (true and false too).
+  if (option.QueryOn == std::string_view("1")) return text;
+  Reject(name, Quoted(text) + " is neither " + std::string(option.QueryOff) + " nor " +
+                   std::string(option.QueryOn));
+}
+
+void ApplyParameter(const QueryParameter& parameter, DiagramRequest& request,
+                    const Limits& limits) {
+  const LookOption* option = OptionOfQuery(parameter.Name);
+  if (option == nullptr) {
+    Reject(parameter.Name, "unknown parameter; the known ones are " + KnownNames());
   }
-  return normal;
-}
-
-std::string ApplyArrows(const std::string& name, std::string_view text, DiagramOptions& options,
-                        const LookContext&) {
-  options.Arrows = text.empty() ? std::vector<Arrow>() : Parsed(name, text, ParseArrows);
-  std::string normal;
-  for (const Arrow& arrow : options.Arrows) {
-    if (!normal.empty()) normal += ',';
-    normal += ArrowText(arrow);
+  if (!parameter.Value) Reject(parameter.Name, "a value is required");
+  if (option->Field == "Font") CheckShippedFont(parameter.Name, *parameter.Value);
+  const std::string text = ValueText(*option, parameter.Name, *parameter.Value);
+  try {
+    ApplyOption(*option, request, text, limits);
+  } catch (const VelmoraError& error) {
+    throw VelmoraError(error.Kind(), parameter.Name + ": " + error.Message());
   }
-  return normal;
 }
 
-std::string ApplyThemeParameter(const std::string& name, std::string_view text,
-                                DiagramOptions& options, const LookContext&) {
-  Parsed(name, text, [&options](std::string_view theme) {
-    ApplyTheme(options, theme);
-    return true;
-  });
-  return std::string(text);
-}
-
-std::string ApplySquareColor(const std::string& name, std::string_view text,
-                             DiagramOptions& options, bool light) {
-  // Without a theme's, the other square keeps velmora2's settings' colour, as
-  // in the command.
-  SquareColors squares = options.Squares.value_or(
-      SquareColors{ColorFromRgb(static_cast<std::uint32_t>(DefaultLightSquare)),
-                   ColorFromRgb(static_cast<std::uint32_t>(DefaultDarkSquare))});
-  Color& color = light ? squares.Light : squares.Dark;
-  color = Parsed(name, text, ParseColor);
-  options.Squares = squares;
-  return ColorText(color);
-}
-
-std::string ApplyLight(const std::string& name, std::string_view text, DiagramOptions& options,
-                       const LookContext&) {
-  return ApplySquareColor(name, text, options, true);
-}
-
-std::string ApplyDark(const std::string& name, std::string_view text, DiagramOptions& options,
-                      const LookContext&) {
-  return ApplySquareColor(name, text, options, false);
-}
-
-std::string ApplyPieceFill(const std::string& name, std::string_view text, DiagramOptions& options,
-                           const LookContext&) {
-  options.WhitePieceFill = Parsed(name, text, ParsePieceFill);
-  const PieceFill& fill = options.WhitePieceFill;
-  return fill.Automatic ? "auto" : fill.Fill ? ColorText(*fill.Fill) : "none";
-}
-
-std::string ApplyLastMove(const std::string& name, std::string_view text, DiagramOptions& options,
-                          const LookContext&) {
-  options.LastMove = Parsed(name, text, ParseMove);
-  return ArrowText(*options.LastMove);
-}
-
-std::string ApplyCheck(const std::string& name, std::string_view text, DiagramOptions& options,
-                       const LookContext&) {
-  options.Check = Parsed(name, text, ParseCheck);
-  return options.Check.Automatic ? "auto" : SquareName(*options.Check.King);
-}
-
-std::string ApplyCaption(const std::string&, std::string_view text, DiagramOptions& options,
-                         const LookContext& context) {
-  options.Caption = std::string(text);
-  options.CaptionFont = text.empty() ? std::string() : FindCaptionFont(context.ProgramDirectory);
-  return options.Caption;
-}
-
-std::string ApplySideToMove(const std::string& name, std::string_view text, DiagramOptions& options,
-                            const LookContext&) {
-  options.SideToMove = Switch(name, text);
-  return SwitchText(options.SideToMove);
-}
-
-std::string ApplyCompact(const std::string& name, std::string_view text, DiagramOptions& options,
-                         const LookContext&) {
-  options.Format = Switch(name, text) ? PngFormat::Indexed : PngFormat::Rgba;
-  return SwitchText(options.Format == PngFormat::Indexed);
-}
-
-constexpr LookParameter LookParameters[] = {
-    {"arrows", ApplyArrows},
-    {"background", ApplyBackground},
-    {"caption", ApplyCaption},
-    {"check", ApplyCheck},
-    {"compact", ApplyCompact},
-    {"coordinates", ApplyCoordinates},
-    {"dark", ApplyDark},
-    {"font", ApplyFont},
-    {"frame", ApplyFrame},
-    {"ink", ApplyInk},
-    {"lastMove", ApplyLastMove},
-    {"light", ApplyLight},
-    {"orientation", ApplyOrientation},
-    {"pieceFill", ApplyPieceFill},
-    {"sideToMove", ApplySideToMove},
-    {"size", ApplySize},
-    {"squares", ApplySquares},
-    {ThemeName, ApplyThemeParameter},
-};
-
-const LookParameter* LookParameterNamed(const std::string& name) {
-  for (const LookParameter& parameter : LookParameters) {
-    if (name == parameter.Name) return &parameter;
+ResolvedRequest Resolved(const DiagramRequest& request, const std::string& programDirectory,
+                         const Limits& limits) {
+  try {
+    return Resolve(request, programDirectory, limits);
+  } catch (const OptionError& error) {
+    throw VelmoraError(error.Kind(),
+                       std::string(OptionOfField(error.Field())->Query) + ": " + error.Message());
   }
-  return nullptr;
-}
-
-std::string KnownNames() {
-  std::string names = "fen";
-  for (const LookParameter& parameter : LookParameters) names += std::string(", ") + parameter.Name;
-  return names;
-}
-
-// The command's defaults (the library's, with indexed colour), as the
-// parameters write them; a service that allows only smaller squares draws
-// its largest.
-DiagramOptions DefaultOptions(const LookContext& context) {
-  DiagramOptions options;
-  options.Font = FindFont(DefaultFontName, context.ProgramDirectory);
-  options.SquareSize = std::min(DefaultSquareSize, context.Limits.Picture.MaxSquareSize);
-  options.Format = PngFormat::Indexed;
-  return options;
-}
-
-std::map<std::string, std::string> DefaultTexts(const DiagramOptions& options) {
-  std::string sizeText = std::to_string(options.SquareSize);
-  return {{"arrows", ""},
-          {"background", ColorText(*options.Background)},
-          {"caption", ""},
-          {"check", ""},
-          {"compact", "1"},
-          {"coordinates", "1"},
-          {"dark", ""},
-          {"font", DefaultFontName},
-          {"frame", "1"},
-          {"ink", ColorText(options.Ink)},
-          {"lastMove", ""},
-          {"light", ""},
-          {"orientation", "white"},
-          {"pieceFill", "auto"},
-          {"sideToMove", "0"},
-          {"size", sizeText},
-          {"squares", ""},
-          {ThemeName, "print"}};
 }
 
 }  // namespace
 
 BoardLook ParseLook(const std::vector<QueryParameter>& parameters, const ServiceLimits& limits,
-                    const std::string& programDirectory,
-                    std::map<std::string, std::string>& canonical) {
-  const LookContext context{limits, programDirectory};
+                    const std::string& programDirectory, OutputFormat format) {
   BoardLook look;
-  look.Options = DefaultOptions(context);
-  const std::map<std::string, std::string> defaults = DefaultTexts(look.Options);
-  canonical.insert(defaults.begin(), defaults.end());
-  // A theme first, so that the colours given beside it win over it.
-  std::vector<QueryParameter> ordered = parameters;
-  std::stable_partition(ordered.begin(), ordered.end(), [](const QueryParameter& parameter) {
-    return parameter.Name == ThemeName;
-  });
+  look.Request.Format = format;
   std::set<std::string> given;
-  for (const QueryParameter& parameter : ordered) {
-    const LookParameter* known = LookParameterNamed(parameter.Name);
-    if (known == nullptr)
-      Reject(parameter.Name, "unknown parameter; the known ones are " + KnownNames());
+  for (const QueryParameter& parameter : parameters) {
     if (!given.insert(parameter.Name).second) Reject(parameter.Name, "given more than once");
-    if (!parameter.Value) Reject(parameter.Name, "a value is required");
-    canonical[parameter.Name] =
-        known->Apply(parameter.Name, *parameter.Value, look.Options, context);
+    ApplyParameter(parameter, look.Request, limits.Picture);
   }
-  // The default options already hold the print font's file.
-  if (given.count("font") == 0 && look.Options.SquareSize < SmallFontBelow) {
-    look.Options.Font = FindFont(SmallFontName, programDirectory);
-    canonical["font"] = SmallFontName;
-  }
-  CheckOptions(look.Options, limits.Picture);
-  look.Key = CanonicalText(canonical);
+  look.Resolved = Resolved(look.Request, programDirectory, limits.Picture);
+  look.Key = RequestKey(look.Resolved);
   return look;
 }
 
 BoardLook FrameLook(const BoardLook& look, const std::vector<QueryParameter>& parameters,
                     const std::string& programDirectory) {
-  const ServiceLimits limits;  // the two parameters have none
-  const LookContext context{limits, programDirectory};
   BoardLook frame = look;
   for (const QueryParameter& parameter : parameters) {
     if (parameter.Name != "lastMove" && parameter.Name != "check") {
       Reject(parameter.Name, "unknown; a frame has fen, delay, lastMove and check");
     }
-    const std::string text =
-        LookParameterNamed(parameter.Name)
-            ->Apply(parameter.Name, parameter.Value.value_or(""), frame.Options, context);
-    frame.Key += "&" + parameter.Name + "=" + text;
+    ApplyParameter({parameter.Name, parameter.Value.value_or("")}, frame.Request, {});
+  }
+  // The look was checked against the service's limits; a frame adds no more.
+  frame.Resolved = Resolved(frame.Request, programDirectory, {});
+  const DiagramOptions& options = frame.Resolved.Options;
+  for (const QueryParameter& parameter : parameters) {
+    const std::string text = parameter.Name == "lastMove" ? ArrowText(*options.LastMove)
+                             : options.Check.Automatic    ? "auto"
+                                                          : SquareName(*options.Check.King);
+    frame.Key += '&';
+    frame.Key += CanonicalPair(parameter.Name, text);
   }
   return frame;
 }
 
 Fen CheckedPosition(const std::string& fen, const BoardLook& look) {
-  const std::size_t first = fen.find_first_not_of(' ');
-  const std::string trimmed = first == std::string::npos
-                                  ? std::string()
-                                  : fen.substr(first, fen.find_last_not_of(' ') + 1 - first);
-  auto parsed = ParseFen(trimmed);
-  if (const auto* problem = std::get_if<FenProblem>(&parsed)) {
-    throw VelmoraError(ErrorKind::Conversion, FenProblemReport(trimmed, *problem));
+  PositionReading reading = ReadPosition(look.Resolved, fen);
+  if (reading.Invalid) {
+    throw VelmoraError(ErrorKind::Conversion, FenProblemReport(fen, *reading.Invalid));
   }
-  Fen position = std::get<Fen>(std::move(parsed));
-  if (look.Options.SideToMove) {
-    if (const auto problem = SideToMoveProblem(position)) Reject("sideToMove", *problem);
-  }
-  return position;
+  if (!reading.Position) Reject("sideToMove", reading.SideToMoveProblem);
+  return std::move(*reading.Position);
 }
 
 std::string FenText(const Fen& position) {
@@ -346,7 +130,8 @@ std::string FenText(const Fen& position) {
 }
 
 BoardRequest ParseBoardQuery(const std::vector<QueryParameter>& parameters,
-                             const ServiceLimits& limits, const std::string& programDirectory) {
+                             const ServiceLimits& limits, const std::string& programDirectory,
+                             OutputFormat format) {
   std::vector<QueryParameter> look;
   std::optional<std::string> fen;
   for (const QueryParameter& parameter : parameters) {
@@ -360,25 +145,21 @@ BoardRequest ParseBoardQuery(const std::vector<QueryParameter>& parameters,
   }
   if (!fen) Reject("fen", "required: a whole FEN or its placement");
   BoardRequest request;
-  std::map<std::string, std::string> canonical;
-  request.Look = ParseLook(look, limits, programDirectory, canonical);
+  request.Look = ParseLook(look, limits, programDirectory, format);
   request.Position = CheckedPosition(*fen, request.Look);
-  canonical["fen"] = FenText(request.Position);
-  request.Canonical = "board.png?" + CanonicalText(canonical);
+  request.Canonical = std::string("board") + OutputExtension(format) + "?" +
+                      CanonicalPair("fen", FenText(request.Position)) + "&" + request.Look.Key;
   return request;
 }
 
-std::string CanonicalText(const std::map<std::string, std::string>& canonical) {
-  std::string text;
-  for (const auto& [name, value] : canonical) {
-    text += (text.empty() ? "" : "&") + name + "=";
-    // Escaped, so that no value can pass for more parameters.
-    for (const char c : value) {
-      if (c == '%' || c == '&' || c == '=') {
-        text += c == '%' ? "%25" : c == '&' ? "%26" : "%3D";
-      } else {
-        text += c;
-      }
+std::string CanonicalPair(const std::string& name, const std::string& value) {
+  std::string text = name + "=";
+  // Escaped, so that no value can pass for more parameters.
+  for (const char c : value) {
+    if (c == '%' || c == '&' || c == '=') {
+      text += c == '%' ? "%25" : c == '&' ? "%26" : "%3D";
+    } else {
+      text += c;
     }
   }
   return text;

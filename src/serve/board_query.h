@@ -1,22 +1,23 @@
 // What a client asks the service to draw: the parameters of GET /board.png
-// (or of a game's JSON body) checked against the service's limits and
-// resolved into a board style, with the canonical text of the request, which
-// names the picture whatever the order, spelling or defaults of the
-// parameters (colours with or without '#', in any letter case, a default
-// given or left out). Pure; a parameter that is unknown, given twice or not
-// what it must be raises a VelmoraError (conversion or range kind) whose
-// message names it, for the service to answer 400 with.
+// (or .svg, .pdf, or of a game's JSON body) mapped through the option
+// table's query names onto a DiagramRequest, resolved against the service's
+// limits, with the canonical text of the request, which names the picture
+// whatever the order, spelling or defaults of the parameters (colours with
+// or without '#', in any letter case, a default given or left out). Only
+// the shipped fonts may be named. Pure; a parameter that is unknown, given
+// twice or not what it must be raises a VelmoraError (conversion or range
+// kind) whose message names it, for the service to answer 400 with.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "velmora/fen.h"
 #include "velmora/options.h"
+#include "velmora/request.h"
 
 namespace velmora {
 
@@ -33,22 +34,22 @@ struct QueryParameter {
 
 // Everything a picture shows but the position.
 struct BoardLook {
-  DiagramOptions Options;  // Font the shipped font's file; checked against the limits
-  std::string Key;         // the canonical text of the look alone
+  DiagramRequest Request;    // as the parameters give it
+  ResolvedRequest Resolved;  // its Font the shipped font's file
+  std::string Key;           // the canonical text of the look alone
 };
 
 struct BoardRequest {
   Fen Position;
   BoardLook Look;
-  std::string Canonical;  // "board.png?" and the sorted, normalised parameters
+  std::string Canonical;  // "board.png?" (or .svg, .pdf) and the normalised look and position
 };
 
-// The look of the parameters other than the position; every name must be a
-// look parameter. programDirectory (ending in "/") is where the shipped fonts
-// are. canonical receives each parameter's normalised text by name.
+// The look of the parameters other than the position in the format; every
+// name must be a look parameter. programDirectory (ending in "/") is where
+// the shipped fonts are.
 BoardLook ParseLook(const std::vector<QueryParameter>& parameters, const ServiceLimits& limits,
-                    const std::string& programDirectory,
-                    std::map<std::string, std::string>& canonical);
+                    const std::string& programDirectory, OutputFormat format = OutputFormat::Png);
 
 // The look with a game frame's own parameters (lastMove, check) applied over
 // it, its Key followed by their normalised texts. Raises what ParseLook
@@ -56,11 +57,12 @@ BoardLook ParseLook(const std::vector<QueryParameter>& parameters, const Service
 BoardLook FrameLook(const BoardLook& look, const std::vector<QueryParameter>& parameters,
                     const std::string& programDirectory);
 
-// The whole query of /board.png: fen required, the rest as ParseLook takes it.
-// An invalid FEN raises its three-line report ("invalid FEN: ...", the FEN,
-// a caret under the byte at fault).
+// The whole query of /board.png (or .svg, .pdf): fen required, the rest as
+// ParseLook takes it. An invalid FEN raises its three-line report ("invalid
+// FEN: ...", the FEN, a caret under the byte at fault).
 BoardRequest ParseBoardQuery(const std::vector<QueryParameter>& parameters,
-                             const ServiceLimits& limits, const std::string& programDirectory);
+                             const ServiceLimits& limits, const std::string& programDirectory,
+                             OutputFormat format = OutputFormat::Png);
 
 // The position of a FEN checked as the command checks it (blanks around it
 // left out), which must give its side to move when the look shows it.
@@ -71,8 +73,7 @@ Fen CheckedPosition(const std::string& fen, const BoardLook& look);
 // The position's fields joined by single blanks.
 std::string FenText(const Fen& position);
 
-// "name=value&..." of the map, in its (sorted) order, with '%', '&' and '='
-// in values percent-escaped.
-std::string CanonicalText(const std::map<std::string, std::string>& canonical);
+// "name=value" with '%', '&' and '=' in the value percent-escaped.
+std::string CanonicalPair(const std::string& name, const std::string& value);
 
 }  // namespace velmora

@@ -1,6 +1,5 @@
 #include "serve/game_request.h"
 
-#include <map>
 #include <nlohmann/json.hpp>
 
 #include "velmora/error.h"
@@ -70,7 +69,7 @@ GameRequest ParseGameRequest(std::string_view body, const ServiceLimits& limits,
   for (const auto& [key, value] : document.items()) {
     if (key == "frames") {
       frames = &value;
-    } else if (key == "fen" || key == "compact") {
+    } else if (key == "fen" || key == "compact" || key == "dpi" || key == "grey") {
       Reject(key + ": not an option of a game");
     } else {
       options.push_back({key, OptionText(key, value)});
@@ -85,8 +84,7 @@ GameRequest ParseGameRequest(std::string_view body, const ServiceLimits& limits,
                                              " a game");
   }
   GameRequest request;
-  std::map<std::string, std::string> canonical;
-  request.Look = ParseLook(options, limits, programDirectory, canonical);
+  request.Look = ParseLook(options, limits, programDirectory);
   std::string frameText;
   for (std::size_t i = 0; i < frames->size(); ++i) {
     request.Frames.push_back(FrameOf((*frames)[i], i, request.Look, programDirectory));
@@ -97,8 +95,7 @@ GameRequest ParseGameRequest(std::string_view body, const ServiceLimits& limits,
         .append(";")
         .append(std::to_string(frame.Delay));
   }
-  canonical["frames"] = frameText;
-  request.Canonical = "game.png?" + CanonicalText(canonical);
+  request.Canonical = "game.png?" + request.Look.Key + "&" + CanonicalPair("frames", frameText);
   return request;
 }
 

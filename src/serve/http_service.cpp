@@ -422,19 +422,13 @@ class HttpService::Implementation {
           MetricsType);
     }
     try {
-      const BoardRequest board =
-          ParseBoardQuery(QueryOf(connection), settings_.Limits, settings_.ProgramDirectory);
-      if (request.Path == BoardPath) {
-        return Picture(connection, request, board.Canonical, PngType,
-                       [&board](PictureStudio& studio) { return studio.Board(board); });
-      }
-      const VectorFormat format = request.Path == SvgBoardPath ? VectorFormat::Svg
-                                                               : VectorFormat::Pdf;
-      // The same query names a picture of each format.
-      const std::string canonical =
-          request.Path.substr(1) + board.Canonical.substr(board.Canonical.find('?'));
-      return Picture(connection, request, canonical, VectorMediaType(format),
-                     [&](PictureStudio& studio) { return studio.VectorBoard(board, format); });
+      const OutputFormat format = request.Path == BoardPath      ? OutputFormat::Png
+                                  : request.Path == SvgBoardPath ? OutputFormat::Svg
+                                                                 : OutputFormat::Pdf;
+      const BoardRequest board = ParseBoardQuery(QueryOf(connection), settings_.Limits,
+                                                 settings_.ProgramDirectory, format);
+      return Picture(connection, request, board.Canonical, OutputMediaType(format),
+                     [&board](PictureStudio& studio) { return studio.Board(board); });
     } catch (const VelmoraError& error) {
       return ErrorAnswer(error);
     }

@@ -12,28 +12,26 @@ FontShelf LoadFonts(const std::vector<std::string>& files) {
 }
 
 Renderer& PictureStudio::RendererFor(const BoardLook& look) {
-  for (auto kept = renderers_.begin(); kept != renderers_.end(); ++kept) {
+  // A game's looks are PNG ones.
+  return *DrawerFor(look).Raster();
+}
+
+DiagramDrawer& PictureStudio::DrawerFor(const BoardLook& look) {
+  for (auto kept = drawers_.begin(); kept != drawers_.end(); ++kept) {
     if (kept->first == look.Key) {
-      renderers_.splice(renderers_.begin(), renderers_, kept);
-      return *renderers_.front().second;
+      drawers_.splice(drawers_.begin(), drawers_, kept);
+      return *drawers_.front().second;
     }
   }
-  if (renderers_.size() >= KeptRenderers) renderers_.pop_back();
+  if (drawers_.size() >= KeptRenderers) drawers_.pop_back();
   // The query names only shipped fonts, all on the shelf.
-  renderers_.emplace_front(look.Key,
-                           std::make_unique<Renderer>(fonts_.at(look.Options.Font), look.Options));
-  return *renderers_.front().second;
+  drawers_.emplace_front(look.Key, std::make_unique<DiagramDrawer>(
+                                       fonts_.at(look.Resolved.Options.Font), look.Resolved));
+  return *drawers_.front().second;
 }
 
 std::vector<std::uint8_t> PictureStudio::Board(const BoardRequest& request) {
-  PngWriter& writer = request.Look.Options.Format == PngFormat::Indexed ? indexed_ : rgba_;
-  return RendererFor(request.Look).RenderPng(request.Position, writer);
-}
-
-std::vector<std::uint8_t> PictureStudio::VectorBoard(const BoardRequest& request,
-                                                     VectorFormat format) {
-  const DiagramOptions& options = request.Look.Options;
-  return RenderVectorDiagram(fonts_.at(options.Font), options, request.Position, format);
+  return DrawerFor(request.Look).Draw(request.Position);
 }
 
 std::vector<std::uint8_t> PictureStudio::Game(const GameRequest& request) {

@@ -1,6 +1,6 @@
-// Where the service draws: a studio keeps renderers for the looks it drew
-// last (each with its FreeType face, glyph cache and picture) and its PNG
-// writers, so that a request in a look drawn before costs only its drawing
+// Where the service draws: a studio keeps drawers for the looks it drew
+// last (each with its FreeType face, glyph cache and picture, and its PNG
+// writer), so that a request in a look drawn before costs only its drawing
 // and encoding. The fonts are loaded once for the whole service (FontShelf)
 // and shared by every studio.
 // One thread at a time uses a studio; StudioPool hands studios out to the
@@ -21,9 +21,8 @@
 
 #include "png/png_image_data.h"
 #include "serve/game_request.h"
-#include "vector/vector_picture.h"
+#include "velmora/drawer.h"
 #include "velmora/font.h"
-#include "velmora/png_writer.h"
 #include "velmora/renderer.h"
 
 namespace velmora {
@@ -38,14 +37,9 @@ class PictureStudio {
  public:
   explicit PictureStudio(const FontShelf& fonts) : fonts_(fonts) {}
 
-  // The PNG file of the request, the bytes `velmora render` writes for the
-  // same options. Raises the errors of Renderer and PngWriter.
+  // The file of the request in its format, the bytes `velmora render`
+  // writes for the same options. Raises DiagramDrawer's errors.
   std::vector<std::uint8_t> Board(const BoardRequest& request);
-
-  // The SVG or PDF file of the request, its square size in points, as
-  // `velmora render` writes it for the same options. Raises VectorRenderer's
-  // errors.
-  std::vector<std::uint8_t> VectorBoard(const BoardRequest& request, VectorFormat format);
 
   // The animated PNG of the game (animated_png.h); its first frame has the
   // pixels of the first position's still picture.
@@ -53,14 +47,13 @@ class PictureStudio {
 
  private:
   Renderer& RendererFor(const BoardLook& look);
+  DiagramDrawer& DrawerFor(const BoardLook& look);
 
   const FontShelf& fonts_;
-  // Few: a renderer holds a whole picture. A game alternating between two
+  // Few: a drawer holds a whole picture. A game alternating between two
   // looks (a frame's own marks and none) keeps both.
   static constexpr std::size_t KeptRenderers = 3;
-  std::list<std::pair<std::string, std::unique_ptr<Renderer>>> renderers_;
-  PngWriter rgba_{PngFormat::Rgba};
-  PngWriter indexed_{PngFormat::Indexed};
+  std::list<std::pair<std::string, std::unique_ptr<DiagramDrawer>>> drawers_;
   Libdeflater deflater_;  // for the frames of games
   std::vector<std::uint8_t> frame_;
 };

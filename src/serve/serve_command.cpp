@@ -12,6 +12,7 @@
 #include "serve/http_service.h"
 #include "settings/program_location.h"
 #include "velmora/error.h"
+#include "velmora/options.h"
 #include "velmora/shipped_fonts.h"
 
 namespace velmora {
@@ -59,7 +60,7 @@ void AddOptions(CLI::App& app, ServeOptions& options) {
       ->capture_default_str();
   app.add_option("--max-size", options.MaxSize, "The largest square size a request may ask for")
       ->type_name("PX")
-      ->check(CLI::Range(1, 3276).description(""))
+      ->check(CLI::Range(MinSquareSize, MaxSquareSize).description(""))
       ->capture_default_str();
   app.add_option("--max-frames", options.MaxFrames, "The most frames a game may have")
       ->type_name("N")
@@ -158,8 +159,9 @@ int Serve(const ServeOptions& options, const std::string& programDirectory, std:
 int RunServeCommand(const std::vector<std::string>& arguments, const std::string& programDirectory,
                     std::ostream& out, std::ostream& err) {
   CLI::App app(
-      "Serve diagrams over HTTP: GET /board.png?fen=..., POST /game.png, /health, "
-      "/metrics, and at / a page that shows a diagram and writes its URL.",
+      "Serve diagrams over HTTP: GET /board.png?fen=... (or /board.svg, /board.pdf with the "
+      "same query), POST /game.png, /health, /metrics, and at / a page that shows a diagram "
+      "and writes its URL.",
       "velmora serve");
   ServeOptions options;
   AddOptions(app, options);
@@ -177,7 +179,7 @@ int RunServeCommand(const std::vector<std::string>& arguments, const std::string
     return Serve(options, programDirectory, out);
   } catch (const VelmoraError& error) {
     err << Prefix << error.Message() << '\n';
-    return error.Kind() == ErrorKind::Conversion ? UsageStatus : FailureStatus;
+    return ExitStatusOf(error.Kind());
   }
 }
 

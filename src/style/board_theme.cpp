@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "base/ascii_case.h"
 #include "velmora/error.h"
 #include "velmora/theme.h"
 
@@ -26,8 +27,9 @@ constexpr std::array Themes = {
 std::span<const BoardTheme> BoardThemes() { return Themes; }
 
 std::optional<BoardTheme> FindBoardTheme(std::string_view name) {
-  const auto found = std::find_if(Themes.begin(), Themes.end(),
-                                  [name](const BoardTheme& theme) { return theme.Name == name; });
+  const auto found = std::find_if(Themes.begin(), Themes.end(), [name](const BoardTheme& theme) {
+    return EqualsInAnyCase(theme.Name, name);
+  });
   if (found == Themes.end()) return std::nullopt;
   return *found;
 }

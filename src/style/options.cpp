@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "base/ascii_case.h"
 #include "base/messages.h"
 #include "layout/caption_layout.h"
 #include "layout/glyph_grid.h"
@@ -55,14 +56,23 @@ void CheckOptions(const DiagramOptions& options, const Limits& limits) {
                                              " bytes is more than the " +
                                              std::to_string(limits.MaxCaptionBytes) + " allowed");
   }
-  if (options.Dpi != 0 && (options.Dpi < MinDpi || options.Dpi > MaxDpi)) {
-    throw VelmoraError(ErrorKind::Range, "Resolution " + std::to_string(options.Dpi) +
-                                             " is out of range " + std::to_string(MinDpi) + " to " +
-                                             std::to_string(MaxDpi));
-  }
   if (options.SideToMove && !options.Frame) {
     throw VelmoraError(ErrorKind::Conversion, "the side-to-move mark needs the frame");
   }
+}
+
+bool ParseSwitch(std::string_view text) {
+  if (text == "1" || EqualsInAnyCase(text, "true")) return true;
+  if (text == "0" || EqualsInAnyCase(text, "false")) return false;
+  throw VelmoraError(ErrorKind::Conversion,
+                     messages::Quoted(text) + " is not a switch: 1, 0, true or false");
+}
+
+void CheckDpi(std::int32_t dpi) {
+  if (dpi == 0 || (dpi >= MinDpi && dpi <= MaxDpi)) return;
+  throw VelmoraError(ErrorKind::Range, "Resolution " + std::to_string(dpi) + " is out of range " +
+                                           std::to_string(MinDpi) + " to " +
+                                           std::to_string(MaxDpi));
 }
 
 std::int32_t ParseSquareSize(std::string_view text, const Limits& limits) {

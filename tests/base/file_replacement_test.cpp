@@ -164,6 +164,26 @@ TEST_F(FileReplacementTest, DevicesAndFifosAreWrittenInPlace) {
   EXPECT_EQ(Names(dir_.Path()).size(), full == "/dev/full" ? 1u : 2u) << "nothing beside them";
 }
 
+TEST_F(FileReplacementTest, AFifoWithoutAReaderFailsAndNeverEndsTheProcess) {
+  const std::string fifo = dir_ / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  EXPECT_EQ(RaisedErrorText([&] { ReplaceFile(fifo, "x"); }),
+            CreationError(fifo, "no process reads the FIFO"));
+  // The reader goes between the open and the write: the write fails, where
+  // SIGPIPE would have ended the child.
+  const std::string outcome = RunInChildWithin(
+      [&] {
+        const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        FileReplacement replacement(fifo);
+        ::close(reader);
+        return RaisedErrorText([&] { replacement.Finish("x"); });
+      },
+      10s);
+  EXPECT_EQ(outcome, ErrorText(ErrorKind::Write, "Stream write error"));
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_EQ(Names(dir_.Path()), std::vector<std::string>{"fifo"});
+}
+
 TEST_F(FileReplacementTest, FailuresBeforeAnythingIsWrittenCreateNothing) {
   const std::string path = dir_ / "f";
   EXPECT_EQ(RaisedErrorText([&] { ReplaceFile(dir_ / "missing/f", "x"); }),

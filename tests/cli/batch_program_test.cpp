@@ -314,23 +314,28 @@ TEST(VelmoraBatch, RemovesTheTemporaryFilesAKilledRunLeftButNoneAWriterHolds) {
   const Programs programs;
   const std::string out = programs.Work() / "out";
   fs::create_directories(out);
-  const char* planted[] = {".left.png.AbCd1234.tmp", ".held.png.EfGh5678.tmp",
-                           ".new.png.IjKl9012.tmp", ".other.tmp", "left.png.AbCd1234.tmp"};
-  for (const char* name : planted) WriteFile(out + "/" + name, "part");
+  // Old enough, and only the first two of the batch's own form: the others
+  // are anyone's files that merely look alike.
+  const std::vector<std::string> old = {".left.png.AbCd1234.tmp",  ".left.pdf.QrSt7890.tmp",
+                                        ".held.png.EfGh5678.tmp",  ".notes.abcdefgh.tmp",
+                                        ".notes.txt.abcdefgh.tmp", ".png.abcdefgh.tmp",
+                                        ".left.png.AbCd123.tmp",   ".left.png.AbCd-234.tmp",
+                                        ".left.PNG.AbCd1234.tmp",  ".other.tmp",
+                                        "left.png.AbCd1234.tmp"};
+  for (const std::string& name : old) WriteFile(out + "/" + name, "part");
+  WriteFile(out + "/.new.png.IjKl9012.tmp", "part");
   const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
-  for (const char* name : {".left.png.AbCd1234.tmp", ".held.png.EfGh5678.tmp", ".other.tmp",
-                           "left.png.AbCd1234.tmp"}) {
-    fs::last_write_time(out + "/" + name, hourAgo);
-  }
+  for (const std::string& name : old) fs::last_write_time(out + "/" + name, hourAgo);
   // Changed after the run starts: another run's.
   fs::last_write_time(out + "/.new.png.IjKl9012.tmp",
                       fs::file_time_type::clock::now() + std::chrono::hours(1));
   const testing::HeldLock writer(out + "/.held.png.EfGh5678.tmp", LOCK_EX);
   WriteFile(programs.Work() / "list.txt", ListOf(2));
   ASSERT_EQ(Batch(programs, {"list.txt", "-d", "out", "-s", "8", "-q"}).status, 0);
-  EXPECT_EQ(testing::Names(out),
-            (std::vector<std::string>{".held.png.EfGh5678.tmp", ".new.png.IjKl9012.tmp",
-                                      ".other.tmp", "left.png.AbCd1234.tmp", "p0.png", "p1.png"}));
+  std::vector<std::string> kept(old.begin() + 2, old.end());
+  kept.insert(kept.end(), {".new.png.IjKl9012.tmp", "p0.png", "p1.png"});
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(testing::Names(out), kept);
 }
 
 TEST(VelmoraBatch, FewerWorkersRunWhenTheirMemoryWouldExceedTheLimit) {

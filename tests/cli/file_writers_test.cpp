@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "settings/settings.h"
 #include "support/child_process.h"
 #include "support/error_assertions.h"
+#include "support/fifo_reader.h"
 #include "support/temp_dir.h"
 #include "velmora2/png_export.h"
 
@@ -33,9 +35,26 @@ namespace velmora::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using std::chrono_literals::operator""s;
 
 constexpr char Start[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-const std::string SourceDirectory = VELMORA_SOURCE_DIR "/";
+
+// The program directory the commands run with: the shipped fonts copied
+// where every user may reach them, for the children that write as nobody,
+// to whom a clone inside a private directory is closed.
+const std::string& ProgramDirectory() {
+  static const TempDir directory;
+  static const std::string path = [] {
+    fs::copy(VELMORA_SOURCE_DIR "/fonts", directory / "fonts", fs::copy_options::recursive);
+    // Opened to all whatever the umask of the copy.
+    for (const auto& entry : fs::recursive_directory_iterator(directory.Path())) {
+      fs::permissions(entry.path(), fs::perms::others_read | fs::perms::others_exec,
+                      fs::perm_options::add);
+    }
+    return directory.Path() + "/";
+  }();
+  return path;
+}
 
 // A link at the path: followed, as the user named the file it leads to, or
 // replaced, for the entries of a directory that a run writes many of.
@@ -57,7 +76,7 @@ std::string Failure(const std::function<void()>& write) {
 std::string Command(const std::vector<std::string>& arguments) {
   std::ostringstream out;
   std::ostringstream err;
-  const int status = RunVelmoraCommand(arguments, SourceDirectory, out, err);
+  const int status = RunVelmoraCommand(arguments, ProgramDirectory(), out, err);
   return status == 0 ? "" : err.str() + "status " + std::to_string(status);
 }
 
@@ -66,9 +85,10 @@ std::size_t OpenDescriptorCount() {
   return static_cast<std::size_t>(std::distance(fs::begin(entries), fs::end(entries)));
 }
 
-// A 10 x 10 picture of noise, so that its PNG file is some hundred bytes.
-std::vector<std::uint8_t> NoisyPixels() {
-  std::vector<std::uint8_t> pixels(10 * 10 * 4);
+// A side x side picture of noise, whose PNG file is a little larger than
+// its pixels.
+std::vector<std::uint8_t> NoisyPixels(int side = 10) {
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(side * side * 4));
   std::uint32_t state = 12345;
   for (std::uint8_t& byte : pixels) {
     state = state * 1103515245 + 12345;
@@ -284,6 +304,69 @@ TEST(FileWriters, KeepTheReplacementContractInEverySituation) {
           situation.Unprivileged);
       situation.Expect(writer, {dir, path, failure, reference});
     }
+  }
+}
+
+}  // namespace
+}  // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+// What a pipe holds by default: a writer of more has to wait for its reader.
+constexpr std::size_t PipeCapacity = 65536;
+
+// The writers of a file the user names, each writing a file larger than a
+// pipe holds.
+const Writer FifoWriters[] = {
+    {"library PNG file", LinkRule::Followed, false,
+     [](const std::string& path) {
+       const std::vector<std::uint8_t> pixels = NoisyPixels(200);
+       return Failure([&] { WritePng(path, pixels.data(), 200, 200); });
+     }},
+    {"Python module save", LinkRule::Followed, false,
+     [](const std::string& path) {
+       return Failure([&] { SaveFile(path, std::string(3 * PipeCapacity, 'p')); });
+     }},
+    {"velmora render -o", LinkRule::Followed, false,
+     [](const std::string& path) {
+       return Command({"render", "-s", "400", "--rgba", "-o", path, Start});
+     }},
+    {"specimen sheet", LinkRule::Followed, false,
+     [](const std::string& path) {
+       return Command({"check-font", "tolvendi", "--size", "128", "--sheet", path});
+     }},
+};
+
+TEST(FileWriters, WriteAFifoOnlyWhileItIsReadAndFailWhenItsReaderGoes) {
+  for (const Writer& writer : FifoWriters) {
+    SCOPED_TRACE(writer.Name);
+    const TempDir dir;
+    ASSERT_EQ(writer.Write(dir / "pic.png"), "");
+    const std::string reference = ReadFile(dir / "pic.png");
+    ASSERT_GT(reference.size(), PipeCapacity + 100);
+    const std::string fifo = dir / "fifo.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    // In a child, which SIGPIPE would end ("child failed"), and killed when
+    // it hangs ("timed out").
+    const auto write = [&] { return RunInChildWithin([&] { return writer.Write(fifo); }, 60s); };
+
+    const std::string unread = write();
+    EXPECT_NE(unread.find("\"" + fifo + "\": no process reads the FIFO"), std::string::npos)
+        << unread;
+    {
+      FifoReader quitter(fifo, 100);
+      const std::string cut = write();
+      EXPECT_TRUE(std::regex_search(cut, std::regex("Broken pipe|Stream write error"))) << cut;
+      EXPECT_EQ(quitter.Received().size(), 100u);
+    }
+    {
+      FifoReader reader(fifo);
+      EXPECT_EQ(write(), "");
+      EXPECT_EQ(reader.Received(), reference);
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"fifo.png", "pic.png"}));
   }
 }
 

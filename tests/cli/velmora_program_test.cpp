@@ -263,6 +263,19 @@ TEST(VelmoraRender, ShippedFontsAreFoundByNameAndPaths) {
   EXPECT_EQ(programs.Picture("a.png").Rgba, programs.Picture("b.png").Rgba);
 }
 
+TEST(VelmoraRender, TakesNamesInAnyCaseAndAFenAsAFileLineHasIt) {
+  const Programs programs;
+  const std::string fen = Start;
+  ASSERT_EQ(programs
+                .Render({"-f", "tolvendi-sans", "--theme", "brown", "-s", "12", "-o", "a.png", fen})
+                .status,
+            0);
+  const Outcome typed = programs.Render(
+      {"-f", "Tolvendi-Sans", "--theme", "Brown", "-s", "12", "-o", "b.png", fen + "\r\n"});
+  ASSERT_EQ(typed.status, 0) << typed.err;
+  EXPECT_EQ(programs.Picture("a.png").Rgba, programs.Picture("b.png").Rgba);
+}
+
 TEST(VelmoraRender, ReadsVelmora2sSettingsFileAndTheCommandLineWins) {
   const Programs programs;
   WriteFile(programs.Work() / "look.ini",
@@ -411,6 +424,7 @@ TEST(Velmora, HelpAndVersionGoToStandardOutput) {
   for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--help"},
                                                     {"render", "--help"},
                                                     {"check-font", "--help"},
+                                                    {"serve", "--help"},
                                                     {"--version"}}) {
     const Outcome outcome = RunProgram(programs.Velmora(), arguments, programs.Work().Path());
     EXPECT_EQ(outcome.status, 0) << arguments.front();
@@ -422,6 +436,11 @@ TEST(Velmora, HelpAndVersionGoToStandardOutput) {
             std::string::npos);
   EXPECT_EQ(RunProgram(programs.Velmora(), {"--version"}, programs.Work().Path()).out,
             "velmora 1.0.0\n");
+  const std::string serve =
+      RunProgram(programs.Velmora(), {"serve", "--help"}, programs.Work().Path()).out;
+  for (const char* path : {"/board.png", "/board.svg", "/board.pdf", "/game.png", "/health"}) {
+    EXPECT_NE(serve.find(path), std::string::npos) << path;
+  }
 }
 
 TEST(VelmoraCheckFont, ListsEveryCodeAndPassesTheShippedFonts) {
@@ -466,7 +485,7 @@ TEST(VelmoraCheckFont, FailsAFontThatIsNoDiagramFontAndCountsTheReasons) {
         "0x2B  +     no      -      -    -        -             -                     -        "
         "empty dark square",
         "1 of 48 codes velmora2 draws are mapped, 0 of 2 plain edges; 1 of 50 glyphs fit the em "
-        "square, 1 have an advance of one em",
+        "square, 1 has an advance of one em",
         "verdict: not a diagram font: 47 codes velmora2 draws are unmapped"}},
       {fixtures + "geometry.ttf",
        {"0x6F  o     yes     yes    yes  no       yes           -512 -512 1536 1536   1024     "
@@ -480,7 +499,7 @@ TEST(VelmoraCheckFont, FailsAFontThatIsNoDiagramFontAndCountsTheReasons) {
       {text,
        {"0x70  p     yes     yes    yes  no       no            186 -426 1188 1147    1300     "
         "white pawn",
-        "31 of 50 glyphs fit the em square, 1 have an advance of one em",
+        "31 of 50 glyphs fit the em square, 1 has an advance of one em",
         "verdict: not a diagram font: 19 glyphs leave the em square, 49 advances are not one em"}},
   };
   for (const Case& c : cases) {

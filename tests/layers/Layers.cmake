@@ -11,7 +11,7 @@ foreach(probe
     "style;velmora_style;png/png_chunks.h"
     "png;velmora_png;raster/board_picture.h"
     "raster;velmora_raster;vector/vector_picture.h"
-    "library;velmora_library;vector/vector_picture.h"
+    "vector;velmora_vector;settings/settings.h"
     "library;velmora_library;velmora2/run_log.h"
     "library;velmora_library;cli/render_command.h"
     "library;velmora_library;python/module_renderer.h"

@@ -26,6 +26,24 @@ TEST(ParseFen, AcceptsWholeFensPlacementsAndFensCutAfterAnyField) {
   }
 }
 
+TEST(ParseFen, LeavesOutTheWhitespaceAroundIt) {
+  const std::string fen = std::string(Start) + " w KQkq - 0 1";
+  const Fen plain = std::get<Fen>(ParseFen(fen));
+  for (const std::string& padded : {fen + "\n", fen + "\r\n", "\n\t " + fen + " \v\f"}) {
+    const auto parsed = ParseFen(padded);
+    ASSERT_TRUE(std::holds_alternative<Fen>(parsed)) << padded;
+    const Fen& read = std::get<Fen>(parsed);
+    EXPECT_EQ(read.Placement, plain.Placement);
+    EXPECT_EQ(read.FullmoveNumber, 1u);
+    EXPECT_EQ(read.Fields.front().Offset, padded.find('r'));
+  }
+  // Inside it, a line's end is still no blank; the offsets are the text's.
+  EXPECT_EQ(ProblemOf("\n8/8/8/8/8/8/8/8\nw"),
+            (FenProblem{
+                "rank 1 holds byte 0x0A, which is not a piece letter or a digit from 1 to 8", 16}));
+  EXPECT_EQ(ProblemOf("\n\r\n"), (FenProblem{"the FEN is empty", 0}));
+}
+
 struct BadFen {
   std::string fen;
   std::string message;

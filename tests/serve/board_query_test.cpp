@@ -42,8 +42,8 @@ TEST(ParseBoardQuery, ThemesComeFirstAndFreeTextCannotPassForParameters) {
             CanonicalOf({{"fen", Start}, {"theme", "brown"}, {"ink", "#000"}}));
   const BoardRequest themed = ParseBoardQuery(
       {{"ink", "000000"}, {"theme", "brown"}, {"fen", Start}}, ServiceLimits(), "/");
-  EXPECT_EQ(themed.Look.Options.Ink, (Color{0, 0, 0, 255}));
-  EXPECT_TRUE(themed.Look.Options.Squares.has_value());
+  EXPECT_EQ(themed.Look.Resolved.Options.Ink, (Color{0, 0, 0, 255}));
+  EXPECT_TRUE(themed.Look.Resolved.Options.Squares.has_value());
   EXPECT_NE(CanonicalOf({{"fen", Start}, {"caption", "x&size=20"}}),
             CanonicalOf({{"fen", Start}, {"caption", "x"}, {"size", "20"}}));
 }
@@ -71,8 +71,8 @@ TEST(ParseBoardQuery, MapsParametersOntoTheOptions) {
   expected.Marks = {{0, 0}, {7, 7}};
   expected.Arrows = {{{4, 1}, {4, 3}}};
   expected.SideToMove = true;
-  expected.Format = PngFormat::Rgba;
-  EXPECT_EQ(request.Look.Options, expected);
+  EXPECT_EQ(request.Look.Resolved.Options, expected);
+  EXPECT_EQ(request.Look.Resolved.Png, PngFormat::Rgba);
   EXPECT_EQ(request.Position.Placement, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR");
 }
 
@@ -82,11 +82,11 @@ TEST(ParseBoardQuery, LimitsAreTheCallers) {
   EXPECT_VELMORA_ERROR(ParseBoardQuery({{"fen", Start}, {"size", "31"}}, limits, "/"),
                        ErrorKind::Range, "size: Square size 31 is out of range 1 to 30");
   EXPECT_VELMORA_ERROR(ParseBoardQuery({{"fen", Start}, {"squares", "a1,a2,a3"}}, limits, "/"),
-                       ErrorKind::Range, "3 marks are more than the 2 allowed");
+                       ErrorKind::Range, "squares: 3 marks are more than the 2 allowed");
   EXPECT_VELMORA_ERROR(ParseBoardQuery({{"fen", Start}, {"arrows", "a1a2,a2a3"}}, limits, "/"),
-                       ErrorKind::Range, "2 arrows are more than the 1 allowed");
+                       ErrorKind::Range, "arrows: 2 arrows are more than the 1 allowed");
   // The default size, 48, is beyond this service's largest.
-  EXPECT_EQ(ParseBoardQuery({{"fen", Start}}, limits, "/").Look.Options.SquareSize, 30);
+  EXPECT_EQ(ParseBoardQuery({{"fen", Start}}, limits, "/").Look.Resolved.Options.SquareSize, 30);
 }
 
 TEST(ParseGameRequest, FramesShareTheLookAndNameTheirDelays) {
@@ -97,8 +97,8 @@ TEST(ParseGameRequest, FramesShareTheLookAndNameTheirDelays) {
   ASSERT_EQ(game.Frames.size(), 2u);
   EXPECT_EQ(game.Frames[0].Delay, DefaultFrameDelay);
   EXPECT_EQ(game.Frames[1].Delay, 250);
-  EXPECT_EQ(game.Look.Options.SquareSize, 24);
-  EXPECT_FALSE(game.Look.Options.Coordinates);
+  EXPECT_EQ(game.Look.Resolved.Options.SquareSize, 24);
+  EXPECT_FALSE(game.Look.Resolved.Options.Coordinates);
   const GameRequest reordered = ParseGameRequest(
       R"({"frames": [{"fen": "8/8/8/8/8/8/8/8", "delay": 1000},
           {"delay": 250, "fen": "8/8/8/8/8/8/8/K7"}], "coordinates": "0", "size": "24"})",

@@ -87,6 +87,11 @@ class PicturesTest(unittest.TestCase):
              ["--caption", "Diagram 12: Black to move", "-s", "32", ITALIAN]),
             ({"fen": ITALIAN, "caption": "auto", "theme": "brown"},
              ["--caption", "auto", "--theme", "brown", ITALIAN]),
+            # As people type them: switches as words, names in any case, a
+            # FEN with a line's end.
+            ({"fen": MATE + "\n", "coordinates": "false", "frame": "True", "theme": "Brown",
+              "font": "Tolvendi-Sans", "size": "30"},
+             ["--no-coordinates", "--theme", "brown", "-f", "tolvendi-sans", "-s", "30", MATE]),
         ]
         for query, arguments in cases:
             with self.subTest(query=query):
@@ -544,6 +549,8 @@ class CommandLineTest(unittest.TestCase):
                      (["--listen", "1.2.3.4.5:80"], 2, "is not an IPv4 address"),
                      (["--listen", "[::1]:99999"], 2, "the port must be a number"),
                      (["--threads", "0"], 2, "--threads"),
+                     # The library's largest square, as the command's.
+                     (["--max-size", "3277"], 2, "not in range 1 to 3276"),
                      (["--listen", "127.0.0.1:%d" % service.port], 1, "Unable to listen on")]
             for arguments, status, message in cases:
                 with self.subTest(arguments=arguments):

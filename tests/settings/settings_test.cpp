@@ -18,6 +18,7 @@
 #include "support/child_process.h"
 #include "support/error_assertions.h"
 #include "support/temp_dir.h"
+#include "velmora/request.h"
 
 namespace velmora {
 namespace {
@@ -51,6 +52,14 @@ void ExpectSettings(const Settings& actual, const Settings& expected) {
 // The error that body raises in a child for which mode bits count.
 std::string ErrorInUnprivilegedChild(const std::function<void()>& body) {
   return RunInChild([&] { return testing::RaisedErrorText(body); }, true);
+}
+
+TEST(SettingsTest, TheLibrarysSquareFallbackIsTheSettingsDefault) {
+  // A request that gives one solid square's colour takes the other from here.
+  EXPECT_EQ(DefaultSquareColors.Light, ColorFromRgb(DefaultLightSquare));
+  EXPECT_EQ(DefaultSquareColors.Dark, ColorFromRgb(DefaultDarkSquare));
+  EXPECT_EQ(DefaultInkColor, ColorFromRgb(DefaultText));
+  EXPECT_EQ(DefaultBackgroundColor, ColorFromRgb(DefaultBackground));
 }
 
 TEST(SettingsTest, NamesTheFileAfterTheProgram) {

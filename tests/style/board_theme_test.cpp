@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "base/ascii_case.h"
+
 namespace velmora {
 namespace {
 
@@ -36,7 +38,13 @@ TEST(BoardThemes, AreFoundByTheNamesTheyList) {
   EXPECT_FALSE(BoardThemes().front().SolidSquares);
   for (const char* name : {"brown", "blue", "green", "grey"})
     EXPECT_TRUE(FindBoardTheme(name)) << name;
-  EXPECT_FALSE(FindBoardTheme("Brown"));
+  // As people type them.
+  for (const char* name : {"Brown", "GREY", "Print"}) {
+    ASSERT_TRUE(FindBoardTheme(name)) << name;
+    EXPECT_TRUE(EqualsInAnyCase(FindBoardTheme(name)->Name, name));
+  }
+  EXPECT_FALSE(FindBoardTheme("browns"));
+  EXPECT_FALSE(FindBoardTheme("br\xC3\xB6wn"));
   EXPECT_FALSE(FindBoardTheme(""));
 }
 

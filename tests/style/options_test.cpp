@@ -7,6 +7,15 @@
 namespace velmora {
 namespace {
 
+TEST(ParseSwitch, TakesOneZeroTrueAndFalseInAnyCase) {
+  for (const char* on : {"1", "true", "True", "TRUE"}) EXPECT_TRUE(ParseSwitch(on)) << on;
+  for (const char* off : {"0", "false", "False", "FALSE"}) EXPECT_FALSE(ParseSwitch(off)) << off;
+  for (const char* text : {"", "yes", "2", "01", " 1", "truee"}) {
+    EXPECT_VELMORA_ERROR(ParseSwitch(text), ErrorKind::Conversion,
+                         "'" + std::string(text) + "' is not a switch: 1, 0, true or false");
+  }
+}
+
 TEST(ParseSquareSize, TakesAPlainNumberWithinTheLimit) {
   EXPECT_EQ(ParseSquareSize("48"), 48);
   EXPECT_EQ(ParseSquareSize("3276"), 3276);

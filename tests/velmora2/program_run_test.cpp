@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "support/child_process.h"
+#include "support/fifo_reader.h"
 #include "support/png_reader.h"
 #include "support/temp_dir.h"
 
@@ -340,6 +341,43 @@ TEST(ProgramRun, ASettingsFileThatIsNoRegularFileStopsTheRunAtOnce) {
 // A font that is a FIFO blocked the run for good. Now it is a font that
 // cannot be loaded: the picture is the background alone, as for a missing
 // font, and the run ends with status 0.
+TEST(ProgramRun, APictureFifoIsWrittenInPlaceOnlyWhileItIsRead) {
+  Installation installed;
+  // A picture larger than a pipe holds, so that a reader leaving early
+  // finds the program still writing.
+  installed.WriteSettings("[main]\nfont=" + std::string(DefaultFont) + "\nsize=400\n");
+  ASSERT_EQ(RunProgram(installed.Program(), {Fen, "regular.png"}, installed.Dir()).status, 0);
+  const std::string reference = ReadFile(installed.Dir() + "/regular.png");
+  ASSERT_GT(reference.size(), 100'000u);
+  const std::string fifo = installed.Dir() + "/fifo.png";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  const auto run = [&] {
+    return RunProgram(installed.Program(), {Fen, "fifo.png"}, installed.Dir(), false,
+                      std::chrono::seconds(60));
+  };
+
+  const Outcome unread = run();
+  EXPECT_EQ(unread.status, 217);
+  EXPECT_NE(unread.err.find("FileCreationError: Unable to create file \"fifo.png\": no process "
+                            "reads the FIFO\n"),
+            std::string::npos)
+      << unread.err;
+  {
+    testing::FifoReader quitter(fifo, 100);
+    const Outcome cut = run();
+    EXPECT_EQ(cut.status, 217);
+    EXPECT_NE(cut.err.find("WriteError: Stream write error\n"), std::string::npos) << cut.err;
+    EXPECT_EQ(quitter.Received().size(), 100u);
+  }
+  {
+    testing::FifoReader reader(fifo);
+    const Outcome whole = run();
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_EQ(reader.Received(), reference);
+  }
+  EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
 TEST(ProgramRun, AFontThatIsNoRegularFileDrawsNothingAndTheRunGoesOn) {
   Installation fontless;
   fontless.WriteSettings("[main]\nfont=/nonexistent/font.ttf\n");

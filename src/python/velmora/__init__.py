@@ -13,14 +13,20 @@ The keyword arguments are listed in help(velmora.render).
 
 Errors: FenError (a ValueError) for an invalid FEN, FontError (an OSError)
 for a font that cannot be loaded, TypeError and ValueError naming the keyword
-for a bad option, OSError for a file that cannot be written.
+for a bad option, ValueError naming the argument for a str with a NUL or a
+lone surrogate and for a path that is not UTF-8, OSError for a file that
+cannot be written (a FIFO nobody reads, or whose reader goes away, included).
 
 Threads: render and render_many may be called from any thread; a Renderer is
-for one thread at a time; drawing releases the GIL.
+for one thread at a time; drawing releases the GIL. Ctrl-C raises
+KeyboardInterrupt at once, in the middle of render_many or of a large
+picture; pictures being drawn then are finished and dropped in the
+background.
 """
 
 import collections
 import os
+import textwrap
 import threading
 
 from . import _options
@@ -30,49 +36,26 @@ from ._velmora import NativeRenderer as _NativeRenderer, save_bytes as _save_byt
 __all__ = ["Diagram", "FenError", "FontError", "Renderer", "render", "render_many"]
 __version__ = "1.0.0"
 
-# Appended to the docstrings of the calls that take them, indented as those.
-_KEYWORDS_HELP = """
-    Keyword arguments, all optional (None for any is its default):
-        format: the file: "png", "svg" or "pdf" ("png").
-        size: pixels per square, 1 to 3276 (48); points for SVG and PDF (20).
-        font: a shipped font's name (tolvendi, tolvendi-serif, tolvendi-sans,
-            tolvendi-small) or the path of a TrueType diagram font (tolvendi;
-            tolvendi-small below 24 px a square).
-        flip: black at the bottom (False).
-        coordinates: rank and file labels in the frame (True).
-        frame: the frame round the board; False draws the 8 x 8 board alone
-            (True).
-        theme: the board's colours: print (the font's own hatched squares),
-            brown, blue, green or grey; the colours given beside it win.
-        light, dark: solid squares of these colours.
-        ink: the colour of every glyph.
-        background: the colour behind the glyphs; None is transparent.
-        piece_fill: the inside of white pieces: a colour, "auto" (white on
-            solid squares) or False for none ("auto").
-        marks: squares filled beneath their glyphs: "e4,d5" or ["e4", "d5"];
-            a colour letter G, R, B or Y in front gives one its own colour.
-        arrows: arrows over the pieces: "e2e4,g8f6", or a list of moves (str,
-            or objects with a .uci() method); one square draws a circle, and
-            a colour letter in front gives one its own colour ("Ge2e4,Rh7").
-        last_move: both squares of the move filled: "e2e4", "e7e8q", or an
-            object with a .uci() method.
-        check: a glow beneath the king in check: its square, or "auto" (or
-            True) for the side to move's king when the placement shows it
-            attacked.
-        mark_color, arrow_color, last_move_color, check_color: their colours.
-        side_to_move: a mark in the frame beside the side to move's first
-            rank (False).
-        caption: one line under the board; "auto" says whose move it is.
-        compact: an indexed-colour PNG when the picture allows it (True);
-            only a PNG file can be compact.
-        rgba: an 8-bit RGBA PNG instead of the indexed-colour one, as
-            compact=False gives (False).
-        dpi: the resolution for print, written into the file.
-        grey: a greyscale PNG when every pixel is grey (False).
-        lenient: draw the placement unchecked, as far as it goes (False).
-    Colours are "#RRGGBB", "#RRGGBBAA", a CSS colour name, or (r, g, b[, a])
-    tuples.
-"""
+
+def _keywords_help():
+    """The keyword arguments' help, from the option table, indented as the
+    docstrings it is appended to."""
+    lines = ["", "    Keyword arguments, all optional (None for any is its default):"]
+    for keyword, _, text, default, kind in _options.keyword_rows():
+        if kind == "switch":
+            default = {"1": "True", "0": "False"}.get(default, default)
+        shown = f" ({default})" if default else ""
+        lines += textwrap.wrap(f"{keyword}: {text}{shown}.", width=76,
+                               initial_indent="        ", subsequent_indent="            ")
+    lines += ["    Colours are \"#RRGGBB\", \"#RRGGBBAA\", a CSS colour name, or (r, g, b[, a])",
+              "    tuples; a switch is True or False. background=None is transparent,",
+              "    piece_fill=False none, check=True auto; marks and arrows take lists",
+              "    too, and a move may be any object with a .uci() method.", ""]
+    return "\n".join(lines)
+
+
+# Appended to the docstrings of the calls that take them.
+_KEYWORDS_HELP = _keywords_help()
 _FONT_DIRECTORY = os.path.dirname(os.path.abspath(__file__)) + os.sep
 _MAX_JOBS = 1024
 # Renderers kept for render() on each thread, by their options; a renderer
@@ -126,7 +109,8 @@ def _jobs(jobs):
 def _fens(positions):
     if isinstance(positions, str):
         raise TypeError("positions: expected an iterable of positions, not one str")
-    return [_options.fen_of(position) for position in positions]
+    return [_options.fen_of(position, f"positions[{index}]")
+            for index, position in enumerate(positions)]
 
 
 def render(position, **options) -> bytes:
@@ -146,8 +130,9 @@ render.__doc__ += _KEYWORDS_HELP
 
 def render_many(positions, jobs=None, **options) -> list:
     """The files of the positions, in their order, drawn by jobs worker
-    threads (the processors this process may use, by default) with the GIL
-    released. Every position is checked before any is drawn."""
+    threads (the processors this process may use, by default, and at most)
+    with the GIL released. Every position is checked before any is drawn;
+    errors name the position's index (FenError.index)."""
     keywords = _options.native("render_many", options)
     return _native_renderer(keywords).render_many(_fens(positions), _jobs(jobs), False)
 
@@ -184,11 +169,12 @@ class Renderer:
 
     def render_many(self, positions, jobs=None) -> list:
         """The files of every position as bytes, in their order, drawn on jobs
-        worker threads (the processors this process may use, by default)
-        with the GIL released. Every position is checked before any is
-        drawn; the first bad one raises FenError. The workers' renderers are
-        kept for the next call, their glyph caches warm, unless the squares
-        are large."""
+        worker threads (the processors this process may use, by default, and
+        at most) with the GIL released. Every position is checked before any
+        is drawn; the first bad one raises FenError, its index in
+        FenError.index. The workers' renderers, one a worker, so no more
+        than the processors, are kept for the next call, their glyph caches
+        warm, unless the squares are large."""
         keep = self._keywords.get("size", 0) <= _KEPT_MAX_SIZE
         return self._native.render_many(_fens(positions), _jobs(jobs), keep)
 

@@ -12,13 +12,16 @@ class FenError(ValueError):
         offset: the index in ``fen`` of the first character at fault
             (``len(fen)`` when something is missing at its end).
         reason: what is wrong, such as "rank 5 has 9 squares".
+        index: for render_many, the index of the position in the positions
+            given (the message then begins "positions[<index>]: "); else None.
     """
 
-    def __init__(self, message, fen, offset, reason):
+    def __init__(self, message, fen, offset, reason, index=None):
         super().__init__(message)
         self.fen = fen
         self.offset = offset
         self.reason = reason
+        self.index = index
 
 
 class FontError(OSError):

@@ -1,10 +1,13 @@
 """The keyword arguments of velmora in the forms the native renderer takes:
-each a bool, an int or the text the command line takes for the same option.
+each a bool, an int or the text the command line takes for the same option,
+one for each keyword of the library's option table.
 Values of the wrong type raise TypeError naming the keyword; the native
 renderer checks the texts, with the command's messages."""
 
 import operator
 import os
+
+from . import _velmora
 
 # Any object with a .uci() method, such as a python-chess Move, is a move.
 
@@ -33,12 +36,36 @@ def _text(name, value):
     return value
 
 
+def checked_text(name, text):
+    """The str as the native renderer takes it, which is UTF-8 up to a NUL:
+    ValueError naming the keyword for a NUL, as os does for a path, and for
+    a lone surrogate, which UTF-8 cannot hold."""
+    if "\0" in text:
+        raise ValueError(f"{name}: embedded null character")
+    try:
+        text.encode("utf-8")
+    except UnicodeEncodeError as error:
+        raise ValueError(f"{name}: {text[error.start]!r} at index {error.start} is a lone "
+                         "surrogate, not a character") from None
+    return text
+
+
 def _path(name, value):
+    """A str or path-like object as a UTF-8 str; ValueError naming the
+    keyword for a NUL (as os gives) and for a name that is not UTF-8."""
     try:
         path = os.fspath(value)
     except TypeError:
         raise TypeError(f"{name}: expected a str or a path, not {type(value).__name__}") from None
-    return os.fsdecode(path)
+    if "\0" in path if isinstance(path, str) else b"\0" in path:
+        raise ValueError(f"{name}: embedded null byte")
+    path = os.fsdecode(path)
+    try:
+        path.encode("utf-8")
+    except UnicodeEncodeError:
+        raise ValueError(f"{name}: {os.fsencode(path)!r} is not UTF-8; velmora takes UTF-8 "
+                         "paths") from None
+    return path
 
 
 def _colour(name, value):
@@ -107,35 +134,42 @@ def _check(name, value):
     return _text(name, value)
 
 
-KEYWORDS = {
-    "format": _text,
-    "size": _integer,
-    "font": _path,
-    "flip": _flag,
-    "coordinates": _flag,
-    "frame": _flag,
-    "theme": _text,
-    "light": _colour,
-    "dark": _colour,
-    "ink": _colour,
-    "background": _background,
-    "piece_fill": _piece_fill,
-    "marks": _listed(_text),
-    "mark_color": _colour,
-    "arrows": _listed(_arrow),
-    "arrow_color": _colour,
-    "last_move": _move,
-    "last_move_color": _colour,
-    "check": _check,
-    "check_color": _colour,
-    "side_to_move": _flag,
-    "caption": _text,
-    "compact": _flag,
-    "rgba": _flag,
-    "grey": _flag,
-    "dpi": _integer,
-    "lenient": _flag,
+# The converter of each type the option table gives a keyword.
+_CONVERTERS = {
+    "bool": _flag,
+    "int": _integer,
+    "str": _text,
+    "Path": _path,
+    "Color": _colour,
+    "Color | bool": _piece_fill,
+    "Squares": _listed(_text),
+    "Moves": _listed(_arrow),
+    "Move": _move,
+    "str | bool": _check,
+    'Literal["png", "svg", "pdf"]': _text,
 }
+
+# The library's option table, a dict a row (its names on every front end,
+# kind, choices, default and help).
+OPTIONS = _velmora.options()
+
+
+def keyword_rows():
+    """(keyword, python type, help, default, kind) of every keyword, in the
+    table's order, a switch's off keyword (rgba) after its on one."""
+    rows = []
+    for row in OPTIONS:
+        rows.append((row["keyword"], row["python_type"], row["help"], row["default"],
+                     row["kind"]))
+        if row["off_keyword"]:
+            off_default = {"1": "0", "0": "1"}[row["default"]]
+            rows.append((row["off_keyword"], row["python_type"], row["off_help"], off_default,
+                         row["kind"]))
+    return rows
+
+
+KEYWORDS = {keyword: _CONVERTERS[kind] for keyword, kind, *_ in keyword_rows()}
+KEYWORDS["background"] = _background
 
 # Keywords whose None is a value of its own rather than the default.
 _NONE_IS_A_VALUE = frozenset({"background"})
@@ -152,28 +186,26 @@ def native(function, options):
         if value is None and name not in _NONE_IS_A_VALUE:
             continue
         value = convert(name, value)
+        if isinstance(value, str):
+            checked_text(name, value)
         if value is not None:
             keywords[name] = value
     return keywords
 
 
-_EXTENSIONS = {".svg": "svg", ".pdf": "pdf"}
-
-
 def format_of_path(path):
     """The format a file name's extension names in any letter case, as the
     command reads -o: "svg", "pdf", else "png"."""
-    end = path[-4:].lower()
-    return _EXTENSIONS.get(end, "png")
+    return _velmora.format_of_path(os.fsencode(path))
 
 
-def fen_of(position):
+def fen_of(position, name="position"):
     """The FEN of a str, or of an object with a .fen() method (such as a
-    python-chess Board)."""
+    python-chess Board); name is the position's in the messages."""
     if isinstance(position, str):
-        return position
+        return checked_text(name, position)
     fen = getattr(position, "fen", None)
     if callable(fen):
-        return _text("position.fen()", fen())
-    raise TypeError("position: expected a FEN str or an object with a .fen() method, "
+        return checked_text(f"{name}.fen()", _text(f"{name}.fen()", fen()))
+    raise TypeError(f"{name}: expected a FEN str or an object with a .fen() method, "
                     f"not {type(position).__name__}")

@@ -1,0 +1,375 @@
+#include "velmora/option_table.h"
+
+#include <array>
+
+#include "velmora/color.h"
+#include "velmora/error.h"
+#include "velmora/square.h"
+#include "velmora/theme.h"
+
+namespace velmora {
+
+namespace {
+
+bool SwitchValue(std::string_view text) { return ParseSwitch(text); }
+
+using Request = DiagramRequest;
+using Text = std::string_view;
+
+// A colour of the options, set by the row's parser.
+template <Color DiagramOptions::*Field>
+void ApplyColour(Request& request, Text text, const Limits&) {
+  request.Options.*Field = ParseColor(text);
+}
+
+// A switch of the options.
+template <bool DiagramOptions::*Field>
+void ApplySwitch(Request& request, Text text, const Limits&) {
+  request.Options.*Field = SwitchValue(text);
+}
+
+void ApplyTheme(Request& request, Text text, const Limits&) {
+  DiagramOptions checked;
+  velmora::ApplyTheme(checked, text);
+  request.Theme = std::string(text);
+}
+
+void ApplyCompact(Request& request, Text text, const Limits&) {
+  request.Compact = SwitchValue(text);
+}
+
+// The rows. Kept in the order of the command's --help.
+const std::array<LookOption, 26> Rows = {{
+    {.Field = "Size",
+     .Flag = "--size",
+     .ShortFlag = "-s",
+     .Query = "size",
+     .Keyword = "size",
+     .PythonType = "int",
+     .Kind = OptionKind::Number,
+     .ValueName = "PX|PT",
+     .Default = "48",
+     .Help = "Pixels per square, 1 to 3276; points for SVG and PDF, 20 unless given",
+     .Apply = [](Request& request, Text text,
+                 const Limits& limits) { request.Size = ParseSquareSize(text, limits); }},
+    {.Field = "Font",
+     .Flag = "--font",
+     .ShortFlag = "-f",
+     .Query = "font",
+     .Keyword = "font",
+     .PythonType = "Path",
+     .Kind = OptionKind::Text,
+     .ValueName = "FONT",
+     .Choices = "tolvendi, tolvendi-serif, tolvendi-sans, tolvendi-small",
+     .Default = "tolvendi",
+     .Help = "A TrueType diagram font: a path, or tolvendi, tolvendi-serif, tolvendi-sans, "
+             "tolvendi-small; without it, tolvendi-small below 24 px a square (never for SVG "
+             "and PDF)",
+     .Apply = [](Request& request, Text text, const Limits&) { request.Font = std::string(text); }},
+    {.Field = "Theme",
+     .Flag = "--theme",
+     .Query = "theme",
+     .Keyword = "theme",
+     .PythonType = "str",
+     .Kind = OptionKind::Choice,
+     .ValueName = "NAME",
+     .Choices = "print, brown, blue, green, grey",
+     .Default = "print",
+     .Help = "The board's colours: print, brown, blue, green, grey; print is the font's own "
+             "squares; the colours given beside it win",
+     .Apply = ApplyTheme},
+    {.Field = "Light",
+     .Flag = "--light",
+     .Query = "light",
+     .Keyword = "light",
+     .PythonType = "Color",
+     .Kind = OptionKind::Colour,
+     .ValueName = "COLOR",
+     .Help = "Solid light squares of this colour",
+     .Apply = [](Request& request, Text text, const Limits&) { request.Light = ParseColor(text); }},
+    {.Field = "Dark",
+     .Flag = "--dark",
+     .Query = "dark",
+     .Keyword = "dark",
+     .PythonType = "Color",
+     .Kind = OptionKind::Colour,
+     .ValueName = "COLOR",
+     .Help = "Solid dark squares of this colour",
+     .Apply = [](Request& request, Text text, const Limits&) { request.Dark = ParseColor(text); }},
+    {.Field = "WhitePieceFill",
+     .Flag = "--piece-fill",
+     .Query = "pieceFill",
+     .Keyword = "piece_fill",
+     .PythonType = "Color | bool",
+     .Kind = OptionKind::Colour,
+     .ValueName = "COLOR|none|auto",
+     .Choices = "none, auto",
+     .Default = "auto",
+     .Help = "The inside of white pieces: a colour, none, or auto (white on solid squares)",
+     .Apply = [](Request& request, Text text,
+                 const Limits&) { request.Options.WhitePieceFill = ParsePieceFill(text); }},
+    {.Field = "Ink",
+     .Flag = "--ink",
+     .Query = "ink",
+     .Keyword = "ink",
+     .PythonType = "Color",
+     .Kind = OptionKind::Colour,
+     .ValueName = "COLOR",
+     .Default = "#625750",
+     .Help = "The colour of every glyph",
+     .Apply = [](Request& request, Text text, const Limits&) { request.Ink = ParseColor(text); }},
+    {.Field = "Background",
+     .Flag = "--background",
+     .Query = "background",
+     .Keyword = "background",
+     .PythonType = "Color",
+     .Kind = OptionKind::Colour,
+     .ValueName = "COLOR|none",
+     .Choices = "none",
+     .Default = "#E0E2E4",
+     .Help = "Behind the glyphs; none is transparent",
+     .Apply = [](Request& request, Text text,
+                 const Limits&) { request.Background = ParseBackground(text); }},
+    {.Field = "Flip",
+     .Flag = "--flip",
+     .Query = "orientation",
+     .QueryOff = "white",
+     .QueryOn = "black",
+     .Keyword = "flip",
+     .PythonType = "bool",
+     .Kind = OptionKind::Switch,
+     .Default = "0",
+     .Help = "Black at the bottom",
+     .Apply = ApplySwitch<&DiagramOptions::Flip>},
+    {.Field = "Coordinates",
+     .OffFlag = "--no-coordinates",
+     .Query = "coordinates",
+     .Keyword = "coordinates",
+     .PythonType = "bool",
+     .Kind = OptionKind::Switch,
+     .Default = "1",
+     .Help = "Rank and file labels in the frame",
+     .OffHelp = "The frame without rank and file labels",
+     .Apply = ApplySwitch<&DiagramOptions::Coordinates>},
+    {.Field = "Frame",
+     .OffFlag = "--no-frame",
+     .Query = "frame",
+     .Keyword = "frame",
+     .PythonType = "bool",
+     .Kind = OptionKind::Switch,
+     .Default = "1",
+     .Help = "The frame round the board",
+     .OffHelp = "The 8 x 8 board alone",
+     .Apply = ApplySwitch<&DiagramOptions::Frame>},
+    {.Field = "Marks",
+     .Flag = "--mark",
+     .Query = "squares",
+     .Keyword = "marks",
+     .PythonType = "Squares",
+     .Kind = OptionKind::Text,
+     .List = true,
+     .ValueName = "SQUARES",
+     .Help = "Squares to fill beneath their glyphs, such as e4,d5; a colour letter G, R, B or Y in "
+             "front gives one its own colour, as in Re4",
+     .Apply =
+         [](Request& request, Text text, const Limits&) {
+           request.Options.Marks = text.empty() ? std::vector<Mark>() : ParseMarks(text);
+         }},
+    {.Field = "MarkColor",
+     .Flag = "--mark-color",
+     .Query = "markColor",
+     .Keyword = "mark_color",
+     .PythonType = "Color",
+     .Kind = OptionKind::Colour,
+     .ValueName = "COLOR",
+     .Default = "#FFD70080",
+     .Help = "The colour of marked squares",
+     .Apply = ApplyColour<&DiagramOptions::MarkColor>},
+    {.Field = "Arrows",
+     .Flag = "--arrow",
+     .Query = "arrows",
+     .Keyword = "arrows",
+     .PythonType = "Moves",
+     .Kind = OptionKind::Text,
+     .List = true,
+     .ValueName = "MOVES",
+     .Help = "Arrows over the pieces, such as e2e4,g8f6, or circles on one square, such as e4; a "
+             "colour letter G, R, B or Y in front gives one its own colour, as in Ge2e4,Rh7",
+     .Apply =
+         [](Request& request, Text text, const Limits&) {
+           request.Options.Arrows = text.empty() ? std::vector<Arrow>() : ParseArrows(text);
+         }},
+    {.Field = "ArrowColor",
+     .Flag = "--arrow-color",
+     .Query = "arrowColor",
+     .Keyword = "arrow_color",
+     .PythonType = "Color",
+     .Kind = OptionKind::Colour,
+     .ValueName = "COLOR",
+     .Default = "#1E8C3CB0",
+     .Help = "The colour of arrows",
+     .Apply = ApplyColour<&DiagramOptions::ArrowColor>},
+    {.Field = "LastMove",
+     .Flag = "--last-move",
+     .Query = "lastMove",
+     .Keyword = "last_move",
+     .PythonType = "Move",
+     .Kind = OptionKind::Text,
+     .ValueName = "MOVE",
+     .Help = "Fill both squares of the last move, in UCI such as e2e4 or e7e8q",
+     .Apply = [](Request& request, Text text,
+                 const Limits&) { request.Options.LastMove = ParseMove(text); }},
+    {.Field = "LastMoveColor",
+     .Flag = "--last-move-color",
+     .Query = "lastMoveColor",
+     .Keyword = "last_move_color",
+     .PythonType = "Color",
+     .Kind = OptionKind::Colour,
+     .ValueName = "COLOR",
+     .Default = "#9BC70069",
+     .Help = "The colour of the last move",
+     .Apply = ApplyColour<&DiagramOptions::LastMoveColor>},
+    {.Field = "Check",
+     .Flag = "--check",
+     .Query = "check",
+     .Keyword = "check",
+     .PythonType = "str | bool",
+     .Kind = OptionKind::Text,
+     .ValueName = "SQUARE|auto",
+     .Choices = "auto",
+     .Help = "A red glow beneath the king in check: its square, or auto for the side to move's "
+             "king when the placement shows it attacked",
+     .Apply = [](Request& request, Text text,
+                 const Limits&) { request.Options.Check = ParseCheck(text); }},
+    {.Field = "CheckColor",
+     .Flag = "--check-color",
+     .Query = "checkColor",
+     .Keyword = "check_color",
+     .PythonType = "Color",
+     .Kind = OptionKind::Colour,
+     .ValueName = "COLOR",
+     .Default = "#E81212",
+     .Help = "The colour of the check's glow",
+     .Apply = ApplyColour<&DiagramOptions::CheckColor>},
+    {.Field = "Caption",
+     .Flag = "--caption",
+     .Query = "caption",
+     .Keyword = "caption",
+     .PythonType = "str",
+     .Kind = OptionKind::Text,
+     .ValueName = "TEXT",
+     .Choices = "auto",
+     .Help = "One line under the board; auto says whose move it is, from the FEN",
+     .Apply = [](Request& request, Text text,
+                 const Limits&) { request.Options.Caption = std::string(text); }},
+    {.Field = "SideToMove",
+     .Flag = "--side-to-move",
+     .Query = "sideToMove",
+     .Keyword = "side_to_move",
+     .PythonType = "bool",
+     .Kind = OptionKind::Switch,
+     .Default = "0",
+     .Help = "A mark in the frame beside rank 1 (white to move) or rank 8 (black)",
+     .Apply = ApplySwitch<&DiagramOptions::SideToMove>},
+    {.Field = "Compact",
+     .Flag = "--compact",
+     .OffFlag = "--rgba",
+     .Query = "compact",
+     .Keyword = "compact",
+     .OffKeyword = "rgba",
+     .PythonType = "bool",
+     .Kind = OptionKind::Switch,
+     .Default = "1",
+     .Help = "An indexed-colour PNG (the default for PNG); only a PNG can be compact",
+     .OffHelp = "An 8-bit RGBA PNG instead of the indexed-colour one",
+     .Apply = ApplyCompact},
+    {.Field = "Dpi",
+     .Flag = "--dpi",
+     .Query = "dpi",
+     .Keyword = "dpi",
+     .PythonType = "int",
+     .Kind = OptionKind::Number,
+     .ValueName = "N",
+     .Help = "The resolution for print, written in the PNG",
+     .Apply = [](Request& request, Text text, const Limits&) { request.Dpi = ParseDpi(text); }},
+    {.Field = "Grey",
+     .Flag = "--grey",
+     .Query = "grey",
+     .Keyword = "grey",
+     .PythonType = "bool",
+     .Kind = OptionKind::Switch,
+     .Default = "0",
+     .Help = "A greyscale PNG when every pixel is grey",
+     .Apply = [](Request& request, Text text, const Limits&) { request.Grey = SwitchValue(text); }},
+    {.Field = "Lenient",
+     .Flag = "--lenient",
+     .Keyword = "lenient",
+     .PythonType = "bool",
+     .Kind = OptionKind::Switch,
+     .Default = "0",
+     .Help = "Draw the placement unchecked, as velmora2 does",
+     .Apply = [](Request& request, Text text,
+                 const Limits&) { request.Lenient = SwitchValue(text); }},
+    {.Field = "Format",
+     .Flag = "--format",
+     .Keyword = "format",
+     .PythonType = "Literal[\"png\", \"svg\", \"pdf\"]",
+     .Kind = OptionKind::Choice,
+     .ValueName = "FORMAT",
+     .Choices = "png, svg, pdf",
+     .Default = "png",
+     .Help = "png, svg or pdf; for render, the output's extension unless given",
+     .Apply = [](Request& request, Text text,
+                 const Limits&) { request.Format = ParseOutputFormat(text); }},
+}};
+
+template <typename Matches>
+const LookOption* Find(Matches matches) {
+  for (const LookOption& option : Rows) {
+    if (matches(option)) return &option;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::span<const LookOption> LookOptions() { return Rows; }
+
+const char* OptionKindName(OptionKind kind) {
+  switch (kind) {
+    case OptionKind::Switch: return "switch";
+    case OptionKind::Choice: return "choice";
+    case OptionKind::Colour: return "colour";
+    case OptionKind::Number: return "number";
+    case OptionKind::Text: break;
+  }
+  return "text";
+}
+
+const LookOption* OptionOfField(std::string_view field) {
+  return Find([field](const LookOption& option) { return option.Field == field; });
+}
+
+const LookOption* OptionOfFlag(std::string_view flag) {
+  return Find([flag](const LookOption& option) {
+    return !flag.empty() &&
+           (option.Flag == flag || option.ShortFlag == flag || option.OffFlag == flag);
+  });
+}
+
+const LookOption* OptionOfQuery(std::string_view name) {
+  return Find([name](const LookOption& option) { return !name.empty() && option.Query == name; });
+}
+
+const LookOption* OptionOfKeyword(std::string_view keyword) {
+  return Find([keyword](const LookOption& option) {
+    return !keyword.empty() && (option.Keyword == keyword || option.OffKeyword == keyword);
+  });
+}
+
+void ApplyOption(const LookOption& option, DiagramRequest& request, std::string_view text,
+                 const Limits& limits) {
+  option.Apply(request, text, limits);
+}
+
+}  // namespace velmora
