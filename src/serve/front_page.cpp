@@ -1,10 +1,10 @@
 #include "serve/front_page.h"
 
-#include <map>
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "velmora/option_table.h"
 #include "velmora/shipped_fonts.h"
-#include "velmora/theme.h"
 
 namespace velmora {
 
@@ -32,65 +32,40 @@ std::vector<std::string> FontNames() {
   return names;
 }
 
-// The board query's parameters described for the page, until the library
-// holds one table of every option.
-std::vector<PageOption> QueryParameters(std::int32_t maxSize) {
-  return {
-      {"size", "number", {}, "", "pixels per square", 1, maxSize},
-      {"orientation", "switch", {}, "", "black at the bottom", {}, {}, "black", "white"},
-      {"theme",
-       "choice",
-       Words(ThemeNames()),
-       "",
-       "a named look; colours given beside it win",
-       {},
-       {}},
-      {"font", "choice", FontNames(), "", "the shipped font the pieces are drawn in", {}, {}},
-      {"coordinates", "switch", {}, "", "files and ranks around the board", {}, {}},
-      {"frame", "switch", {}, "", "the frame around the board", {}, {}},
-      {"ink", "colour", {}, "", "the colour of every glyph", {}, {}},
-      {"background",
-       "colour",
-       {"none"},
-       "",
-       "around and under the board; none: transparent",
-       {},
-       {}},
-      {"light", "colour", {}, "", "solid light squares", {}, {}},
-      {"dark", "colour", {}, "", "solid dark squares", {}, {}},
-      {"pieceFill", "colour", {"auto", "none"}, "", "the inside of the white pieces", {}, {}},
-      {"squares",
-       "text",
-       {},
-       "",
-       "marked squares, each after a colour letter G, R, B or Y or not: e4,Rd5",
-       {},
-       {}},
-      {"arrows",
-       "text",
-       {},
-       "",
-       "arrows, and circles where one square is given: Ge2e4,Rf7",
-       {},
-       {}},
-      {"lastMove", "text", {}, "", "the last move's squares highlighted: e2e4", {}, {}},
-      {"check", "text", {}, "", "a red glow beneath the king on that square, or auto", {}, {}},
-      {"caption", "text", {}, "", "a line under the board; auto says whose move it is", {}, {}},
-      {"sideToMove", "switch", {}, "", "the side-to-move mark", {}, {}},
-      {"compact", "switch", {}, "", "an indexed-colour PNG where the picture allows it", {}, {}},
-  };
+PageOption PageOptionOf(const LookOption& row, const ServiceLimits& limits) {
+  PageOption option;
+  option.Name = row.Query;
+  option.Kind = OptionKindName(row.Kind);
+  option.Choices = Words(std::string(row.Choices));
+  option.Default = row.Default;
+  option.Help = row.Help;
+  if (row.Kind == OptionKind::Switch) {
+    option.On = row.QueryOn;
+    option.Off = row.QueryOff;
+    option.Default = row.Default == "1" ? option.On : option.Off;
+  }
+  if (row.Field == "Font") {
+    // The service opens no path: its fonts are a choice.
+    option.Kind = OptionKindName(OptionKind::Choice);
+    option.Choices = FontNames();
+    option.Help = "The shipped font of the pieces; without it, tolvendi-small below 24 px a square";
+  }
+  if (row.Field == "Size") {
+    const std::int32_t largest = limits.Picture.MaxSquareSize;
+    option.Min = 1;
+    option.Max = largest;
+    option.Default = std::to_string(std::min(DefaultSquareSize, largest));
+  }
+  return option;
 }
 
 }  // namespace
 
-std::vector<PageOption> PageOptions(const ServiceLimits& limits,
-                                    const std::string& programDirectory) {
-  // The defaults are the parser's own: what it writes for a query of no look
-  // parameters.
-  std::map<std::string, std::string> defaults;
-  ParseLook({}, limits, programDirectory, defaults);
-  std::vector<PageOption> options = QueryParameters(limits.Picture.MaxSquareSize);
-  for (PageOption& option : options) option.Default = defaults.at(option.Name);
+std::vector<PageOption> PageOptions(const ServiceLimits& limits) {
+  std::vector<PageOption> options;
+  for (const LookOption& row : LookOptions()) {
+    if (!row.Query.empty()) options.push_back(PageOptionOf(row, limits));
+  }
   return options;
 }
 

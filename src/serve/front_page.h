@@ -34,10 +34,9 @@ struct PageOption {
   std::string Off = "0";
 };
 
-// Every look parameter of the board query, in the order the page lists
-// them, with the defaults of this service's limits.
-std::vector<PageOption> PageOptions(const ServiceLimits& limits,
-                                    const std::string& programDirectory);
+// The option table's rows that the board query has, in the table's order,
+// with the defaults of this service's limits; the fonts are the shipped ones.
+std::vector<PageOption> PageOptions(const ServiceLimits& limits);
 
 // The table as the page's script reads it: the position's fields, the
 // start position, the picture's path and the options.

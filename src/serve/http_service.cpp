@@ -179,9 +179,7 @@ class HttpService::Implementation {
         log_(log),
         studios_(settings_.Studios, settings_.Queue, settings_.Fonts),
         cache_(settings_.CacheBytes),
-        pageHtml_(settings_.Page
-                      ? PageHtml(PageOptions(settings_.Limits, settings_.ProgramDirectory))
-                      : std::string()) {
+        pageHtml_(settings_.Page ? PageHtml(PageOptions(settings_.Limits)) : std::string()) {
     FileDescriptor listening = ListenOn(settings_);
     port_ = BoundPort(listening.Get());
     const unsigned threads = settings_.Studios + settings_.Queue + 1;

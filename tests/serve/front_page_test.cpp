@@ -12,21 +12,36 @@ namespace velmora {
 namespace {
 
 std::string LookKey(const std::vector<QueryParameter>& parameters, const ServiceLimits& limits) {
-  std::map<std::string, std::string> canonical;
-  return ParseLook(parameters, limits, "/fonts/", canonical).Key;
+  return ParseLook(parameters, limits, "/fonts/").Key;
+}
+
+// The parameters the board query knows, as its message for an unknown one
+// lists them.
+std::set<std::string> KnownParameters() {
+  try {
+    LookKey({{"unknown", "1"}}, ServiceLimits());
+  } catch (const VelmoraError& error) {
+    const std::string message = error.Message();
+    const std::string list = message.substr(message.find("are ") + 4);
+    std::set<std::string> names;
+    for (std::size_t start = 0; start < list.size();) {
+      const std::size_t end = std::min(list.find(", ", start), list.size());
+      names.insert(list.substr(start, end - start));
+      start = end + 2;
+    }
+    return names;
+  }
+  ADD_FAILURE() << "an unknown parameter was taken";
+  return {};
 }
 
 TEST(PageOptions, DescribeEveryLookParameterAsTheQueryTakesIt) {
   const ServiceLimits limits;
-  const std::vector<PageOption> options = PageOptions(limits, "/fonts/");
-  std::map<std::string, std::string> defaults;
-  ParseLook({}, limits, "/fonts/", defaults);
-  std::set<std::string> names;
+  const std::vector<PageOption> options = PageOptions(limits);
+  std::set<std::string> names = {"fen"};
   for (const PageOption& option : options) names.insert(option.Name);
-  std::set<std::string> parameters;
-  for (const auto& [name, text] : defaults) parameters.insert(name);
-  EXPECT_EQ(names, parameters);
-  EXPECT_EQ(names.size(), options.size());
+  EXPECT_EQ(names, KnownParameters());
+  EXPECT_EQ(names.size(), options.size() + 1);
   const std::string plain = LookKey({}, limits);
   for (const PageOption& option : options) {
     SCOPED_TRACE(option.Name);
@@ -35,8 +50,9 @@ TEST(PageOptions, DescribeEveryLookParameterAsTheQueryTakesIt) {
     if (!option.Default.empty()) {
       EXPECT_EQ(LookKey({{option.Name, option.Default}}, limits), plain);
     }
-    for (const std::string& word : option.Choices)
+    for (const std::string& word : option.Choices) {
       EXPECT_NO_THROW(LookKey({{option.Name, word}}, limits));
+    }
     if (option.Kind == "switch") {
       EXPECT_TRUE(option.Default == option.On || option.Default == option.Off);
       EXPECT_NE(LookKey({{option.Name, option.Default == option.On ? option.Off : option.On}},
@@ -55,10 +71,10 @@ TEST(PageOptions, FollowTheServicesLimits) {
   ServiceLimits limits;
   limits.Picture.MaxSquareSize = 16;
   std::map<std::string, PageOption> options;
-  for (PageOption& option : PageOptions(limits, "/fonts/")) options[option.Name] = option;
+  for (PageOption& option : PageOptions(limits)) options[option.Name] = option;
   EXPECT_EQ(options["size"].Max, 16);
   EXPECT_EQ(options["size"].Default, "16");
-  EXPECT_EQ(options["font"].Default, "tolvendi-small");
+  EXPECT_EQ(LookKey({{"size", "16"}}, limits), LookKey({}, limits));
 }
 
 TEST(PageHtml, KeepsTheTableInsideItsScriptElement) {
