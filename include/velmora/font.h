@@ -23,9 +23,12 @@ namespace velmora {
 
 // A glyph of the font in its own units (FreeType's unscaled outline box).
 struct GlyphInfo {
-  bool Mapped = false;    // the character map has the code; else glyph 0 stands for it
-  bool Loads = false;     // FreeType loads the glyph
-  std::string LoadError;  // FreeType's reason when it does not, such as "invalid outline"
+  bool Mapped = false;  // the character map has the code; else glyph 0 stands for it
+  // FreeType loads the glyph, and its outline has at most 4096 points, all
+  // within 4 em of its origin: beyond, it would take seconds to draw, or
+  // overflow the vector files' coordinates.
+  bool Loads = false;
+  std::string LoadError;  // the reason when it does not, such as "invalid outline"
   bool Ink = false;       // the outline has points
   std::int64_t XMin = 0;  // the outline's box; all zero without ink
   std::int64_t YMin = 0;

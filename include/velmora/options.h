@@ -81,6 +81,19 @@ enum class PngFormat {
   Indexed,  // a palette of the picture's colours; RGBA when it has more than 256
 };
 
+// What one picture shows over its position: the last move, the marked
+// squares, the arrows and the king in check. The options give every picture
+// theirs (OverlaysOf); Renderer::Render may give each picture its own, so
+// that one renderer draws every frame of a game.
+struct Overlays {
+  std::optional<Arrow> LastMove;  // both its squares filled beneath their glyphs
+  std::vector<Mark> Marks;    // filled beneath their glyphs; a square given twice is filled once
+  std::vector<Arrow> Arrows;  // over the pieces; a circle where one starts and ends on a square
+  CheckMark Check;
+
+  friend bool operator==(const Overlays&, const Overlays&) = default;
+};
+
 struct DiagramOptions {
   std::string Font = DefaultFontName;           // a shipped font's name or a path (FindFont)
   std::int32_t SquareSize = DefaultSquareSize;  // pixels a square
@@ -141,8 +154,17 @@ VELMORA_API std::int32_t PictureHeight(const DiagramOptions& options);
 // lies in MinSquareSize to M, the smaller of largest and MaxSquareSize.
 VELMORA_API void CheckSquareSize(std::int32_t size, std::int32_t largest = MaxSquareSize);
 
-// Raises CheckSquareSize's error for the limit's largest size, "N marks are more than the M
-// allowed", "N arrows are more than the M allowed", "a caption of N bytes
+// The options' own overlays.
+VELMORA_API Overlays OverlaysOf(const DiagramOptions& options);
+
+// Raises the range errors "N marks are more than the M allowed", "N arrows
+// are more than the M allowed", and "<the last move, a mark, an arrow, the
+// king in check> is off the board: file F, rank R (files and ranks are 0 to
+// 7)".
+VELMORA_API void CheckOverlays(const Overlays& overlays, const Limits& limits = {});
+
+// Raises CheckSquareSize's error for the limit's largest size,
+// CheckOverlays' errors for the options' overlays, "a caption of N bytes
 // is more than the M allowed", "Resolution N is out of range 1 to 100000"
 // (range errors), and the conversion error "the side-to-move mark needs the
 // frame".

@@ -52,8 +52,10 @@ class VELMORA_API PngWriter {
   PngPrint Print() const;
 
   // The whole file of the pixels, valid until the next Encode or the
-  // writer's end. The view is read, never changed; width and height at
-  // least 1. Raises the write error "the compressed picture is larger than
+  // writer's end. The view is read, never changed. Raises the range errors
+  // "the picture has no pixels" (null data), "the picture is W x H pixels,
+  // not at least 1 x 1" and "the picture's rows are N bytes apart, fewer than
+  // its width needs", the write error "the compressed picture is larger than
   // one PNG chunk holds" when the image data exceeds 2^31 - 1 bytes, and
   // "Out of memory" (out-of-memory error), the compressor's included.
   const std::vector<std::uint8_t>& Encode(const PixelView& pixels);

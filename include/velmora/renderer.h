@@ -70,13 +70,21 @@ class VELMORA_API Renderer {
   // width needs"). Every pixel of target is written.
   void Render(const Fen& position, const PixelView& target);
 
+  // The same pictures with overlays of their own in place of the options'
+  // last move, marks, arrows and king in check, so that one renderer draws
+  // every frame of a game. Raises CheckOverlays' errors for the renderer's
+  // limits before anything is drawn, then what Render raises.
+  PixelView Render(const Fen& position, const Overlays& overlays);
+  void Render(const Fen& position, const Overlays& overlays, const PixelView& target);
+
   // The PNG file of the last picture drawn, in the writer's form (its
   // format and print data): an indexed picture composed of the style's
   // tiles is written by the tiles' own encoder, without counting its
   // colours, with or without a resolution (the same image data either way);
   // a grey picture asked for in grey, and any other, by writer's Encode
   // (for which the last target must still be there). Valid until the next
-  // call. Raises writer's errors.
+  // call. Raises the range error "no picture is drawn yet: Render one before
+  // asking for its PNG file" before any picture, and writer's errors.
   const std::vector<std::uint8_t>& Png(PngWriter& writer);
 
   // Draws the position and returns its PNG file as Png does. A picture the
@@ -84,6 +92,8 @@ class VELMORA_API Renderer {
   // own picture is then left as it was; a lenient position's unexpected
   // byte is kept as by Render. Raises Render's and writer's errors.
   const std::vector<std::uint8_t>& RenderPng(const Fen& position, PngWriter& writer);
+  const std::vector<std::uint8_t>& RenderPng(const Fen& position, const Overlays& overlays,
+                                             PngWriter& writer);
 
   // The placement byte that stopped the layout of the last Render, if any:
   // only a position read leniently has one. The cells before it are drawn.
@@ -91,6 +101,10 @@ class VELMORA_API Renderer {
 
  private:
   struct State;
+  void Draw(const Fen& position, const Overlays* own, const PixelView& target);
+  const std::vector<std::uint8_t>& DrawPng(const Fen& position, const Overlays* own,
+                                           PngWriter& writer);
+
   std::unique_ptr<State> state_;
 };
 

@@ -25,6 +25,11 @@ struct Square {
   friend bool operator==(const Square&, const Square&) = default;
 };
 
+// Whether the square is one of the board's 64.
+constexpr bool OnBoard(Square square) {
+  return square.File >= 0 && square.File < 8 && square.Rank >= 0 && square.Rank < 8;
+}
+
 // From the centre of one square to the centre of another; from a square to
 // itself, a circle on it.
 struct Arrow {

@@ -174,6 +174,26 @@ class GlyphExtents {
   bool longOffsets_ = false;
 };
 
+// The outlines a picture takes: a glyph of more points costs seconds to
+// rasterise, and one reaching further overflows cairo's coordinates.
+constexpr short MaxGlyphPoints = 4096;
+constexpr FT_Pos MaxGlyphReachEms = 4;
+
+// Why the loaded outline is beyond those bounds, if it is.
+std::string OutlineProblem(const FT_Outline& outline, const FT_BBox& box, FT_Pos em) {
+  if (outline.n_points > MaxGlyphPoints) {
+    return "its outline has " + std::to_string(outline.n_points) + " points, more than the " +
+           std::to_string(MaxGlyphPoints) + " a glyph may have";
+  }
+  const FT_Pos reach = std::max({-box.xMin, -box.yMin, box.xMax, box.yMax});
+  if (em > 0 && reach > MaxGlyphReachEms * em) {
+    return "its outline reaches " + std::to_string((reach + em - 1) / em) +
+           " em from its origin, more than the " + std::to_string(MaxGlyphReachEms) +
+           " a glyph may";
+  }
+  return {};
+}
+
 GlyphInfo Inspect(FT_Face face, const GlyphExtents& extents, std::uint8_t code) {
   GlyphInfo info;
   const FT_UInt index = FT_Get_Char_Index(face, code);
@@ -191,11 +211,13 @@ GlyphInfo Inspect(FT_Face face, const GlyphExtents& extents, std::uint8_t code) 
     info.LoadError = "the file ends before its outline";
     return info;
   }
-  info.Loads = true;
   const FT_GlyphSlot glyph = face->glyph;
-  info.Ink = glyph->outline.n_points > 0;
   FT_BBox box{};
   FT_Outline_Get_CBox(&glyph->outline, &box);
+  info.LoadError = OutlineProblem(glyph->outline, box, face->units_per_EM);
+  if (!info.LoadError.empty()) return info;
+  info.Loads = true;
+  info.Ink = glyph->outline.n_points > 0;
   info.XMin = box.xMin;
   info.YMin = box.yMin;
   info.XMax = box.xMax;

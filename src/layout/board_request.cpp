@@ -43,8 +43,8 @@ std::optional<Color> PieceFillOf(const DiagramOptions& options) {
   return std::nullopt;
 }
 
-std::optional<Square> CheckOf(const DiagramOptions& options, const Fen& position) {
-  if (!options.Check.Automatic) return options.Check.King;
+std::optional<Square> CheckOf(const CheckMark& check, const Fen& position) {
+  if (!check.Automatic) return check.King;
   if (!position.SideToMove) return std::nullopt;
   return CheckedKing(position.Placement, *position.SideToMove);
 }
@@ -90,10 +90,11 @@ BoardScene SceneOfPosition(const BoardStyle& style, const DiagramOptions& option
 }
 
 void SceneOfPosition(const BoardStyle& style, const DiagramOptions& options, const Fen& position,
-                     BoardScene& scene) {
+                     BoardScene& scene, const Overlays* own) {
   PositionMarks marks;
   marks.SideMark = SideMarkOf(options, position);
-  marks.Check = CheckOf(options, position);
+  marks.Check = CheckOf(own != nullptr ? own->Check : options.Check, position);
+  marks.Own = own;
   marks.Caption = CaptionOf(options, position);
   LayOutScene(position.Placement, style, marks, scene);
   CheckGlyphs(style.Typeface.get(), scene.Glyphs);

@@ -25,8 +25,9 @@ BoardStyle StyleOfOptions(std::shared_ptr<const Font> font, const DiagramOptions
 BoardScene SceneOfPosition(const BoardStyle& style, const DiagramOptions& options,
                            const Fen& position);
 
-// The same into scene, keeping its room.
+// The same into scene, keeping its room, with the picture's own overlays
+// instead of the options' when own is given (checked by the caller).
 void SceneOfPosition(const BoardStyle& style, const DiagramOptions& options, const Fen& position,
-                     BoardScene& scene);
+                     BoardScene& scene, const Overlays* own = nullptr);
 
 }  // namespace velmora

@@ -45,15 +45,18 @@ void AddSolidSquares(std::vector<CellFill>& squares, const BoardStyle& style) {
 }
 
 // The last move's squares, then the marks; a mark's cell after the first
-// is left out.
-void AddMarks(std::vector<CellFill>& fills, const BoardStyle& style) {
-  if (style.LastMove) {
-    for (const Square square : {style.LastMove->From, style.LastMove->To}) {
-      fills.push_back({CellOfSquare(square, style.Layout), style.LastMoveColor});
+// is left out, and so is a square off the board, which has no cell.
+void AddMarks(std::vector<CellFill>& fills, const BoardStyle& style,
+              const std::optional<Arrow>& lastMove, const std::vector<Mark>& marks) {
+  if (lastMove) {
+    for (const Square square : {lastMove->From, lastMove->To}) {
+      if (OnBoard(square))
+        fills.push_back({CellOfSquare(square, style.Layout), style.LastMoveColor});
     }
   }
   const std::size_t marksStart = fills.size();
-  for (const Mark& mark : style.Marks) {
+  for (const Mark& mark : marks) {
+    if (!OnBoard(mark.At)) continue;
     const CellPosition cell = CellOfSquare(mark.At, style.Layout);
     const bool filled = std::any_of(fills.begin() + static_cast<std::ptrdiff_t>(marksStart),
                                     fills.end(),
@@ -111,9 +114,10 @@ ScenePath ArrowOutline(ScenePoint from, ScenePoint to, double squareSize) {
   return path;
 }
 
-void AddArrows(BoardScene& scene, const BoardStyle& style) {
+void AddArrows(BoardScene& scene, const BoardStyle& style, const std::vector<Arrow>& arrows) {
   const double size = style.SquareSize;
-  for (const Arrow& arrow : style.Arrows) {
+  for (const Arrow& arrow : arrows) {
+    if (!OnBoard(arrow.From) || !OnBoard(arrow.To)) continue;
     const agg::rgba8 color = arrow.Tint ? AggColor(*arrow.Tint) : style.ArrowColor;
     const ScenePoint from = Centre(CellOfSquare(arrow.From, style.Layout), size);
     if (arrow.From == arrow.To) {
@@ -161,9 +165,10 @@ void LayOutScene(std::string_view placement, const BoardStyle& style, const Posi
   scene.Squares.clear();
   AddSolidSquares(scene.Squares, style);
   scene.Underlay.clear();
-  AddMarks(scene.Underlay, style);
+  AddMarks(scene.Underlay, style, marks.Own ? marks.Own->LastMove : style.LastMove,
+           marks.Own ? marks.Own->Marks : style.Marks);
   scene.Check.reset();
-  if (marks.Check)
+  if (marks.Check && OnBoard(*marks.Check))
     scene.Check = CellFill{CellOfSquare(*marks.Check, style.Layout), style.CheckColor};
   // The cells' room goes into the layout and comes back with it.
   GlyphLayout layout{std::move(scene.Glyphs), std::nullopt};
@@ -174,7 +179,7 @@ void LayOutScene(std::string_view placement, const BoardStyle& style, const Posi
   AddPieceFills(scene.Fills, style, scene.Glyphs);
   scene.UnexpectedChar = layout.UnexpectedChar;
   scene.Overlay.clear();
-  AddArrows(scene, style);
+  AddArrows(scene, style, marks.Own ? marks.Own->Arrows : style.Arrows);
   AddSideMark(scene, style, marks.SideMark);
   scene.Caption.clear();
   if (style.CaptionBand) scene.Caption = marks.Caption;

@@ -14,6 +14,7 @@
 
 #include "layout/board_layout.h"
 #include "velmora/font.h"
+#include "velmora/options.h"
 #include "velmora/square.h"
 
 namespace velmora {
@@ -57,6 +58,9 @@ struct PositionMarks {
   SideToMove SideMark = SideToMove::None;
   std::optional<Square> Check;  // the king in check
   std::string Caption;          // the caption's text, when the style has its band
+  // The picture's own last move, marks and arrows (borrowed while the scene
+  // is laid out); none: the style's.
+  const Overlays* Own = nullptr;
 };
 
 }  // namespace velmora

@@ -1,12 +1,15 @@
 #include "velmora/png_writer.h"
 
+#include <cstdlib>
 #include <optional>
+#include <string>
 
 #include "base/out_of_memory.h"
 #include "png/indexed_png.h"
 #include "png/png_chunks.h"
 #include "png/png_image_data.h"
 #include "png/png_print.h"
+#include "velmora/error.h"
 
 namespace velmora {
 
@@ -76,6 +79,17 @@ PngFormat PngWriter::Format() const { return state_->Format; }
 PngPrint PngWriter::Print() const { return state_->Print; }
 
 const std::vector<std::uint8_t>& PngWriter::Encode(const PixelView& pixels) {
+  if (pixels.Data == nullptr) throw VelmoraError(ErrorKind::Range, "the picture has no pixels");
+  if (pixels.Width < 1 || pixels.Height < 1) {
+    throw VelmoraError(ErrorKind::Range, "the picture is " + std::to_string(pixels.Width) + " x " +
+                                             std::to_string(pixels.Height) +
+                                             " pixels, not at least 1 x 1");
+  }
+  if (std::abs(pixels.Stride) < std::ptrdiff_t{4} * pixels.Width) {
+    throw VelmoraError(ErrorKind::Range, "the picture's rows are " +
+                                             std::to_string(std::abs(pixels.Stride)) +
+                                             " bytes apart, fewer than its width needs");
+  }
   State& state = *state_;
   state.File.clear();
   ReportingOutOfMemory([&] {

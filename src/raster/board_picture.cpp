@@ -35,6 +35,11 @@ class Canvas {
   }
 
   void FillCell(CellPosition cell, const agg::rgba8& color, Layering layering) {
+    // A cell is whole in the picture or not in it at all.
+    const bool inside = cell.Column >= 0 && cell.Row >= 0 &&
+                        cell.Column < static_cast<int>(buffer_.width()) / squareSize_ &&
+                        cell.Row < static_cast<int>(buffer_.height()) / squareSize_;
+    if (!inside) return;
     const std::size_t side = static_cast<std::size_t>(squareSize_);
     CompositeSquare(buffer_.row_ptr(static_cast<int>(cell.Row * side)) +
                         cell.Column * side * BytesPerPixel,

@@ -21,10 +21,12 @@ std::vector<PngChunk> PrintChunks(const PngPrint& print) {
 }  // namespace
 
 struct Renderer::State {
-  State(std::shared_ptr<const Font> font, const DiagramOptions& options)
-      : Options(options), Board(StyleOfOptions(std::move(font), options)) {}
+  State(std::shared_ptr<const Font> font, const DiagramOptions& options, const Limits& limits)
+      : Options(options), Limits(limits), Board(StyleOfOptions(std::move(font), options)) {}
 
   DiagramOptions Options;
+  velmora::Limits Limits;
+  bool Drawn = false;  // a picture, for Png
   BoardRenderer Board;
   BoardPicture Picture;
   BoardScene Scene;  // the last picture's, its room kept
@@ -36,7 +38,7 @@ Renderer::Renderer(std::shared_ptr<const Font> font, const DiagramOptions& optio
                    const Limits& limits) {
   CheckOptions(options, limits);
   ReportingOutOfMemory([&] {
-    state_ = std::make_unique<State>(std::move(font), options);
+    state_ = std::make_unique<State>(std::move(font), options, limits);
     BoardPicture& picture = state_->Picture;
     picture.Width = state_->Board.Side();
     picture.Height = state_->Board.Height();
@@ -55,11 +57,27 @@ std::int32_t Renderer::Height() const { return state_->Board.Height(); }
 
 PixelView Renderer::Render(const Fen& position) {
   const PixelView view = state_->Picture.View();
-  Render(position, view);
+  Draw(position, nullptr, view);
   return view;
 }
 
 void Renderer::Render(const Fen& position, const PixelView& target) {
+  Draw(position, nullptr, target);
+}
+
+PixelView Renderer::Render(const Fen& position, const Overlays& overlays) {
+  CheckOverlays(overlays, state_->Limits);
+  const PixelView view = state_->Picture.View();
+  Draw(position, &overlays, view);
+  return view;
+}
+
+void Renderer::Render(const Fen& position, const Overlays& overlays, const PixelView& target) {
+  CheckOverlays(overlays, state_->Limits);
+  Draw(position, &overlays, target);
+}
+
+void Renderer::Draw(const Fen& position, const Overlays* own, const PixelView& target) {
   const std::int32_t side = Side();
   const bool rowsFit = std::abs(target.Stride) >= std::ptrdiff_t{4} * target.Width;
   if (target.Data == nullptr || !rowsFit) {
@@ -75,33 +93,53 @@ void Renderer::Render(const Fen& position, const PixelView& target) {
   }
   ReportingOutOfMemory([&] {
     BoardScene& scene = state_->Scene;
-    SceneOfPosition(state_->Board.Style(), state_->Options, position, scene);
+    SceneOfPosition(state_->Board.Style(), state_->Options, position, scene, own);
     state_->Picture.UnexpectedChar = scene.UnexpectedChar;
     state_->Board.Draw(scene, target);
   });
   state_->LastTarget = target;
+  state_->Drawn = true;
 }
 
 const std::vector<std::uint8_t>& Renderer::RenderPng(const Fen& position, PngWriter& writer) {
+  return DrawPng(position, nullptr, writer);
+}
+
+const std::vector<std::uint8_t>& Renderer::RenderPng(const Fen& position, const Overlays& overlays,
+                                                     PngWriter& writer) {
+  CheckOverlays(overlays, state_->Limits);
+  return DrawPng(position, &overlays, writer);
+}
+
+const std::vector<std::uint8_t>& Renderer::DrawPng(const Fen& position, const Overlays* own,
+                                                   PngWriter& writer) {
   // A grey file needs the pixels to tell whether they are all grey.
   if (writer.Format() == PngFormat::Indexed && !writer.Print().Grey) {
     DiagramTiles* tiles = nullptr;
     ReportingOutOfMemory([&] {
       BoardScene& scene = state_->Scene;
-      SceneOfPosition(state_->Board.Style(), state_->Options, position, scene);
+      SceneOfPosition(state_->Board.Style(), state_->Options, position, scene, own);
       tiles = state_->Board.ComposeIndices(scene);
       if (tiles == nullptr) return;
       state_->Picture.UnexpectedChar = scene.UnexpectedChar;
       state_->File.clear();
       tiles->AppendPng(state_->File, PrintChunks(writer.Print()));
     });
-    if (tiles != nullptr) return state_->File;
+    if (tiles != nullptr) {
+      state_->Drawn = true;
+      return state_->File;
+    }
   }
-  Render(position);
+  const PixelView view = state_->Picture.View();
+  Draw(position, own, view);
   return Png(writer);
 }
 
 const std::vector<std::uint8_t>& Renderer::Png(PngWriter& writer) {
+  if (!state_->Drawn) {
+    throw VelmoraError(ErrorKind::Range,
+                       "no picture is drawn yet: Render one before asking for its PNG file");
+  }
   // The tiles' encoder writes every indexed picture it composed, whatever
   // the print data; a grey picture asked for in grey goes to the writer.
   DiagramTiles* tiles = state_->Board.IndexedPicture();

@@ -97,6 +97,7 @@ void AnimatedPngWriter::AddFrame(const std::uint8_t* rgba, std::uint16_t delay) 
     AppendBigEndian32(data.Data, sequence_++);
     CollectRows(rgba, area);
     compressor_.Append(data.Data, rows_.data(), rows_.size());
+    compressed_ += data.Data.size();
     after_.push_back(std::move(data));
   }
   previous_.assign(rgba, rgba + bytes);

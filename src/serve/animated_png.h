@@ -9,6 +9,7 @@
 // compare with.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -41,6 +42,9 @@ class AnimatedPngWriter {
   // The next frame, width x height RGBA pixels, shown for delay milliseconds.
   void AddFrame(const std::uint8_t* rgba, std::uint16_t delay);
 
+  // The bytes of the frames compressed so far.
+  std::size_t CompressedBytes() const { return compressed_; }
+
   // The file, once every frame is added. Raises the write error of the
   // assembler when a frame compresses beyond what one chunk holds.
   std::vector<std::uint8_t> Finish();
@@ -59,6 +63,7 @@ class AnimatedPngWriter {
   std::vector<PngChunk> after_;  // the later frames' fcTL and fdAT
   std::vector<std::uint8_t> previous_;
   std::vector<std::uint8_t> rows_;
+  std::size_t compressed_ = 0;
 };
 
 }  // namespace velmora

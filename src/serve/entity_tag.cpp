@@ -1,8 +1,10 @@
 #include "serve/entity_tag.h"
 
 #include <fcntl.h>
+#include <link.h>
 #include <xxhash.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -32,7 +34,27 @@ std::string_view Trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(" \t") + 1 - first);
 }
 
+constexpr std::array<std::string_view, 5> PictureLibraries = {
+    "libcairo.so", "libpixman-1.so", "libfreetype.so", "libdeflate.so", "libz.so"};
+
+int CollectPictureLibrary(dl_phdr_info* info, std::size_t, void* files) {
+  const std::string_view path = info->dlpi_name == nullptr ? "" : info->dlpi_name;
+  const std::string_view name = path.substr(path.rfind('/') + 1);
+  for (const std::string_view library : PictureLibraries) {
+    if (name.starts_with(library)) {
+      static_cast<std::vector<std::string>*>(files)->emplace_back(path);
+    }
+  }
+  return 0;
+}
+
 }  // namespace
+
+std::vector<std::string> PictureLibraryFiles() {
+  std::vector<std::string> files;
+  dl_iterate_phdr(CollectPictureLibrary, &files);
+  return files;
+}
 
 std::string BuildIdentity(const std::vector<std::string>& files) {
   const std::unique_ptr<XXH3_state_t, HashStateDeleter> state(XXH3_createState());

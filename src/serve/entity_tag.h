@@ -2,7 +2,8 @@
 // function of its canonical request and of the build that draws it (the
 // program file and the fonts it loads), so its tag is an xxHash (XXH3, 128
 // bits) of both: the same on every instance of one build, and new with any
-// change to the program or its fonts.
+// change to the program, its fonts or the shared libraries that shape the
+// bytes it writes.
 #pragma once
 
 #include <string>
@@ -15,6 +16,12 @@ namespace velmora {
 // bytes, read in order. Raises "Unable to open file "<path>": <the system's
 // text>" (file-open error) for a file that cannot be read.
 std::string BuildIdentity(const std::vector<std::string>& files);
+
+// The files of the shared libraries loaded in this process whose code shapes
+// a picture's bytes: cairo and pixman (SVG and PDF), FreeType (the outlines),
+// libdeflate and zlib (the compressed data). A distribution's update of one
+// changes its file, and so the identity of a build that reads them.
+std::vector<std::string> PictureLibraryFiles();
 
 // The tag of a canonical request drawn by a build, quoted: "\"<32 hex>\"".
 // Pure.

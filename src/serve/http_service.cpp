@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <microhttpd.h>
 #include <netinet/in.h>
+#include <strings.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -14,8 +15,10 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -23,6 +26,7 @@
 #include "serve/entity_tag.h"
 #include "serve/front_page.h"
 #include "serve/game_request.h"
+#include "serve/memory_budget.h"
 #include "serve/picture_studio.h"
 #include "serve/response_cache.h"
 #include "serve/service_metrics.h"
@@ -64,6 +68,8 @@ std::int64_t NanosecondsFromNow(unsigned seconds) {
 // What the watcher knows of a connection.
 struct ConnectionState {
   int Fd = -1;
+  std::string Client;                     // its address
+  bool OverAddressLimit = false;          // more from its address than they may have
   std::atomic<std::int64_t> Deadline{0};  // steady clock nanoseconds
   std::atomic<bool> Busy{false};          // drawing: the server's time, not the client's
 };
@@ -80,6 +86,7 @@ struct RequestState {
   bool Started = false;
   bool Answered = false;
   std::string Body;
+  MemoryReservation BodyHeld;
   unsigned Status = 0;
   std::uint64_t Bytes = 0;
   double RenderSeconds = 0;
@@ -93,6 +100,7 @@ struct Answer {
   const char* Allow = nullptr;
   const char* Policy = nullptr;  // Content-Security-Policy
   bool NotModified = false;
+  bool Close = false;  // end the connection after this answer
 };
 
 std::string ClientOf(MHD_Connection* connection) {
@@ -108,6 +116,34 @@ std::string ClientOf(MHD_Connection* connection) {
               sizeof text);
   }
   return text;
+}
+
+// The message framing a request's headers leave ambiguous, which a proxy
+// before us may read otherwise: Content-Length more than once, or beside
+// Transfer-Encoding.
+struct FramingHeaders {
+  unsigned ContentLengths = 0;
+  bool TransferEncoding = false;
+};
+
+MHD_Result CountFramingHeader(void* headers, MHD_ValueKind, const char* key, const char*) {
+  auto& framing = *static_cast<FramingHeaders*>(headers);
+  if (strcasecmp(key, MHD_HTTP_HEADER_CONTENT_LENGTH) == 0) ++framing.ContentLengths;
+  if (strcasecmp(key, MHD_HTTP_HEADER_TRANSFER_ENCODING) == 0) framing.TransferEncoding = true;
+  return MHD_YES;
+}
+
+std::optional<std::string> FramingProblem(MHD_Connection* connection, const std::string& uri) {
+  // The library decodes %00 into the end of a C string: what follows would
+  // be dropped unseen, and the request served as another.
+  if (uri.find("%00") != std::string::npos) return "the URI holds %00, a NUL byte";
+  FramingHeaders framing;
+  MHD_get_connection_values(connection, MHD_HEADER_KIND, CountFramingHeader, &framing);
+  if (framing.ContentLengths > 1) return "Content-Length is given more than once";
+  if (framing.ContentLengths == 1 && framing.TransferEncoding) {
+    return "Content-Length and Transfer-Encoding are both given";
+  }
+  return std::nullopt;
 }
 
 ConnectionState* ConnectionOf(MHD_Connection* connection) {
@@ -170,29 +206,59 @@ std::uint16_t BoundPort(int fd) {
                    : reinterpret_cast<const sockaddr_in*>(&address)->sin_port);
 }
 
+// A thread's stack as far as a handler touches it, and its allocator cache.
+constexpr std::size_t ThreadBytes = 256u << 10;
+
 }  // namespace
+
+std::size_t ConnectionMemoryBytes(const ServiceSettings& settings) {
+  return std::max(SmallestConnectionMemory, 2 * settings.MaxUriBytes + 16384);
+}
+
+std::size_t RequestMemory(std::size_t maxBytes, std::size_t residentBytes,
+                          const ServiceSettings& settings) {
+  const std::size_t threads = settings.Studios + settings.Queue + 2;
+  const std::size_t fixed = residentBytes +
+                            settings.MaxConnections * ConnectionMemoryBytes(settings) +
+                            threads * ThreadBytes;
+  DiagramOptions largest;
+  largest.SquareSize = settings.Limits.Picture.MaxSquareSize;
+  largest.Caption = "x";
+  const std::size_t needed = settings.CacheBytes + RendererBytes(largest) +
+                             GameDrawingBytes(largest) + settings.MaxBodyBytes;
+  const std::size_t rest = maxBytes > fixed ? (maxBytes - fixed) / 8 * 7 : 0;
+  if (rest < needed) {
+    constexpr std::size_t Megabyte = 1u << 20;
+    const std::size_t least = fixed + needed / 7 * 8;
+    throw VelmoraError(ErrorKind::Conversion,
+                       "--max-memory " + std::to_string(maxBytes / Megabyte) +
+                           " MB leaves too little for the cache, the connections and one "
+                           "drawing at the largest size: give at least " +
+                           std::to_string((least + Megabyte - 1) / Megabyte) + " MB");
+  }
+  return rest;
+}
 
 class HttpService::Implementation {
  public:
   Implementation(ServiceSettings settings, const AccessLog* log)
       : settings_(std::move(settings)),
         log_(log),
-        studios_(settings_.Studios, settings_.Queue, settings_.Fonts),
+        budget_(settings_.RequestMemoryBytes),
+        studios_(settings_.Studios, settings_.Queue, settings_.Fonts, &budget_),
         cache_(settings_.CacheBytes),
         pageHtml_(settings_.Page ? PageHtml(PageOptions(settings_.Limits)) : std::string()) {
     FileDescriptor listening = ListenOn(settings_);
     port_ = BoundPort(listening.Get());
     const unsigned threads = settings_.Studios + settings_.Queue + 1;
-    const std::size_t memory =
-        std::max(SmallestConnectionMemory, 2 * settings_.MaxUriBytes + 16384);
+    const std::size_t memory = ConnectionMemoryBytes(settings_);
     unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC;
     if (settings_.Listen.Ipv6) flags |= MHD_USE_IPv6;
     daemon_ = MHD_start_daemon(flags, 0, nullptr, nullptr, &Implementation::Handle, this,  //
                                MHD_OPTION_LISTEN_SOCKET, listening.Get(),                  //
                                MHD_OPTION_THREAD_POOL_SIZE, threads,                       //
                                MHD_OPTION_CONNECTION_LIMIT, settings_.MaxConnections,      //
-                               MHD_OPTION_PER_IP_CONNECTION_LIMIT,
-                               settings_.MaxConnectionsPerAddress, MHD_OPTION_CONNECTION_TIMEOUT,
+                               MHD_OPTION_CONNECTION_TIMEOUT,
                                settings_.TimeoutSeconds,                    //
                                MHD_OPTION_CONNECTION_MEMORY_LIMIT, memory,  //
                                MHD_OPTION_LISTEN_BACKLOG_SIZE, static_cast<unsigned>(ListenBacklog),
@@ -276,8 +342,11 @@ class HttpService::Implementation {
           MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
       state->Fd = info == nullptr ? -1 : info->connect_fd;
       state->Deadline = NanosecondsFromNow(service.settings_.TimeoutSeconds);
+      state->Client = ClientOf(connection);
       const std::lock_guard lock(service.connectionsMutex_);
       service.connections_.insert(state.get());
+      state->OverAddressLimit = ++service.perAddress_[state->Client] >
+                                service.settings_.MaxConnectionsPerAddress;
       *context = state.release();
       service.metrics_.ConnectionOpened();
     } else if (code == MHD_CONNECTION_NOTIFY_CLOSED && *context != nullptr) {
@@ -285,6 +354,8 @@ class HttpService::Implementation {
       {
         const std::lock_guard lock(service.connectionsMutex_);
         service.connections_.erase(state);
+        const auto count = service.perAddress_.find(state->Client);
+        if (--count->second == 0) service.perAddress_.erase(count);
       }
       delete state;
       *context = nullptr;
@@ -296,6 +367,7 @@ class HttpService::Implementation {
     auto& service = *static_cast<Implementation*>(self);
     ++service.active_;
     auto* request = new RequestState;
+    request->BodyHeld = MemoryReservation(service.budget_);
     request->Uri = uri;
     request->Client = ClientOf(connection);
     return request;
@@ -356,6 +428,13 @@ class HttpService::Implementation {
         *dataSize = 0;
         return Send(connection, request, BodyTooLarge());
       }
+      if (!request.BodyHeld.TryResize(request.Body.size() + *dataSize)) {
+        *dataSize = 0;
+        Answer answer =
+            TextAnswer(503, "the service is using the memory --max-memory gives it; try again");
+        answer.Close = true;
+        return Send(connection, request, answer);
+      }
       request.Body.append(data, *dataSize);
       *dataSize = 0;
       return MHD_YES;
@@ -372,6 +451,19 @@ class HttpService::Implementation {
 
   // The answer a request gets before anything is read or drawn, if any.
   std::optional<Answer> Refusal(MHD_Connection* connection, const RequestState& request) const {
+    if (const auto problem = FramingProblem(connection, request.Uri)) {
+      Answer answer = TextAnswer(400, *problem);
+      answer.Close = true;
+      return answer;
+    }
+    const ConnectionState* state = ConnectionOf(connection);
+    if (state != nullptr && state->OverAddressLimit) {
+      Answer answer = TextAnswer(503, std::to_string(settings_.MaxConnectionsPerAddress) +
+                                          " connections from " + state->Client +
+                                          " are open, the most one address may have; try again");
+      answer.Close = true;
+      return answer;
+    }
     if (request.Uri.size() > settings_.MaxUriBytes) {
       return TextAnswer(414, "the URI is over " + std::to_string(settings_.MaxUriBytes) +
                                  " bytes, the most this service takes");
@@ -463,7 +555,7 @@ class HttpService::Implementation {
     if (ifNoneMatch != nullptr && MatchesEntityTag(ifNoneMatch, tag)) {
       answer.Status = 304;
       answer.NotModified = true;
-      answer.Picture = std::make_shared<EncodedPicture>(EncodedPicture{{}, tag});
+      answer.Picture = std::make_shared<EncodedPicture>(EncodedPicture{{}, tag, {}});
       return answer;
     }
     answer.Picture = cache_.Find(canonical);
@@ -477,8 +569,10 @@ class HttpService::Implementation {
                                  " requests are waiting; try again");
     }
     const auto start = Clock::now();
-    auto picture = std::make_shared<EncodedPicture>(EncodedPicture{draw(**studio), tag});
+    auto picture = std::make_shared<EncodedPicture>(
+        EncodedPicture{draw(**studio), tag, MemoryReservation(budget_)});
     studio.reset();
+    picture->Held.Resize(picture->Bytes.capacity() + sizeof(EncodedPicture) + canonical.size());
     request.RenderSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     metrics_.CountRender(request.RenderSeconds);
     cache_.Keep(canonical, picture);
@@ -516,7 +610,8 @@ class HttpService::Implementation {
     if (answer.Allow != nullptr)
       MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, answer.Allow);
     if (answer.Status == 503) MHD_add_response_header(response, MHD_HTTP_HEADER_RETRY_AFTER, "1");
-    if (draining_) MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
+    if (draining_ || answer.Close)
+      MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
     request.Status = answer.Status;
     if (ConnectionState* state = ConnectionOf(connection)) {
       state->Deadline = NanosecondsFromNow(settings_.TimeoutSeconds);
@@ -529,6 +624,7 @@ class HttpService::Implementation {
 
   const ServiceSettings settings_;
   const AccessLog* const log_;
+  MemoryBudget budget_;
   StudioPool studios_;
   ResponseCache cache_;
   ServiceMetrics metrics_;
@@ -539,6 +635,8 @@ class HttpService::Implementation {
   std::atomic<bool> draining_{false};
   std::mutex connectionsMutex_;
   std::unordered_set<ConnectionState*> connections_;
+  // Counted here rather than by the library, which can only close.
+  std::unordered_map<std::string, unsigned> perAddress_;
   std::jthread watcher_;
 };
 

@@ -5,7 +5,9 @@
 // cache and limits of a service that can face the public. It listens on one
 // address, runs its handlers on a pool of epoll threads of the library's, and
 // draws on at most `Studios` of them at once (StudioPool); a request that
-// finds `Queue` others already waiting to draw is answered 503.
+// finds `Queue` others already waiting to draw is answered 503, and so is
+// the first request of a connection over its address's limit, which then
+// ends.
 //
 // libmicrohttpd's own connection timeout counts only idleness, so a client
 // that sends one byte a second would hold its connection for ever: a watcher
@@ -40,13 +42,30 @@ struct ServiceSettings {
   std::size_t MaxUriBytes = 8192;
   std::size_t MaxBodyBytes = 1u << 20;
   unsigned MaxConnections = 1024;
-  unsigned MaxConnectionsPerAddress = 128;
+  // As many as the service takes: behind a reverse proxy (docs/deploy/) every
+  // connection comes from the proxy's address.
+  unsigned MaxConnectionsPerAddress = 1024;
   unsigned TimeoutSeconds = 10;
+  // What pictures, renderers, drawings and bodies may hold in all
+  // (MemoryBudget); RequestMemory gives it for a --max-memory.
+  std::size_t RequestMemoryBytes = std::size_t{512} << 20;
   bool Page = true;              // GET /, /page.js and /page.css
   std::string ProgramDirectory;  // ends in "/": where the shipped fonts are
   std::string Build;             // BuildIdentity of the program and its fonts
   FontShelf Fonts;               // every font a request may name
 };
+
+// The bytes a connection may hold in the library's own buffers.
+std::size_t ConnectionMemoryBytes(const ServiceSettings& settings);
+
+// What the requests may hold under maxBytes for the whole process, which held
+// residentBytes before serving: the rest less every connection's buffers, a
+// stack a thread, and an eighth for the allocator's own. Raises the
+// conversion error "--max-memory N MB leaves too little for ...: give at
+// least M MB" when that is less than the cache and one drawing at the
+// largest size.
+std::size_t RequestMemory(std::size_t maxBytes, std::size_t residentBytes,
+                          const ServiceSettings& settings);
 
 class HttpService {
  public:

@@ -11,23 +11,69 @@ FontShelf LoadFonts(const std::vector<std::string>& files) {
   return fonts;
 }
 
-Renderer& PictureStudio::RendererFor(const BoardLook& look) {
-  // A game's looks are PNG ones.
-  return *DrawerFor(look).Raster();
+namespace {
+
+std::size_t PictureBytes(const DiagramOptions& options) {
+  return BytesPerPixel * static_cast<std::size_t>(PictureSide(options)) *
+         static_cast<std::size_t>(PictureHeight(options));
 }
+
+// Measured (tests/serve): at most 3.7 pictures and 1.4 MB at any size, with
+// or without a caption, in every shipped font.
+constexpr std::size_t RendererPictures = 4;
+constexpr std::size_t RendererFixedBytes = 2u << 20;
+// cairo's surfaces for SVG and PDF hold paths, not pixels.
+constexpr std::size_t VectorDrawingBytes = 16u << 20;
+
+}  // namespace
+
+std::size_t RendererBytes(const DiagramOptions& options) {
+  return RendererPictures * PictureBytes(options) + RendererFixedBytes;
+}
+
+std::size_t DrawerBytes(const ResolvedRequest& request) {
+  return IsVector(request.Format) ? VectorDrawingBytes : RendererBytes(request.Options);
+}
+
+std::size_t GameDrawingBytes(const DiagramOptions& options) {
+  // The frame, the last one, the first's rows and the rows being compressed.
+  return 4 * (PictureBytes(options) + static_cast<std::size_t>(PictureHeight(options)));
+}
+
+MemoryReservation PictureStudio::Reserve(std::size_t bytes) {
+  MemoryReservation reservation = budget_ == nullptr ? MemoryReservation()
+                                                     : MemoryReservation(*budget_);
+  if (reservation.TryResize(bytes)) return reservation;
+  DropDrawers();
+  if (reservation.TryResize(bytes)) return reservation;
+  if (reclaim_) reclaim_();
+  reservation.Resize(bytes);
+  return reservation;
+}
+
+void PictureStudio::DropDrawers() { drawers_.clear(); }
 
 DiagramDrawer& PictureStudio::DrawerFor(const BoardLook& look) {
   for (auto kept = drawers_.begin(); kept != drawers_.end(); ++kept) {
-    if (kept->first == look.Key) {
+    if (kept->Key == look.Key) {
       drawers_.splice(drawers_.begin(), drawers_, kept);
-      return *drawers_.front().second;
+      return *drawers_.front().Drawer;
     }
   }
-  if (drawers_.size() >= KeptRenderers) drawers_.pop_back();
+  const std::size_t bytes = DrawerBytes(look.Resolved);
+  std::size_t keptBytes = 0;
+  for (const KeptDrawer& kept : drawers_) keptBytes += kept.Held.Bytes();
+  while (!drawers_.empty() &&
+         (drawers_.size() >= KeptDrawers || keptBytes + bytes > KeptDrawerBytes)) {
+    keptBytes -= drawers_.back().Held.Bytes();
+    drawers_.pop_back();
+  }
+  MemoryReservation held = Reserve(bytes);
   // The query names only shipped fonts, all on the shelf.
-  drawers_.emplace_front(look.Key, std::make_unique<DiagramDrawer>(
-                                       fonts_.at(look.Resolved.Options.Font), look.Resolved));
-  return *drawers_.front().second;
+  auto drawer =
+      std::make_unique<DiagramDrawer>(fonts_.at(look.Resolved.Options.Font), look.Resolved);
+  drawers_.push_front({look.Key, std::move(drawer), std::move(held)});
+  return *drawers_.front().Drawer;
 }
 
 std::vector<std::uint8_t> PictureStudio::Board(const BoardRequest& request) {
@@ -35,24 +81,37 @@ std::vector<std::uint8_t> PictureStudio::Board(const BoardRequest& request) {
 }
 
 std::vector<std::uint8_t> PictureStudio::Game(const GameRequest& request) {
-  // Every frame's look differs from the game's in its marks alone: one size.
-  const Renderer& first = RendererFor(request.Look);
-  const std::int32_t width = first.Side();
-  const std::int32_t height = first.Height();
-  frame_.resize(BytesPerPixel * static_cast<std::size_t>(width) * height);
-  const PixelView target{frame_.data(), width, height,
+  // A frame's look differs from the game's in its overlays alone (its last
+  // move and check), which one renderer draws picture by picture.
+  const std::size_t drawingBytes = GameDrawingBytes(request.Look.Resolved.Options);
+  MemoryReservation drawing = Reserve(drawingBytes);
+  // A game's looks are PNG ones.
+  Renderer& renderer = *DrawerFor(request.Look).Raster();
+  const std::int32_t width = renderer.Side();
+  const std::int32_t height = renderer.Height();
+  std::vector<std::uint8_t> pixels(BytesPerPixel * static_cast<std::size_t>(width) * height);
+  const PixelView target{pixels.data(), width, height,
                          static_cast<std::ptrdiff_t>(BytesPerPixel) * width, PixelOrder::Rgba};
   AnimatedPngWriter writer(width, height, static_cast<std::uint32_t>(request.Frames.size()),
                            deflater_);
   for (const GameFrame& frame : request.Frames) {
-    RendererFor(frame.Look).Render(frame.Position, target);
-    writer.AddFrame(frame_.data(), frame.Delay);
+    renderer.Render(frame.Position, OverlaysOf(frame.Look.Resolved.Options), target);
+    writer.AddFrame(pixels.data(), frame.Delay);
+    drawing.Resize(drawingBytes + writer.CompressedBytes());
   }
+  // The file is the compressed frames once more.
+  drawing.Resize(drawingBytes + 2 * writer.CompressedBytes());
   return writer.Finish();
 }
 
-StudioPool::StudioPool(unsigned studios, unsigned queue, const FontShelf& fonts)
-    : queue_(queue), fonts_(fonts), unmade_(studios) {}
+StudioPool::StudioPool(unsigned studios, unsigned queue, const FontShelf& fonts,
+                       MemoryBudget* budget)
+    : queue_(queue), fonts_(fonts), budget_(budget), unmade_(studios) {}
+
+void StudioPool::DropIdleDrawers() {
+  const std::lock_guard lock(mutex_);
+  for (const std::unique_ptr<PictureStudio>& studio : free_) studio->DropDrawers();
+}
 
 StudioPool::Lease::~Lease() {
   if (studio_) pool_->Return(std::move(studio_));
@@ -68,7 +127,7 @@ std::optional<StudioPool::Lease> StudioPool::Acquire() {
   }
   std::unique_ptr<PictureStudio> studio;
   if (free_.empty()) {
-    studio = std::make_unique<PictureStudio>(fonts_);
+    studio = std::make_unique<PictureStudio>(fonts_, budget_, [this] { DropIdleDrawers(); });
     --unmade_;
   } else {
     studio = std::move(free_.back());

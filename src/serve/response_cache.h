@@ -14,11 +14,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "serve/memory_budget.h"
+
 namespace velmora {
 
 struct EncodedPicture {
   std::vector<std::uint8_t> Bytes;
-  std::string EntityTag;  // with its quotes
+  std::string EntityTag;   // with its quotes
+  MemoryReservation Held;  // the bytes' share of the service's memory
 };
 
 class ResponseCache {

@@ -1,10 +1,13 @@
 #include "serve/serve_command.h"
 
+#include <malloc.h>
 #include <pthread.h>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <csignal>
+#include <fstream>
 #include <thread>
 
 #include "base/exit_status.h"
@@ -29,6 +32,7 @@ struct ServeOptions {
   unsigned Threads = std::max(1u, std::thread::hardware_concurrency());
   unsigned Queue = 64;
   std::size_t CacheMegabytes = 64;
+  std::size_t MaxMemoryMegabytes = 768;
   std::int32_t MaxSize = ServiceLimits().Picture.MaxSquareSize;
   std::size_t MaxFrames = ServiceLimits().MaxFrames;
   std::size_t MaxUri = ServiceSettings().MaxUriBytes;
@@ -58,6 +62,11 @@ void AddOptions(CLI::App& app, ServeOptions& options) {
       ->type_name("N")
       ->check(CLI::Range(std::size_t{0}, std::size_t{1} << 20).description(""))
       ->capture_default_str();
+  app.add_option("--max-memory", options.MaxMemoryMegabytes,
+                 "Megabytes the service may use in all; requests beyond get 503")
+      ->type_name("MB")
+      ->check(CLI::Range(std::size_t{16}, std::size_t{1} << 24).description(""))
+      ->capture_default_str();
   app.add_option("--max-size", options.MaxSize, "The largest square size a request may ask for")
       ->type_name("PX")
       ->check(CLI::Range(MinSquareSize, MaxSquareSize).description(""))
@@ -78,7 +87,8 @@ void AddOptions(CLI::App& app, ServeOptions& options) {
       ->type_name("N")
       ->check(CLI::Range(1u, 1u << 20).description(""))
       ->capture_default_str();
-  app.add_option("--max-per-address", options.MaxPerAddress, "Connections from one address")
+  app.add_option("--max-per-address", options.MaxPerAddress,
+                 "Connections from one address; more are answered 503")
       ->type_name("N")
       ->check(CLI::Range(1u, 1u << 20).description(""))
       ->capture_default_str();
@@ -104,6 +114,27 @@ std::vector<std::string> ShippedFontFiles(const std::string& programDirectory) {
   return files;
 }
 
+// The process's resident bytes now, from /proc; 0 when they cannot be read.
+std::size_t ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0;
+  std::size_t resident = 0;
+  statm >> pages >> resident;
+  return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// glibc's allocator otherwise keeps an arena for each of the threads that
+// allocate (some eighty here) and what is freed in each, and raises its mmap
+// threshold as large blocks are freed, keeping freed pictures for good. A
+// few arenas, and pictures and frames always mapped on their own, give
+// freed memory back.
+void BoundAllocator() {
+  constexpr int Arenas = 4;
+  constexpr int MappedFrom = 256 << 10;
+  mallopt(M_ARENA_MAX, Arenas);
+  mallopt(M_MMAP_THRESHOLD, MappedFrom);
+}
+
 ServiceSettings SettingsOf(const ServeOptions& options, const std::string& programDirectory) {
   ServiceSettings settings;
   settings.Listen = ParseListenAddress(options.Listen);
@@ -125,7 +156,10 @@ ServiceSettings SettingsOf(const ServeOptions& options, const std::string& progr
   files.insert(files.begin(), ExecutablePath());
   // Captions are set in the shipped text face, which renderers load.
   files.push_back(FindCaptionFont(programDirectory));
+  for (std::string& library : PictureLibraryFiles()) files.push_back(std::move(library));
   settings.Build = BuildIdentity(files);
+  settings.RequestMemoryBytes =
+      RequestMemory(options.MaxMemoryMegabytes * Megabyte, ResidentBytes(), settings);
   return settings;
 }
 
@@ -142,6 +176,7 @@ int Serve(const ServeOptions& options, const std::string& programDirectory, std:
   sigset_t blocked = StopSignals();
   sigaddset(&blocked, SIGPIPE);
   pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
+  BoundAllocator();
   const ServiceSettings settings = SettingsOf(options, programDirectory);
   std::optional<AccessLog> log;
   if (!options.AccessLogPath.empty()) log.emplace(options.AccessLogPath);

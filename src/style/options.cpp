@@ -27,7 +27,33 @@ VelmoraError SizeOutOfRange(const std::string& size, std::int32_t largest) {
                                             std::to_string(largest));
 }
 
+void CheckOnBoard(Square square, const char* what) {
+  if (OnBoard(square)) return;
+  throw VelmoraError(ErrorKind::Range,
+                     std::string(what) + " is off the board: file " + std::to_string(square.File) +
+                         ", rank " + std::to_string(square.Rank) + " (files and ranks are 0 to 7)");
+}
+
 }  // namespace
+
+Overlays OverlaysOf(const DiagramOptions& options) {
+  return {options.LastMove, options.Marks, options.Arrows, options.Check};
+}
+
+void CheckOverlays(const Overlays& overlays, const Limits& limits) {
+  CheckCount(overlays.Marks.size(), limits.MaxMarks, "marks");
+  CheckCount(overlays.Arrows.size(), limits.MaxArrows, "arrows");
+  if (overlays.LastMove) {
+    CheckOnBoard(overlays.LastMove->From, "the last move");
+    CheckOnBoard(overlays.LastMove->To, "the last move");
+  }
+  for (const Mark& mark : overlays.Marks) CheckOnBoard(mark.At, "a mark");
+  for (const Arrow& arrow : overlays.Arrows) {
+    CheckOnBoard(arrow.From, "an arrow");
+    CheckOnBoard(arrow.To, "an arrow");
+  }
+  if (overlays.Check.King) CheckOnBoard(*overlays.Check.King, "the king in check");
+}
 
 std::int32_t PictureCells(const DiagramOptions& options) {
   return options.Frame ? GridCells : BoardCells;
@@ -49,8 +75,7 @@ void CheckSquareSize(std::int32_t size, std::int32_t largest) {
 
 void CheckOptions(const DiagramOptions& options, const Limits& limits) {
   CheckSquareSize(options.SquareSize, limits.MaxSquareSize);
-  CheckCount(options.Marks.size(), limits.MaxMarks, "marks");
-  CheckCount(options.Arrows.size(), limits.MaxArrows, "arrows");
+  CheckOverlays(OverlaysOf(options), limits);
   if (options.Caption.size() > limits.MaxCaptionBytes) {
     throw VelmoraError(ErrorKind::Range, "a caption of " + std::to_string(options.Caption.size()) +
                                              " bytes is more than the " +

@@ -4,7 +4,9 @@
 #include <cairo-svg.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -131,6 +133,8 @@ std::unique_ptr<cairo_surface_t, SurfaceDeleter> Surface(VectorFormat format, do
   }
   cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(Append, &file, width, height);
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, Creator);
+  // No date: the same picture is the same bytes whenever it is drawn.
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, "");
   return std::unique_ptr<cairo_surface_t, SurfaceDeleter>(surface);
 }
 
@@ -313,8 +317,35 @@ VectorRenderer::VectorRenderer(std::shared_ptr<const Font> font, const DiagramOp
   }
 }
 
+namespace {
+
+// cairo 1.16 overflows (and says "*** BUG ***", writing a broken file) when a
+// glyph's outline reaches further than this from its origin on the page.
+constexpr std::int64_t MaxGlyphReachPoints = 8192;
+
+void CheckGlyphReach(const BoardScene& scene, const Font* font) {
+  if (font == nullptr || font->UnitsPerEm() <= 0) return;
+  for (const GlyphCell& cell : scene.Glyphs) {
+    const GlyphInfo& glyph = font->Glyph(cell.Glyph);
+    const std::int64_t reach = std::max({-glyph.XMin, -glyph.YMin, glyph.XMax, glyph.YMax});
+    const std::int64_t points =
+        (reach * scene.SquareSize + font->UnitsPerEm() - 1) / font->UnitsPerEm();
+    if (points <= MaxGlyphReachPoints) continue;
+    char code[8];
+    std::snprintf(code, sizeof code, "0x%02X", cell.Glyph);
+    throw VelmoraError(ErrorKind::Range,
+                       std::string("glyph ") + code + " reaches " + std::to_string(points) +
+                           " points from its origin at " + std::to_string(scene.SquareSize) +
+                           " points a square, more than the " +
+                           std::to_string(MaxGlyphReachPoints) + " a vector file holds");
+  }
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> VectorRenderer::Render(const Fen& position) {
   const BoardScene scene = SceneOfPosition(style_, options_, position);
+  CheckGlyphReach(scene, style_.Typeface.get());
   unexpected_ = scene.UnexpectedChar;
   return DrawVectorScene(scene, {glyphs_.get(), caption_.get()}, format_);
 }

@@ -351,18 +351,20 @@ std::string HugeGlyphFont() {
   return font;
 }
 
-// The coverage of each glyph was rasterised whole: some 3 GB here.
-TEST(VelmoraRender, AFontOfHugeGlyphsTakesAboutThePicturesMemory) {
+// The coverage of each glyph was rasterised whole (some 3 GB here); glyphs
+// reaching 64 em and more are refused before any is drawn.
+TEST(VelmoraRender, AFontOfHugeGlyphsIsRefusedWithinThePicturesMemory) {
   const Programs programs;
   WriteFile(programs.Work() / "huge.ttf", HugeGlyphFont());
   const Outcome outcome =
       testing::RunThroughShell(testing::MemoryLimit(600), programs.Velmora(),
                                {"render", "-f", "huge.ttf", "-s", "300", "-o", "huge.png", Start},
                                "", programs.Work().Path());
-  EXPECT_EQ(outcome.status, 0) << outcome.err;
-  const DecodedPng picture = programs.Picture("huge.png");
-  EXPECT_EQ(picture.Problem, "");
-  EXPECT_EQ(picture.Width, 3000u);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err,
+            "velmora: glyph 0xC8 cannot be loaded: its outline reaches 64 em from its origin, "
+            "more than the 4 a glyph may\n");
+  EXPECT_FALSE(std::filesystem::exists(programs.Work() / "huge.png"));
 }
 
 // A closed standard output was taken by the first file opened (the font);

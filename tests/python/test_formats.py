@@ -2,7 +2,6 @@
 asked for, and a file saved takes the format its name says."""
 
 import os
-import re
 import subprocess
 
 import pytest
@@ -24,9 +23,6 @@ OPTION_SETS = [
      ["--no-frame", "--mark", "e4,Rd5", "--rgba", "-f", "tolvendi-serif"]),
 ]
 
-_PDF_DATE = re.compile(rb"/CreationDate \(D:[0-9Z+\-']*\)")
-
-
 def command_file(arguments, tmp_path, name):
     """The file `velmora render -o <name>` writes, as bytes."""
     path = tmp_path / ("command-" + name)
@@ -38,9 +34,9 @@ def command_file(arguments, tmp_path, name):
 
 
 def undated(data):
-    """A file without the date a PDF states it was made at."""
-    assert data[:5] != b"%PDF-" or _PDF_DATE.search(data), "a PDF states when it was made"
-    return _PDF_DATE.sub(b"", data)
+    """The file, which states no date: the same picture is the same bytes."""
+    assert b"/CreationDate" not in data and b"/ModDate" not in data
+    return data
 
 
 def pages(data, tmp_path):

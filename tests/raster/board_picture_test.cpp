@@ -100,6 +100,30 @@ TEST(RenderBoard, MarksFillTheirSquaresBeneathTheGlyphsAndNothingElse) {
   EXPECT_GT(inked, 0);
 }
 
+TEST(RenderBoard, SquaresOffTheBoardDrawNothingAndTouchNothingOutsideThePicture) {
+  // Unchecked, as a caller below the options could give them.
+  const Square offBoard[] = {{9, 9}, {0, 100000}, {-1, 0}, {8, 7}, {INT32_MAX, INT32_MIN}};
+  for (const bool transparent : {false, true}) {
+    BoardStyle plain = Plain(8);
+    if (transparent) plain.Background.reset();
+    const BoardPicture expected = RenderBoard(Italian, plain);
+    for (const Square square : offBoard) {
+      BoardStyle style = plain;
+      style.LastMove = Arrow{square, square, {}};
+      style.Marks = {Mark{square, {}}};
+      style.Arrows = {Arrow{square, {3, 3}, {}}, Arrow{{3, 3}, square, {}},
+                      Arrow{square, square, {}}};
+      const BoardPicture picture = RenderBoard(Italian, style, {SideToMove::None, square, {}});
+      ASSERT_EQ(picture.Width, expected.Width);
+      EXPECT_EQ(
+          std::memcmp(picture.Pixels.get(), expected.Pixels.get(),
+                      BytesPerPixel * static_cast<std::size_t>(picture.Width) * picture.Height),
+          0)
+          << square.File << ", " << square.Rank;
+    }
+  }
+}
+
 TEST(RenderBoard, WhatLiesBeneathTheGlyphsOfATransparentPictureComposesLikeTheOpaqueOne) {
   constexpr int Size = 16;
   BoardStyle style = Plain(Size);

@@ -2,20 +2,60 @@
 // listen addresses, access-log lines and the studio pool's queue.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <netinet/in.h>
+#include <unistd.h>
 
 #include <thread>
 
 #include "serve/access_log.h"
 #include "serve/animated_png.h"
 #include "serve/entity_tag.h"
+#include "serve/game_request.h"
+#include "serve/http_service.h"
 #include "serve/listen_address.h"
+#include "serve/memory_budget.h"
 #include "serve/picture_studio.h"
 #include "serve/response_cache.h"
 #include "support/error_assertions.h"
+#include "velmora/shipped_fonts.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace velmora {
 namespace {
+
+// The bytes allocated now, by whichever allocator the build has.
+std::size_t AllocatedBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+#endif
+}
+
+const std::string Fonts = VELMORA_SOURCE_DIR "/fonts/";
+const std::string CaptionFont = Fonts + "caption/DejaVuSans.ttf";
+const std::string ShippedFontFiles[] = {Fonts + "tolvendi/tolvfont.ttf",
+                                        Fonts + "tolvendi-sans/tolvfont-sans.ttf",
+                                        Fonts + "tolvendi-serif/tolvfont-serif.ttf",
+                                        Fonts + "tolvendi-small/tolvfont-small.ttf"};
+constexpr char Italian[] = "r1bqkbnr/pppp1ppp/2n5/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 3 3";
+
+// Whether body raises an error of kind whose message matches pattern.
+bool Raises(ErrorKind kind, const std::string& pattern, const std::function<void()>& body) {
+  const std::string text = testing::RaisedErrorText(body);
+  return std::regex_search(text, std::regex("^" + testing::ErrorText(kind, "") + pattern));
+}
+
+BoardRequest RequestOf(const DiagramOptions& options, const std::string& key) {
+  ResolvedRequest resolved;
+  resolved.Options = options;
+  return {std::get<Fen>(ParseFen(Italian)), {DiagramRequest(), resolved, key}, key};
+}
 
 TEST(ChangedArea, BoundsEveryDifferingPixel) {
   constexpr std::int32_t Width = 5, Height = 4;
@@ -40,7 +80,8 @@ TEST(ChangedArea, BoundsEveryDifferingPixel) {
 }
 
 std::shared_ptr<const EncodedPicture> PictureOf(std::size_t bytes) {
-  return std::make_shared<EncodedPicture>(EncodedPicture{std::vector<std::uint8_t>(bytes), "t"});
+  return std::make_shared<EncodedPicture>(
+      EncodedPicture{std::vector<std::uint8_t>(bytes), "t", {}});
 }
 
 TEST(ResponseCache, DropsTheLeastRecentlyUsedToStayWithinItsBytes) {
@@ -89,6 +130,17 @@ TEST(EntityTag, NamesTheBuildAndTheRequest) {
   for (const auto& c : cases) EXPECT_EQ(MatchesEntityTag(c.header, tag), c.matches) << c.header;
 }
 
+TEST(PictureLibraryFiles, AreTheLoadedLibrariesThatShapeTheBytes) {
+  std::set<std::string> names;
+  for (const std::string& file : PictureLibraryFiles()) {
+    EXPECT_EQ(::access(file.c_str(), R_OK), 0) << file;
+    const std::string name = file.substr(file.rfind('/') + 1);
+    names.insert(name.substr(0, name.find(".so") + 3));
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"libcairo.so", "libpixman-1.so", "libfreetype.so",
+                                          "libdeflate.so", "libz.so"}));
+}
+
 TEST(ParseListenAddress, TakesNumericAddressesWithPorts) {
   const ListenAddress v4 = ParseListenAddress("127.0.0.1:8080");
   const auto* in = reinterpret_cast<const sockaddr_in*>(&v4.Socket);
@@ -118,6 +170,118 @@ TEST(AccessLogLine, IsTheCommonFormatWithEscapesAndTheRenderTime) {
   EXPECT_EQ(AccessLogLine(record),
             "::1 - - [29/Dec/2026:13:57:20 +0000] \"GET /x\\x22y\\x5Cz\\x0A\\x80 HTTP/1.1\" 404 - "
             "0.012500\n");
+}
+
+TEST(MemoryBudget, ReservationsHoldTheirBytesUntilTheirEnd) {
+  MemoryBudget budget(100);
+  {
+    MemoryReservation first(budget);
+    EXPECT_TRUE(first.TryResize(60));
+    MemoryReservation second(budget);
+    EXPECT_FALSE(second.TryResize(41));
+    EXPECT_EQ(second.Bytes(), 0u);
+    EXPECT_TRUE(second.TryResize(40));
+    EXPECT_EQ(budget.Used(), 100u);
+    EXPECT_TRUE(Raises(ErrorKind::OutOfMemory,
+                       "the service is using the memory --max-memory gives it; try again$",
+                       [&] { second.Resize(41); }));
+    EXPECT_TRUE(first.TryResize(10));  // shrinking gives back
+    EXPECT_TRUE(second.TryResize(90));
+    MemoryReservation moved = std::move(second);
+    EXPECT_EQ(moved.Bytes(), 90u);
+    EXPECT_EQ(budget.Used(), 100u);
+  }
+  EXPECT_EQ(budget.Used(), 0u);
+  MemoryReservation unbounded;
+  EXPECT_TRUE(unbounded.TryResize(std::size_t{1} << 50));
+}
+
+TEST(RendererBytes, BoundsWhatARendererAndItsWriterAllocate) {
+  const Fen position = std::get<Fen>(ParseFen(Italian));
+  for (const std::string& file : ShippedFontFiles) {
+    const std::shared_ptr<const Font> font = Font::Load(file);
+    for (const std::int32_t size : {8, 16, 48, 128}) {
+      for (int variant = 0; variant < 4; ++variant) {
+        DiagramOptions options;
+        options.SquareSize = size;
+        options.CaptionFont = CaptionFont;
+        if (variant == 1) options.Caption = "White to play";
+        if (variant == 2) options.Background.reset();
+        if (variant == 3) {
+          options.Flip = true;
+          options.Arrows = {{{4, 1}, {4, 3}}};
+        }
+        SCOPED_TRACE(file + " at " + std::to_string(size) + ", variant " + std::to_string(variant));
+        const std::size_t before = AllocatedBytes();
+        Renderer renderer(font, options);
+        PngWriter writer(variant == 3 ? PngFormat::Rgba : PngFormat::Indexed);
+        renderer.RenderPng(position, writer);
+        renderer.Render(position);
+        renderer.Png(writer);
+        const std::size_t allocated = AllocatedBytes() - before;
+        EXPECT_LE(allocated, RendererBytes(options));
+        // Close where it matters, not a bound of everything: the pictures
+        // dominate from 48 px.
+        if (size >= 48) {
+          EXPECT_GE(allocated * 3, RendererBytes(options));
+        }
+      }
+    }
+  }
+}
+
+TEST(StudioPool, DrawsWithinItsBudgetTakingBackWhatIdleStudiosKeep) {
+  const FontShelf fonts = LoadFonts({ShippedFontFiles[0]});
+  DiagramOptions options;
+  options.Font = ShippedFontFiles[0];
+  options.SquareSize = 64;
+  const std::size_t renderer = RendererBytes(options);
+  MemoryBudget budget(renderer + renderer / 2);
+  StudioPool pool(2, 0, fonts, &budget);
+  std::optional<StudioPool::Lease> first = pool.Acquire();
+  std::optional<StudioPool::Lease> second = pool.Acquire();
+  EXPECT_FALSE((**first).Board(RequestOf(options, "a")).empty());
+  EXPECT_EQ(budget.Used(), renderer);
+  // The first keeps its renderer while it draws: the second has no room.
+  EXPECT_TRUE(Raises(ErrorKind::OutOfMemory, "the service is using the memory",
+                     [&] { (**second).Board(RequestOf(options, "b")); }));
+  first.reset();  // idle now, its renderer taken back when needed
+  EXPECT_FALSE((**second).Board(RequestOf(options, "b")).empty());
+  EXPECT_EQ(budget.Used(), renderer);
+  options.SquareSize = 128;
+  EXPECT_TRUE(Raises(ErrorKind::OutOfMemory, "the service is using the memory",
+                     [&] { (**second).Board(RequestOf(options, "c")); }));
+  EXPECT_EQ(budget.Used(), 0u);
+}
+
+TEST(PictureStudio, DrawsAWholeGameWithOneRendererWhateverItsFramesLastMoves) {
+  const std::string program = VELMORA_COMPANION_BINARY;
+  const std::string directory = program.substr(0, program.rfind('/') + 1);
+  const FontShelf fonts = LoadFonts({FindFont(DefaultFontName, directory)});
+  std::string frames;
+  for (const char* move : {"e2e4", "e7e5", "g1f3", "b8c6", "f1c4"}) {
+    frames += std::string(frames.empty() ? "" : ",") + R"({"fen": ")" + Italian +
+              R"(", "lastMove": ")" + move + R"(", "check": "auto"})";
+  }
+  const GameRequest game =
+      ParseGameRequest(R"({"size": 24, "frames": [)" + frames + "]}", ServiceLimits(), directory);
+  MemoryBudget budget(std::size_t{1} << 30);
+  StudioPool pool(1, 0, fonts, &budget);
+  std::optional<StudioPool::Lease> studio = pool.Acquire();
+  EXPECT_FALSE((**studio).Game(game).empty());
+  EXPECT_EQ(budget.Used(), RendererBytes(game.Look.Resolved.Options));
+}
+
+TEST(RequestMemory, IsWhatTheFixedPartsLeaveAndRefusesTooLittle) {
+  ServiceSettings settings;
+  constexpr std::size_t Megabyte = 1u << 20;
+  const std::size_t budget = RequestMemory(768 * Megabyte, 20 * Megabyte, settings);
+  EXPECT_LT(budget, (768 - 20 - 64) * Megabyte);
+  EXPECT_GT(budget, 500 * Megabyte);
+  EXPECT_TRUE(Raises(ErrorKind::Conversion,
+                     "--max-memory 150 MB leaves too little for the cache, the connections and "
+                     "one drawing at the largest size: give at least [0-9]+ MB$",
+                     [&] { RequestMemory(150 * Megabyte, 20 * Megabyte, settings); }));
 }
 
 TEST(StudioPool, QueuesUpToItsLimitAndTurnsAwayTheRest) {

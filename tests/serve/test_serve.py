@@ -37,9 +37,6 @@ def pixels(png):
     return Image.open(io.BytesIO(png)).convert("RGBA")
 
 
-_PDF_DATE = re.compile(rb"/CreationDate \(D:[0-9Z+\-']*\)")
-
-
 class PicturesTest(unittest.TestCase):
     """The pictures of /board.png, .svg and .pdf are the command's bytes, for
     GET and HEAD."""
@@ -131,7 +128,7 @@ class PicturesTest(unittest.TestCase):
                     self.assertEqual(headers["cache-control"],
                                      "public, max-age=31536000, immutable")
                     expected = render("--format", extension, *arguments)
-                    self.assertEqual(_PDF_DATE.sub(b"", body), _PDF_DATE.sub(b"", expected))
+                    self.assertEqual(body, expected)
                     png_tag = self.service.get(board(**query))[1]["etag"]
                     self.assertNotEqual(headers["etag"], png_tag)
                     status, head, nothing = self.service.request("HEAD", target)
@@ -245,6 +242,37 @@ class ErrorsTest(unittest.TestCase):
                 self.assertEqual(body.decode(), command_failure(fen))
 
 
+    def test_ambiguous_framing_gets_one_400_and_the_connection_ends(self):
+        game = json.dumps({"frames": [{"fen": START}]}).encode()
+        after = b"GET /health HTTP/1.1\r\nHost: t\r\n\r\n"
+        placement = urllib.parse.quote(PLACEMENT).encode()
+        cases = [
+            (b"POST /game.png HTTP/1.1\r\nHost: t\r\nContent-Length: %d\r\n"
+             b"Content-Length: 5\r\n\r\n" % len(game) + game, "Content-Length"),
+            (b"POST /game.png HTTP/1.1\r\nHost: t\r\nContent-Length: 5\r\n"
+             b"Content-Length: %d\r\n\r\n" % len(game) + game, "Content-Length"),
+            (b"POST /game.png HTTP/1.1\r\nHost: t\r\nTransfer-Encoding: chunked\r\n"
+             b"Content-Length: 4\r\n\r\n0\r\n\r\n", "Transfer-Encoding"),
+            (b"GET /board.png?fen=" + placement + b"%00garbage HTTP/1.1\r\nHost: t\r\n\r\n",
+             "%00"),
+            (b"GET /board.png%00.x?fen=" + placement + b" HTTP/1.1\r\nHost: t\r\n\r\n", "%00"),
+            (b"GET /board.png?fen=" + placement + b"&size=2%000 HTTP/1.1\r\nHost: t\r\n\r\n",
+             "%00"),
+        ]
+        for request, message in cases:
+            with self.subTest(request=request[:70]):
+                with connect(self.service) as sock:
+                    sock.sendall(request + after)
+                    received = b""
+                    while chunk := sock.recv(65536):
+                        received += chunk
+                self.assertEqual(received.count(b"HTTP/1.1 "), 1, received)
+                status, headers, body = read_response(io.BytesIO(received))
+                self.assertEqual(status, 400)
+                self.assertEqual(headers["connection"], "close")
+                self.assertIn(message, body.decode())
+
+
 class CachingTest(unittest.TestCase):
     """Entity tags name the canonical request; 304 and the cache's hits."""
 
@@ -285,6 +313,13 @@ class CachingTest(unittest.TestCase):
             self.assertEqual(first.get(target)[0], 200)
             self.assertEqual(first.metric("velmora_cache_hits_total"), 0)
             self.assertEqual(first.metric("velmora_render_seconds_count"), 2)
+            # The same tag names the same bytes, drawn twice or by another.
+            for target in ["/board.pdf?fen=" + urllib.parse.quote(MATE),
+                           "/board.svg?fen=" + urllib.parse.quote(MATE)]:
+                answers = [first.get(target)]
+                time.sleep(1.1)  # a date in the file would differ by now
+                answers += [first.get(target), second.get(target)]
+                self.assertEqual(len({(h["etag"], body) for _, h, body in answers}), 1, target)
         finally:
             self.assertEqual(first.stop(), 0)
             self.assertEqual(second.stop(), 0)
@@ -317,7 +352,8 @@ class ConnectionsTest(unittest.TestCase):
             self.assertEqual(service.stop(), 0)
 
     def test_two_hundred_concurrent_clients(self):
-        service = Service("--max-per-address", "256", "--queue", "256", "--cache-mb", "1")
+        # At the defaults: behind a proxy every client comes from its address.
+        service = Service()
         try:
             queries = [board(fen=fen, size=str(size)) for fen in OPENING for size in (16, 24)]
             expected = {q: service.get(q)[2] for q in queries}
@@ -375,24 +411,35 @@ class ConnectionsTest(unittest.TestCase):
         finally:
             self.assertEqual(service.stop(), 0)
 
-    def test_connections_per_address_are_limited(self):
+    def test_connections_over_the_per_address_limit_are_answered_503(self):
         service = Service("--max-per-address", "3")
         try:
             held = [connect(service) for _ in range(3)]
+            for sock in held:  # each answered, so counted
+                sock.sendall(b"GET /health HTTP/1.1\r\nHost: t\r\n\r\n")
+                self.assertEqual(read_response(sock.makefile("rb"))[0], 200)
             with connect(service) as refused:
-                self.assertEqual(refused.recv(10), b"")
+                refused.sendall(b"GET /health HTTP/1.1\r\nHost: t\r\n\r\n"
+                                b"GET /health HTTP/1.1\r\nHost: t\r\n\r\n")
+                received = b""
+                while chunk := refused.recv(65536):
+                    received += chunk
+            self.assertEqual(received.count(b"HTTP/1.1 "), 1, received)
+            status, headers, body = read_response(io.BytesIO(received))
+            self.assertEqual((status, headers["retry-after"], headers["connection"]),
+                             (503, "1", "close"))
+            self.assertIn("3 connections from 127.0.0.1", body.decode())
             for sock in held:
+                sock.sendall(b"GET /health HTTP/1.1\r\nHost: t\r\n\r\n")
+                self.assertEqual(read_response(sock.makefile("rb"))[0], 200)
                 sock.close()
             # Served again once the service has seen the three go.
             deadline = time.monotonic() + 30
-            while time.monotonic() < deadline:
-                try:
-                    self.assertEqual(service.get("/health")[0], 200)
-                    break
-                except ConnectionError:
-                    time.sleep(0.05)
-            else:
-                self.fail("not served after the held connections closed")
+            while service.get("/health")[0] != 200:
+                self.assertLess(time.monotonic(), deadline, "still refused")
+                time.sleep(0.05)
+            self.assertEqual(
+                service.metric('velmora_http_requests_total{path="/health",status="503"}'), 1)
         finally:
             self.assertEqual(service.stop(), 0)
 
@@ -434,6 +481,43 @@ class LoadTest(unittest.TestCase):
             self.assertIn("every renderer is busy", body.decode())
             self.assertEqual(game["answer"][0], 200)
             self.assertEqual(service.get(board(fen=MATE, size="17"))[0], 200)
+        finally:
+            self.assertEqual(service.stop(), 0)
+
+    def test_requests_beyond_max_memory_are_answered_503(self):
+        import subprocess
+        from service import PROGRAM
+        run = subprocess.run([PROGRAM, "serve", "--max-memory", "20", "--threads", "4",
+                              "--cache-mb", "1"],
+                             capture_output=True, timeout=30, check=False)
+        self.assertEqual(run.returncode, 2)
+        least = re.search(rb"--max-memory 20 MB leaves too little for the cache, the "
+                          rb"connections and one drawing at the largest size: give at least "
+                          rb"(\d+) MB", run.stderr)
+        self.assertIsNotNone(least, run.stderr)
+        # Room for one game at the largest size at a time, not four.
+        service = Service("--max-memory", str(int(least.group(1)) + 16), "--threads", "4",
+                          "--cache-mb", "1")
+        try:
+            games = [json.dumps({"frames": [{"fen": fen, "lastMove": move}
+                                            for fen, move in zip(OPENING, ["e2e4", "e7e5",
+                                                                           "g1f3", "b8c6"])],
+                                 "size": 128, "light": "%06x" % (0x808080 + index)})
+                     for index in range(8)]
+            with concurrent.futures.ThreadPoolExecutor(8) as pool:
+                answers = list(pool.map(lambda body: service.request("POST", "/game.png", body),
+                                        games))
+            statuses = sorted(status for status, _, _ in answers)
+            self.assertIn(200, statuses)
+            self.assertIn(503, statuses)
+            self.assertEqual(set(statuses), {200, 503})
+            for status, headers, body in answers:
+                if status == 503:
+                    self.assertEqual(headers["retry-after"], "1")
+                    self.assertIn("--max-memory", body.decode())
+            # What the drawings held is given back once they are answered.
+            for body in games:
+                self.assertEqual(service.request("POST", "/game.png", body)[0], 200)
         finally:
             self.assertEqual(service.stop(), 0)
 

@@ -95,6 +95,24 @@ def ring_font():
     return build_font(UPEM, glyphs, [(APPLE_ROMAN, mapping)], _names("Ring"))
 
 
+# Far-reaching fixture: a 16-unit em whose light square reaches 1000 em from
+# its origin, beyond what cairo's coordinates hold at any useful size, and
+# pawns that reach 4 em, as far as a glyph may.
+FAR_EM = 16
+FAR_REACH = 16000
+PAWN_REACH = 4 * FAR_EM
+
+
+def far_font():
+    glyphs = {".notdef": empty_glyph(), "empty": empty_glyph(),
+              "full": polygon_glyph(rectangle(0, 0, FAR_EM, FAR_EM)),
+              "far": polygon_glyph(rectangle(-FAR_REACH, -FAR_REACH, FAR_REACH, FAR_REACH)),
+              "pawn": polygon_glyph(rectangle(-PAWN_REACH, -PAWN_REACH, PAWN_REACH, PAWN_REACH))}
+    pawns = {ord(code): "pawn" for code in "pPoO"}
+    mapping = _all_bytes({LIGHT_SQUARE: "far", DARK_SQUARE: "full", **pawns})
+    return build_font(FAR_EM, glyphs, [(APPLE_ROMAN, mapping)], _names("Far"))
+
+
 FIXTURES = {
     "geometry.ttf": geometry_font,
     "unicode_only.ttf": unicode_only_font,
@@ -102,6 +120,7 @@ FIXTURES = {
     "partial.ttf": partial_font,
     "overflow.ttf": overflow_font,
     "ring.ttf": ring_font,
+    "far.ttf": far_font,
 }
 
 assert set(GEOMETRY_CODES) <= set(DRAWABLE_CODES)
