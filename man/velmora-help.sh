@@ -13,7 +13,7 @@ case "${1:-}" in
   *) echo "usage: velmora-help.sh PROGRAM --help|--version" >&2; exit 2 ;;
 esac
 "$program" --help
-for command in render batch check-font serve; do
+for command in render batch game check-font serve; do
   "$program" "$command" --help | awk -v command="velmora $command" '
     NR == 1 { summary = $0; next }
     NR == 2 { print ""; print command ":"; print "  " summary; print ""; print "  " $0; next }

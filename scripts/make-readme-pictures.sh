@@ -3,8 +3,8 @@
 # docs/ with the Release build (scripts/setup.sh): one position plain,
 # flipped with marks and arrows (also as SVG, 24 pt a square: the PNG's
 # 320 px at 96 px an inch), on a transparent background, in every theme, and
-# annotated as web diagrams are; and the service's front page in headless
-# Chromium (docs/serve-page.png).
+# annotated as web diagrams are; a short game as an animation; and the
+# service's front page in headless Chromium (docs/serve-page.png).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -28,4 +28,7 @@ build/velmora render -s 48 --theme brown --flip --last-move h5f7 --check auto \
 build/velmora render -s 36 --theme brown --flip --last-move h5f7 --check auto \
   --arrow Gc4f7,Rf7e8 --caption "4. Qxf7#, the scholar's mate" \
   -o docs/velmora-annotated.svg "$mate"
+# The scholar's mate as an animation (README.md, docs/velmora.md).
+printf '1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7# 1-0\n' |
+  build/velmora game - -s 32 --theme brown --delay 800 -o docs/velmora-game.png
 VELMORA_PROGRAM=build/velmora /usr/bin/python3 scripts/page-picture.py docs/serve-page.png

@@ -176,7 +176,8 @@ VELMORA_API void CheckOptions(const DiagramOptions& options, const Limits& limit
 // for other texts, and CheckOptions' range error for a number out of range.
 VELMORA_API std::int32_t ParseSquareSize(std::string_view text, const Limits& limits = {});
 
-// "auto" or a square. Raises "'<text>' is not a square such as e4, or auto".
+// "auto", "none" (no glow) or a square. Raises "'<text>' is not a square such
+// as e4, auto or none".
 VELMORA_API CheckMark ParseCheck(std::string_view text);
 
 // "auto", "none" or a colour (ParseColor's forms). Raises ParseColor's error

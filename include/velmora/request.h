@@ -21,6 +21,7 @@
 #include "velmora/fen.h"
 #include "velmora/options.h"
 #include "velmora/png_writer.h"
+#include "velmora/position.h"
 
 namespace velmora {
 
@@ -65,6 +66,9 @@ struct DiagramRequest {
   DiagramOptions Options;
   OutputFormat Format = OutputFormat::Png;
   bool Lenient = false;  // the placement drawn unchecked, as velmora2 does
+  // Options.LastMove is the last move played, which the front end that
+  // plays the moves fills in (velmora/move_input.h).
+  bool LastMoveAuto = false;
 
   std::optional<std::int32_t> Size;  // none: 48 px (at most the limit), 20 pt for a vector file
   // A shipped font's name or a path; none: the print design, or the small
@@ -92,6 +96,7 @@ struct ResolvedRequest {
   PngFormat Png = PngFormat::Rgba;
   PngPrint Print;
   bool Lenient = false;
+  bool LastMoveAuto = false;  // as the request's
 
   friend bool operator==(const ResolvedRequest&, const ResolvedRequest&) = default;
 };
@@ -124,6 +129,11 @@ struct PositionReading {
   std::string SideToMoveProblem;      // SideToMoveProblem's, when the mark has no side
 };
 VELMORA_API PositionReading ReadPosition(const ResolvedRequest& request, std::string_view fen);
+
+// With LastMoveAuto, the request's last move becomes the move played (none
+// when no move was), and it is no longer automatic; otherwise nothing
+// changes.
+VELMORA_API void FillLastMove(ResolvedRequest& request, const std::optional<Move>& played);
 
 // A text naming everything the resolved request draws, the same for two
 // requests that draw the same file: a key for caches.

@@ -22,6 +22,7 @@
 #include "velmora/drawer.h"
 #include "velmora/error.h"
 #include "velmora/font.h"
+#include "velmora/move_input.h"
 
 namespace velmora {
 
@@ -60,12 +61,31 @@ LineResult DrawEntry(WorkerState& state, const Batch& batch, const BatchEntry& e
   const ResolvedRequest& look = batch.Request.Look;
   const std::string name = entry.Name + OutputExtension(look.Format);
   if (batch.Request.SkipExisting && batch.Directory.HoldsFile(name)) return {Outcome::Skipped, {}};
-  const PositionOrProblem position = PositionOf(entry.Position, look);
+  std::string fen = entry.Position;
+  std::optional<Move> lastMove = entry.LastMove;
+  if (!entry.Moves.empty() || fen == "startpos") {
+    MoveInput input;
+    input.Start = fen;
+    input.Moves = entry.Moves;
+    const ChosenPosition reached = ChoosePosition(input);
+    fen = reached.Reached.Fen();
+    lastMove = reached.LastMove;
+  }
+  const PositionOrProblem position = PositionOf(fen, look);
   if (!position.Position) return {Outcome::Failed, position.Problem};
-  if (!state.Drawer) state.Drawer.emplace(batch.Typeface, look);
-  const std::vector<std::uint8_t> bytes = state.Drawer->Draw(*position.Position);
+  // A picture of its own last move has a look of its own.
+  std::optional<DiagramDrawer> own;
+  if (look.LastMoveAuto && lastMove) {
+    ResolvedRequest marked = look;
+    FillLastMove(marked, lastMove);
+    own.emplace(batch.Typeface, marked);
+  } else if (!state.Drawer) {
+    state.Drawer.emplace(batch.Typeface, look);
+  }
+  DiagramDrawer& drawer = own ? *own : *state.Drawer;
+  const std::vector<std::uint8_t> bytes = drawer.Draw(*position.Position);
   batch.Directory.Replace(name, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-  if (const auto unexpected = state.Drawer->UnexpectedByte()) {
+  if (const auto unexpected = drawer.UnexpectedByte()) {
     return {Outcome::Written, UnexpectedByteNote(*unexpected)};
   }
   return {};
@@ -108,7 +128,7 @@ void Work(const Batch& batch) {
 
 // The number of lines to draw, for the progress line: known only for a file.
 std::optional<std::uint64_t> TotalOf(const BatchRequest& request) {
-  if (request.Input == StandardOutputName) return std::nullopt;
+  if (request.Input == StandardOutputName || request.Plies) return std::nullopt;
   InputFile input(request.Input);
   return CountShardEntries(input.Stream(), request.Part);
 }
@@ -194,7 +214,7 @@ int RunBatch(const BatchRequest& request, std::ostream& err) {
   const OutputDirectory directory(request.Directory);
   directory.RemoveStaleTemporaries(started, OutputExtensions());
 
-  BatchSource source(input->Stream(), request.Part);
+  BatchSource source(input->Stream(), request.Part, request.Plies);
   const StopSignals signals([&source, &input](int) {
     source.Stop();
     input->Interrupt();

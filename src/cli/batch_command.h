@@ -22,10 +22,11 @@
 namespace velmora {
 
 struct BatchRequest {
-  ResolvedRequest Look;   // the style and checks of every line
-  std::string Input;      // a file, or StandardOutputName ("-") for standard input
-  std::string Directory;  // created when missing
-  unsigned Jobs = 1;      // worker threads, at least 1
+  ResolvedRequest Look;            // the style and checks of every line
+  std::string Input;               // a file, or StandardOutputName ("-") for standard input
+  std::optional<PlyChoice> Plies;  // a PGN input: the positions of each game to draw
+  std::string Directory;           // created when missing
+  unsigned Jobs = 1;               // worker threads, at least 1
   Shard Part;
   bool SkipExisting = false;  // leave a line whose picture exists alone
   bool Quiet = false;         // no progress line and no summary

@@ -8,13 +8,16 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <istream>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_set>
 
 #include "cli/batch_input.h"
+#include "velmora/pgn.h"
 
 namespace velmora {
 
@@ -26,8 +29,11 @@ struct BatchItem {
 
 class BatchSource {
  public:
-  // Reads from input, which must outlive the source.
-  BatchSource(std::istream& input, Shard shard);
+  // Reads from input, which must outlive the source: lines of positions,
+  // or with plies a PGN text, read whole at the first Next, whose games are
+  // played one at a time as their entries are asked for. A game that cannot
+  // be played is one failed entry at its first line.
+  BatchSource(std::istream& input, Shard shard, std::optional<PlyChoice> plies = std::nullopt);
 
   // The next entry of the shard, or nothing at the end of the input or once
   // stopped.
@@ -44,6 +50,15 @@ class BatchSource {
   std::size_t lineNumber_ = 0;
   std::uint64_t entryIndex_ = 0;
   std::unordered_set<std::string> names_;
+  std::optional<PlyChoice> plies_;
+  std::string pgnText_;
+  std::unique_ptr<PgnReader> pgn_;
+  bool pgnEnded_ = false;
+  std::deque<BatchItem> pending_;  // the entries of the game being handed out
+
+  std::optional<BatchItem> NextLineEntry();
+  std::optional<BatchItem> NextGameEntry();
+  void QueueGame();
 };
 
 // How many entries of the shard the input holds, read to its end.

@@ -16,6 +16,7 @@
 #include "base/messages.h"
 #include "cli/batch_command.h"
 #include "cli/check_font_command.h"
+#include "cli/game_command.h"
 #include "cli/render_command.h"
 #include "cli/specimen_sheet.h"
 #include "settings/path_rules.h"
@@ -57,6 +58,10 @@ struct LookTexts {
 // defaults fill in the rest.
 struct RenderOptions {
   std::string Fen;
+  std::string Moves;
+  std::string Pgn;
+  std::size_t Game = 1;
+  std::size_t Ply = 0;
   std::string Output = DefaultOutput;
   std::string Config;
   LookTexts Look;
@@ -71,6 +76,16 @@ struct BatchOptions {
   bool SkipExisting = false;
   bool Quiet = false;
   std::string MaxMemory;  // empty: half the machine's memory
+  bool Pgn = false;
+  std::string Plies = "last";
+};
+
+struct GameOptions {
+  RenderOptions Look;
+  std::string Pgn;
+  std::size_t Game = 1;
+  std::uint16_t Delay = DefaultFrameDelay;
+  std::uint16_t LastDelay = DefaultLastFrameDelay;
 };
 
 struct CheckFontOptions {
@@ -176,6 +191,19 @@ RenderRequest RequestOf(const RenderOptions& options, const CLI::App& command,
                         const std::string& programDirectory) {
   RenderRequest request;
   request.Fen = options.Fen;
+  // Moves and games are render's options alone.
+  const auto given = [&command](const char* option) {
+    const CLI::Option* found = command.get_option_no_throw(option);
+    return found != nullptr && found->count() > 0;
+  };
+  if (given("--moves") || given("--pgn") || given("--ply")) {
+    GameInput game;
+    game.Moves = options.Moves;
+    if (given("--pgn")) game.PgnPath = options.Pgn;
+    game.Game = options.Game;
+    if (given("--ply")) game.Ply = options.Ply;
+    request.Game = game;
+  }
   request.Output = options.Output;
   request.Look = LookOf(options.Look, options.Config, command, OutputFormatOfPath(options.Output),
                         programDirectory);
@@ -222,7 +250,18 @@ void AddLookOptions(CLI::App* command, LookTexts& texts, std::string& config) {
 
 CLI::App* AddRender(CLI::App& app, RenderOptions& options) {
   CLI::App* render = app.add_subcommand("render", "Draw one diagram as a PNG, SVG or PDF");
-  render->add_option("FEN", options.Fen, "A whole FEN, or its placement alone")->required();
+  render->add_option("FEN", options.Fen,
+                     "A whole FEN, or its placement alone; startpos: the starting position");
+  render->add_option("--moves", options.Moves,
+                     "Moves played from the FEN, in SAN or UCI, such as \"1. e4 e5 2. Nf3\"");
+  CLI::Option* pgn = render->add_option(
+      "--pgn", options.Pgn, "A game of this PGN file (- for standard input) instead of a FEN");
+  pgn->type_name("FILE")->excludes("FEN")->excludes("--moves");
+  render->add_option("--game", options.Game, "The game of the PGN, from 1")
+      ->needs(pgn)
+      ->check(CLI::PositiveNumber.description(""))
+      ->capture_default_str();
+  render->add_option("--ply", options.Ply, "Half-moves played (0: the start); default: all");
   render
       ->add_option("-o,--output", options.Output,
                    "The picture to write, SVG or PDF by its extension .svg or .pdf, else PNG; "
@@ -270,8 +309,58 @@ CLI::App* AddBatch(CLI::App& app, BatchOptions& options) {
                              "'" + text + "' is not a number of bytes such as 512M or 4G");
         }
       }));
+  batch->add_flag("--pgn", options.Pgn, "The input is PGN (as a file ending in .pgn is)");
+  batch
+      ->add_option("--plies", options.Plies,
+                   "Of each game of a PGN: all its positions, the last, or the one after K plies")
+      ->type_name("all|last|K")
+      ->check(TextCheck([](const std::string& text) {
+        if (!ParsePlyChoice(text)) {
+          throw VelmoraError(ErrorKind::Conversion,
+                             "'" + text + "' is not all, last or a number of plies");
+        }
+      }))
+      ->capture_default_str();
   AddLookOptions(batch, options.Look.Look, options.Look.Config);
   return batch;
+}
+
+CLI::App* AddGame(CLI::App& app, GameOptions& options) {
+  CLI::App* game = app.add_subcommand("game", "Draw a PGN game as an animated PNG");
+  game->add_option("PGN", options.Pgn, "A PGN file; - reads standard input")
+      ->type_name("FILE")
+      ->required();
+  game->add_option("--game", options.Game, "The game of the PGN, from 1")
+      ->check(CLI::PositiveNumber.description(""))
+      ->capture_default_str();
+  game->add_option("--delay", options.Delay, "Milliseconds each position is shown")
+      ->type_name("MS")
+      ->capture_default_str();
+  game->add_option("--last-delay", options.LastDelay, "Milliseconds the last position is shown")
+      ->type_name("MS")
+      ->capture_default_str();
+  options.Look.Output = "game.png";
+  game->add_option("-o,--output", options.Look.Output,
+                   "The animated PNG to write; - writes it to standard output")
+      ->type_name("FILE")
+      ->capture_default_str();
+  AddLookOptions(game, options.Look.Look, options.Look.Config);
+  return game;
+}
+
+// The look's own last move and check are each frame's unless the command
+// line gives one.
+GameCommandRequest GameRequestOf(const GameOptions& options, const CLI::App& game,
+                                 const std::string& programDirectory) {
+  GameCommandRequest request;
+  request.Look = RequestOf(options.Look, game, programDirectory);
+  request.PgnPath = options.Pgn;
+  request.Game = options.Game;
+  request.LastMove = game.count("--last-move") == 0 || request.Look.Look.LastMoveAuto;
+  request.Check = game.count("--check") == 0 || request.Look.Look.Options.Check.Automatic;
+  request.Delay = options.Delay;
+  request.LastDelay = options.LastDelay;
+  return request;
 }
 
 BatchRequest BatchRequestOf(const BatchOptions& options, const CLI::App& batch,
@@ -285,6 +374,9 @@ BatchRequest BatchRequestOf(const BatchOptions& options, const CLI::App& batch,
   request.Part = *ParseShard(options.Part);
   request.SkipExisting = options.SkipExisting;
   request.Quiet = options.Quiet;
+  if (options.Pgn || AsciiLowerCase(ExtensionOf(options.Input)) == ".pgn") {
+    request.Plies = ParsePlyChoice(options.Plies);
+  }
   request.MaxMemory = options.MaxMemory.empty() ? DefaultMaxMemory()
                                                 : *ParseByteCount(options.MaxMemory);
   return request;
@@ -374,8 +466,10 @@ int RunVelmoraCommand(const std::vector<std::string>& arguments,
   RenderOptions renderOptions;
   BatchOptions batchOptions;
   CheckFontOptions checkOptions;
+  GameOptions gameOptions;
   CLI::App* render = AddRender(app, renderOptions);
   CLI::App* batch = AddBatch(app, batchOptions);
+  CLI::App* game = AddGame(app, gameOptions);
   CLI::App* check = AddCheckFont(app, checkOptions);
   try {
     std::vector<const char*> argv = {"velmora"};
@@ -388,6 +482,11 @@ int RunVelmoraCommand(const std::vector<std::string>& arguments,
   }
   try {
     if (render->parsed()) {
+      // The FEN may be left out for a PGN game alone.
+      if (render->count("FEN") == 0 && render->count("--pgn") == 0) {
+        err << Prefix << "FEN is required\n" << Prefix << "see velmora --help\n";
+        return UsageStatus;
+      }
       if (const auto problem = OutputProblem(renderOptions)) {
         err << Prefix << *problem << '\n';
         return UsageStatus;
@@ -396,6 +495,13 @@ int RunVelmoraCommand(const std::vector<std::string>& arguments,
     }
     if (batch->parsed())
       return RunBatch(BatchRequestOf(batchOptions, *batch, programDirectory), err);
+    if (game->parsed()) {
+      if (const auto problem = OutputProblem(gameOptions.Look)) {
+        err << Prefix << *problem << '\n';
+        return UsageStatus;
+      }
+      return RunGame(GameRequestOf(gameOptions, *game, programDirectory), err);
+    }
     CheckFontRequest request{FindFont(checkOptions.Font, programDirectory), std::nullopt,
                              checkOptions.Size};
     if (check->count("--sheet") > 0) request.Sheet = checkOptions.Sheet;

@@ -3,16 +3,20 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <vector>
 
 #include "base/exit_status.h"
 #include "base/file_descriptor.h"
 #include "base/file_errors.h"
 #include "base/file_replacement.h"
+#include "base/filesystem.h"
 #include "base/messages.h"
 #include "velmora/drawer.h"
 #include "velmora/error.h"
 #include "velmora/font.h"
+#include "velmora/move_input.h"
 
 namespace velmora {
 
@@ -58,7 +62,43 @@ void WritePicture(const std::string& output, const std::vector<std::uint8_t>& by
   }
 }
 
-int RunRender(const RenderRequest& request, std::ostream& err) {
+std::string ReadPgnText(const std::string& path) {
+  std::unique_ptr<InputFile> input =
+      path == StandardOutputName ? std::make_unique<InputFile>(STDIN_FILENO, "standard input")
+                                 : std::make_unique<InputFile>(path);
+  std::string text{std::istreambuf_iterator<char>(input->Stream()),
+                   std::istreambuf_iterator<char>()};
+  input->RaiseIfFailed();
+  return text;
+}
+
+RenderRequest WithMovesPlayed(const RenderRequest& request) {
+  RenderRequest played = request;
+  if (!request.Game && request.Fen != "startpos") return played;
+  MoveInput input;
+  input.Start = request.Fen;
+  if (request.Game) {
+    input.Moves = request.Game->Moves;
+    if (request.Game->PgnPath) input.Pgn = ReadPgnText(*request.Game->PgnPath);
+    input.Game = request.Game->Game;
+    input.Ply = request.Game->Ply;
+  }
+  const ChosenPosition chosen = ChoosePosition(input);
+  played.Fen = chosen.Reached.Fen();
+  played.Game.reset();
+  FillLastMove(played.Look, chosen.LastMove);
+  return played;
+}
+
+int RunRender(const RenderRequest& given, std::ostream& err) {
+  RenderRequest request;
+  try {
+    request = WithMovesPlayed(given);
+  } catch (const VelmoraError& error) {
+    if (error.Kind() != ErrorKind::Conversion && error.Kind() != ErrorKind::Range) throw;
+    err << Prefix << error.Message() << '\n';
+    return UsageStatus;
+  }
   const PositionOrProblem position = PositionOf(request.Fen, request.Look);
   if (!position.Position) {
     err << Prefix

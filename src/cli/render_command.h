@@ -18,11 +18,30 @@ namespace velmora {
 
 inline constexpr char StandardOutputName[] = "-";
 
+// Moves played before drawing: after the FEN (or "startpos"), or a game of a
+// PGN file.
+struct GameInput {
+  std::string Moves;
+  std::optional<std::string> PgnPath;  // a file, or StandardOutputName for standard input
+  std::size_t Game = 1;
+  std::optional<std::size_t> Ply;  // nothing: the last position
+};
+
 struct RenderRequest {
-  std::string Fen;
+  std::string Fen;  // a FEN, or "startpos"
+  std::optional<GameInput> Game;
   std::string Output;    // a path, or StandardOutputName
   ResolvedRequest Look;  // its Font the file to load
 };
+
+// The whole text of a PGN file, or of standard input for StandardOutputName,
+// with the errors of InputFile.
+std::string ReadPgnText(const std::string& path);
+
+// The request with its position as a FEN: the one its moves reach, its last
+// move filled in when asked. Raises the errors of ChoosePosition and
+// ReadPgnText.
+RenderRequest WithMovesPlayed(const RenderRequest& request);
 
 // The position of the FEN, or why it cannot be drawn: "invalid FEN:
 // <message>", or "--side-to-move: <problem>" when the request asks for the
@@ -45,7 +64,8 @@ void WritePicture(const std::string& output, const std::vector<std::uint8_t>& by
 std::string UnexpectedByteNote(std::uint8_t byte);
 
 // The exit status: 0 when the picture is written, 2 after a usage problem
-// reported on err. Raises the loading errors of Font::Load, the errors of
+// reported on err (an illegal or ambiguous move, a ply or game past the end
+// included: nothing is written then). Raises the loading errors of Font::Load, the errors of
 // DiagramDrawer, and those of WritePicture.
 int RunRender(const RenderRequest& request, std::ostream& err);
 

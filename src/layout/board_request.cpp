@@ -5,6 +5,7 @@
 #include "layout/agg_color.h"
 #include "position/check_detection.h"
 #include "velmora/error.h"
+#include "velmora/position.h"
 
 namespace velmora {
 
@@ -43,9 +44,20 @@ std::optional<Color> PieceFillOf(const DiagramOptions& options) {
   return std::nullopt;
 }
 
+// A whole FEN is judged by the rules of play; a placement alone, or one no
+// game can reach (two kings of a side, say), by its pieces' attacks.
 std::optional<Square> CheckOf(const CheckMark& check, const Fen& position) {
   if (!check.Automatic) return check.King;
   if (!position.SideToMove) return std::nullopt;
+  if (position.Fields.size() == 6) {
+    std::string whole;
+    for (const FenField& field : position.Fields) whole += field.Text + ' ';
+    try {
+      return Position::FromFen(whole).CheckedKing();
+    } catch (const VelmoraError&) {
+      // not playable: read as a placement below
+    }
+  }
   return CheckedKing(position.Placement, *position.SideToMove);
 }
 

@@ -1,6 +1,5 @@
 #include "position/check_detection.h"
 
-#include <cctype>
 #include <cstdint>
 
 namespace velmora {
@@ -30,7 +29,7 @@ char PieceAt(const PieceBoard& board, std::int32_t file, std::int32_t rank) {
 
 // The letter of the attacker's piece of that kind (given upper case).
 char Of(Side side, char piece) {
-  return side == Side::White ? piece : static_cast<char>(std::tolower(piece));
+  return side == Side::White ? piece : static_cast<char>(piece - 'A' + 'a');
 }
 
 bool StepReaches(const PieceBoard& board, Square square, const Step (&steps)[8], char piece) {

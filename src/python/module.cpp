@@ -17,8 +17,11 @@
 
 #include "python/keyword_options.h"
 #include "python/module_renderer.h"
+#include "velmora/animation.h"
 #include "velmora/error.h"
 #include "velmora/option_table.h"
+#include "velmora/pgn.h"
+#include "velmora/position.h"
 #include "velmora/request.h"
 
 namespace py = pybind11;
@@ -244,6 +247,63 @@ void SaveBytes(const std::string& path, const py::bytes& bytes) {
   });
 }
 
+// The FEN the moves reach from the start (a FEN or "startpos"), and the last
+// move in UCI (None without moves). moves is one text or a list of moves.
+py::tuple PlayedMoves(const std::string& start, const py::object& moves) {
+  return Translated([&] {
+    const Position from = Position::FromText(start);
+    const PlayedLine line = py::isinstance<py::str>(moves)
+                                ? PlayMoves(from, moves.cast<std::string>())
+                                : PlayMoves(from, moves.cast<std::vector<std::string>>());
+    const std::optional<Move> last = line.MoveBefore(line.Plies());
+    return py::make_tuple(line.Final().Fen(),
+                          last ? py::object(py::str(Position::Uci(*last))) : py::none());
+  });
+}
+
+// Every game of the text as a dict: tags (a list of pairs), san, uci, fens
+// (the start's first) and result.
+py::list ReadGames(const std::string& text) {
+  return Translated([&] {
+    py::list games;
+    for (const PgnGame& game : ReadPgn(text)) {
+      py::dict entry;
+      entry["tags"] = game.Tags;
+      entry["san"] = game.MainLine.SanMoves();
+      std::vector<std::string> ucis;
+      for (const Move& move : game.MainLine.Moves) ucis.push_back(Position::Uci(move));
+      entry["uci"] = ucis;
+      std::vector<std::string> fens;
+      for (const Position& position : game.MainLine.Positions) fens.push_back(position.Fen());
+      entry["fens"] = fens;
+      entry["result"] = game.Result;
+      games.append(entry);
+    }
+    return games;
+  });
+}
+
+// The animated PNG of the moves (UCI) from the start FEN, drawn with the
+// keywords' look.
+py::bytes Animate(const Keywords& keywords, const std::string& fontDirectory,
+                  const std::string& start, const std::vector<std::string>& moves, bool lastMove,
+                  bool check, std::uint16_t delay, std::uint16_t lastDelay) {
+  return Translated([&] {
+    const ResolvedRequest request = RequestOfKeywords(keywords, fontDirectory);
+    if (IsVector(request.Format)) {
+      throw KeywordError(KeywordError::Problem::Value, "format", "an animation is a PNG");
+    }
+    const PlayedLine line = PlayMoves(Position::FromText(start), moves);
+    std::vector<std::uint8_t> file;
+    {
+      const py::gil_scoped_release release;
+      file = AnimateLine(Font::Load(request.Options.Font), request.Options, line, lastMove, check,
+                         delay, lastDelay);
+    }
+    return Bytes(file);
+  });
+}
+
 }  // namespace
 
 }  // namespace velmora
@@ -257,6 +317,11 @@ PYBIND11_MODULE(_velmora, module) {
       .def("render_many", &NativeRenderer::RenderMany, py::arg("fens"), py::arg("jobs"),
            py::arg("keep"));
   module.def("save_bytes", &velmora::SaveBytes, py::arg("path"), py::arg("data"));
+  module.def("play_moves", &velmora::PlayedMoves, py::arg("start"), py::arg("moves"));
+  module.def("read_pgn", &velmora::ReadGames, py::arg("text"));
+  module.def("animate", &velmora::Animate, py::arg("keywords"), py::arg("font_directory"),
+             py::arg("start"), py::arg("moves"), py::arg("last_move"), py::arg("check"),
+             py::arg("delay"), py::arg("last_delay"));
   module.def("options", &velmora::OptionRows);
   module.def(
       "format_of_path",

@@ -7,6 +7,7 @@
 #include "base/messages.h"
 #include "velmora/error.h"
 #include "velmora/option_table.h"
+#include "velmora/position.h"
 #include "velmora/shipped_fonts.h"
 #include "velmora/square.h"
 
@@ -105,9 +106,12 @@ BoardLook FrameLook(const BoardLook& look, const std::vector<QueryParameter>& pa
   frame.Resolved = Resolved(frame.Request, programDirectory, {});
   const DiagramOptions& options = frame.Resolved.Options;
   for (const QueryParameter& parameter : parameters) {
-    const std::string text = parameter.Name == "lastMove" ? ArrowText(*options.LastMove)
-                             : options.Check.Automatic    ? "auto"
-                                                          : SquareName(*options.Check.King);
+    // A frame's own moves are not played: its lastMove=auto has none to show.
+    const std::string text = parameter.Name == "lastMove"
+                                 ? (options.LastMove ? ArrowText(*options.LastMove) : "none")
+                             : options.Check.Automatic ? "auto"
+                             : options.Check.King      ? SquareName(*options.Check.King)
+                                                       : "none";
     frame.Key += '&';
     frame.Key += CanonicalPair(parameter.Name, text);
   }
@@ -129,24 +133,59 @@ std::string FenText(const Fen& position) {
   return text;
 }
 
+struct Reached {
+  std::string Fen;
+  std::optional<Move> LastMove;
+};
+
+// The FEN of the position the moves reach from the start (startpos for the
+// starting position), and the last of them; the start as it is without moves.
+Reached ReachedPosition(const std::string& start, const std::optional<std::string>& moves) {
+  const std::size_t first = start.find_first_not_of(" \t\r\n");
+  const bool startpos = first != std::string::npos &&
+                        start.substr(first, start.find_last_not_of(" \t\r\n") + 1 - first) ==
+                            "startpos";
+  if (!moves && !startpos) return {start, std::nullopt};
+  std::optional<Position> from;
+  try {
+    from = Position::FromText(start);
+  } catch (const VelmoraError& error) {
+    Reject("fen", error.Message());
+  }
+  try {
+    const PlayedLine line = PlayMoves(*from, moves.value_or(""));
+    return {line.Final().Fen(), line.MoveBefore(line.Plies())};
+  } catch (const VelmoraError& error) {
+    Reject("moves", error.Message());
+  }
+}
+
 BoardRequest ParseBoardQuery(const std::vector<QueryParameter>& parameters,
                              const ServiceLimits& limits, const std::string& programDirectory,
                              OutputFormat format) {
   std::vector<QueryParameter> look;
   std::optional<std::string> fen;
+  std::optional<std::string> moves;
   for (const QueryParameter& parameter : parameters) {
-    if (parameter.Name != "fen") {
+    std::optional<std::string>* own = parameter.Name == "fen"     ? &fen
+                                      : parameter.Name == "moves" ? &moves
+                                                                  : nullptr;
+    if (own == nullptr) {
       look.push_back(parameter);
-    } else if (fen) {
-      Reject("fen", "given more than once");
+    } else if (*own) {
+      Reject(parameter.Name, "given more than once");
     } else {
-      fen = parameter.Value.value_or("");
+      *own = parameter.Value.value_or("");
     }
   }
-  if (!fen) Reject("fen", "required: a whole FEN or its placement");
+  if (!fen) Reject("fen", "required: a whole FEN, its placement, or startpos");
   BoardRequest request;
   request.Look = ParseLook(look, limits, programDirectory, format);
-  request.Position = CheckedPosition(*fen, request.Look);
+  const Reached reached = ReachedPosition(*fen, moves);
+  // The position reached and the last move played are the request's.
+  FillLastMove(request.Look.Resolved, reached.LastMove);
+  request.Look.Key = RequestKey(request.Look.Resolved);
+  request.Position = CheckedPosition(reached.Fen, request.Look);
   request.Canonical = std::string("board") + OutputExtension(format) + "?" +
                       CanonicalPair("fen", FenText(request.Position)) + "&" + request.Look.Key;
   return request;

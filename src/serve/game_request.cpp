@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "velmora/error.h"
+#include "velmora/move_input.h"
 
 namespace velmora {
 
@@ -57,6 +58,55 @@ GameFrame FrameOf(const Json& frame, std::size_t index, const BoardLook& look,
   return result;
 }
 
+std::uint16_t DelayOf(const std::string& name, const Json& value) {
+  if (!value.is_number_integer() || value.get<std::int64_t>() < 0 ||
+      value.get<std::int64_t>() > UINT16_MAX) {
+    Reject(name + ": must be a whole number of milliseconds from 0 to 65535");
+  }
+  return static_cast<std::uint16_t>(value.get<std::int64_t>());
+}
+
+// A PGN game's frames: every position from the start, each with the move
+// that led there and the glow of a king in check.
+struct PgnFrames {
+  const Json* Pgn = nullptr;
+  std::size_t Game = 1;
+  std::uint16_t Delay = DefaultFrameDelay;
+  std::uint16_t LastDelay = DefaultLastFrameDelay;
+};
+
+std::vector<GameFrame> FramesOfPgn(const PgnFrames& given, const BoardLook& look,
+                                   const ServiceLimits& limits,
+                                   const std::string& programDirectory) {
+  if (!given.Pgn->is_string()) Reject("pgn: must be a string");
+  MoveInput input;
+  input.Pgn = given.Pgn->get<std::string>();
+  input.Game = given.Game;
+  PlayedLine line;
+  try {
+    line = LineOf(input);
+  } catch (const VelmoraError& error) {
+    throw VelmoraError(ErrorKind::Conversion, "pgn: " + error.Message());
+  }
+  if (line.Positions.size() > limits.MaxFrames) {
+    throw VelmoraError(ErrorKind::Range, "pgn: the game has " +
+                                             std::to_string(line.Positions.size()) +
+                                             " positions, at most " +
+                                             std::to_string(limits.MaxFrames) + " frames a game");
+  }
+  std::vector<GameFrame> frames;
+  for (std::size_t ply = 0; ply <= line.Plies(); ++ply) {
+    std::vector<QueryParameter> own{{"check", "auto"}};
+    if (const auto move = line.MoveBefore(ply)) own.push_back({"lastMove", Position::Uci(*move)});
+    GameFrame frame;
+    frame.Look = FrameLook(look, own, programDirectory);
+    frame.Position = CheckedPosition(line.PositionAt(ply).Fen(), frame.Look);
+    frame.Delay = ply == line.Plies() ? given.LastDelay : given.Delay;
+    frames.push_back(std::move(frame));
+  }
+  return frames;
+}
+
 }  // namespace
 
 GameRequest ParseGameRequest(std::string_view body, const ServiceLimits& limits,
@@ -66,19 +116,32 @@ GameRequest ParseGameRequest(std::string_view body, const ServiceLimits& limits,
   if (!document.is_object()) Reject("the body must be a JSON object with frames");
   std::vector<QueryParameter> options;
   const Json* frames = nullptr;
+  PgnFrames pgn;
   for (const auto& [key, value] : document.items()) {
     if (key == "frames") {
       frames = &value;
+    } else if (key == "pgn") {
+      pgn.Pgn = &value;
+    } else if (key == "game") {
+      if (!value.is_number_integer() || value.get<std::int64_t>() < 1) {
+        Reject("game: must be a whole number from 1");
+      }
+      pgn.Game = value.get<std::size_t>();
+    } else if (key == "delay") {
+      pgn.Delay = DelayOf(key, value);
+    } else if (key == "lastDelay") {
+      pgn.LastDelay = DelayOf(key, value);
     } else if (key == "fen" || key == "compact" || key == "dpi" || key == "grey") {
       Reject(key + ": not an option of a game");
     } else {
       options.push_back({key, OptionText(key, value)});
     }
   }
-  if (frames == nullptr || !frames->is_array() || frames->empty()) {
-    Reject("frames: required, a list of at least one {\"fen\": ..., \"delay\": ms}");
+  if (pgn.Pgn != nullptr && frames != nullptr) Reject("pgn: not a game's option beside frames");
+  if (pgn.Pgn == nullptr && (frames == nullptr || !frames->is_array() || frames->empty())) {
+    Reject("frames: required, a list of at least one {\"fen\": ..., \"delay\": ms}, or pgn");
   }
-  if (frames->size() > limits.MaxFrames) {
+  if (frames != nullptr && frames->size() > limits.MaxFrames) {
     throw VelmoraError(ErrorKind::Range, "frames: " + std::to_string(frames->size()) +
                                              " given, at most " + std::to_string(limits.MaxFrames) +
                                              " a game");
@@ -86,9 +149,15 @@ GameRequest ParseGameRequest(std::string_view body, const ServiceLimits& limits,
   GameRequest request;
   request.Look = ParseLook(options, limits, programDirectory);
   std::string frameText;
-  for (std::size_t i = 0; i < frames->size(); ++i) {
-    request.Frames.push_back(FrameOf((*frames)[i], i, request.Look, programDirectory));
-    const GameFrame& frame = request.Frames.back();
+  if (pgn.Pgn != nullptr) {
+    request.Frames = FramesOfPgn(pgn, request.Look, limits, programDirectory);
+  } else {
+    for (std::size_t i = 0; i < frames->size(); ++i) {
+      request.Frames.push_back(FrameOf((*frames)[i], i, request.Look, programDirectory));
+    }
+  }
+  for (std::size_t i = 0; i < request.Frames.size(); ++i) {
+    const GameFrame& frame = request.Frames[i];
     if (i > 0) frameText += '|';
     frameText.append(FenText(frame.Position))
         .append(frame.Look.Key.substr(request.Look.Key.size()))

@@ -16,10 +16,9 @@
 #include <vector>
 
 #include "serve/board_query.h"
+#include "velmora/animation.h"
 
 namespace velmora {
-
-inline constexpr std::uint16_t DefaultFrameDelay = 1000;  // milliseconds
 
 struct GameFrame {
   Fen Position;

@@ -1,7 +1,7 @@
 #include "serve/picture_studio.h"
 
+#include "png/animated_png.h"
 #include "png/pixel_buffer.h"
-#include "serve/animated_png.h"
 
 namespace velmora {
 

@@ -215,10 +215,16 @@ const std::array<LookOption, 26> Rows = {{
      .Keyword = "last_move",
      .PythonType = "Move",
      .Kind = OptionKind::Text,
-     .ValueName = "MOVE",
-     .Help = "Fill both squares of the last move, in UCI such as e2e4 or e7e8q",
-     .Apply = [](Request& request, Text text,
-                 const Limits&) { request.Options.LastMove = ParseMove(text); }},
+     .ValueName = "MOVE|auto|none",
+     .Choices = "auto, none",
+     .Help = "Fill both squares of the last move, in UCI such as e2e4 or e7e8q; auto: the last "
+             "move played",
+     .Apply =
+         [](Request& request, Text text, const Limits&) {
+           request.LastMoveAuto = text == "auto";
+           request.Options.LastMove =
+               text == "auto" || text == "none" ? std::nullopt : std::optional(ParseMove(text));
+         }},
     {.Field = "LastMoveColor",
      .Flag = "--last-move-color",
      .Query = "lastMoveColor",
@@ -235,10 +241,10 @@ const std::array<LookOption, 26> Rows = {{
      .Keyword = "check",
      .PythonType = "str | bool",
      .Kind = OptionKind::Text,
-     .ValueName = "SQUARE|auto",
-     .Choices = "auto",
+     .ValueName = "SQUARE|auto|none",
+     .Choices = "auto, none",
      .Help = "A red glow beneath the king in check: its square, or auto for the side to move's "
-             "king when the placement shows it attacked",
+             "king when it stands in check",
      .Apply = [](Request& request, Text text,
                  const Limits&) { request.Options.Check = ParseCheck(text); }},
     {.Field = "CheckColor",

@@ -123,11 +123,12 @@ std::int32_t ParseSquareSize(std::string_view text, const Limits& limits) {
 
 CheckMark ParseCheck(std::string_view text) {
   if (text == "auto") return CheckMark{true, std::nullopt};
+  if (text == "none") return CheckMark{false, std::nullopt};
   try {
     return CheckMark{false, ParseSquare(text)};
   } catch (const VelmoraError&) {
     throw VelmoraError(ErrorKind::Conversion,
-                       "'" + std::string(text) + "' is not a square such as e4, or auto");
+                       "'" + std::string(text) + "' is not a square such as e4, auto or none");
   }
 }
 

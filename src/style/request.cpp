@@ -4,6 +4,7 @@
 #include <cctype>
 #include <variant>
 
+#include "velmora/move_input.h"
 #include "velmora/shipped_fonts.h"
 #include "velmora/square.h"
 #include "velmora/theme.h"
@@ -138,6 +139,7 @@ ResolvedRequest Resolve(const DiagramRequest& request, const std::string& fontDi
   ResolvedRequest resolved;
   resolved.Format = request.Format;
   resolved.Lenient = request.Lenient;
+  resolved.LastMoveAuto = request.LastMoveAuto;
   DiagramOptions& options = resolved.Options;
   options = request.Options;
   options.SquareSize = SquareSizeOf(request, limits);
@@ -226,6 +228,12 @@ std::string RequestKey(const ResolvedRequest& request) {
   Append(key, "captionFont", options.CaptionFont);
   key.pop_back();
   return key;
+}
+
+void FillLastMove(ResolvedRequest& request, const std::optional<Move>& played) {
+  if (!request.LastMoveAuto) return;
+  request.Options.LastMove = played ? std::optional(MoveArrow(*played)) : std::nullopt;
+  request.LastMoveAuto = false;
 }
 
 }  // namespace velmora

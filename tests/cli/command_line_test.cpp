@@ -153,7 +153,7 @@ TEST(RunVelmoraCommand, EachRunGivesItsStatusAndMessagesAndAFailedOneNoFile) {
        "velmora: --last-move: 'e2e9' is not a move such as e2e4 or e7e8q\n" + usage},
       {{"render", "--check", "king", Start},
        2,
-       "velmora: --check: 'king' is not a square such as e4, or auto\n" + usage},
+       "velmora: --check: 'king' is not a square such as e4, auto or none\n" + usage},
       {{"render", "--dpi", "0", Start},
        2,
        "velmora: --dpi: '0' is not a resolution in dots per inch, 1 to 100000\n" + usage},

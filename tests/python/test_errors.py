@@ -95,7 +95,7 @@ BAD_OPTIONS = [
     ("piece_fill", "nope", ValueError, "piece_fill: 'nope' is not a colour"),
     ("last_move", "e2", ValueError, "last_move: 'e2' is not a move such as e2e4 or e7e8q"),
     ("last_move", 4, TypeError, "last_move: expected a move"),
-    ("check", "z9", ValueError, "check: 'z9' is not a square such as e4, or auto"),
+    ("check", "z9", ValueError, "check: 'z9' is not a square such as e4, auto or none"),
     ("caption", "x" * 1025, ValueError, "caption: a caption of 1025 bytes is more than the 1024"),
     ("dpi", 0, ValueError, "dpi: '0' is not a resolution in dots per inch, 1 to 100000"),
     ("grey", "yes", TypeError, "grey: expected True or False, not str"),

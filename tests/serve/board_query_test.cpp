@@ -106,5 +106,53 @@ TEST(ParseGameRequest, FramesShareTheLookAndNameTheirDelays) {
   EXPECT_EQ(reordered.Canonical, game.Canonical);
 }
 
+TEST(ParseBoardQuery, MovesFromStartposShareTheCanonicalTextOfThePositionReached) {
+  const std::string reached =
+      CanonicalOf({{"fen", "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2"}});
+  for (const char* moves : {"e4 e5 Nf3", "e2e4,e7e5,g1f3", "1. e4 e5 2. Nf3"}) {
+    EXPECT_EQ(CanonicalOf({{"fen", "startpos"}, {"moves", moves}}), reached) << moves;
+  }
+  EXPECT_EQ(CanonicalOf({{"fen", Start}, {"moves", "e4, e5 g1f3"}}), reached);
+  EXPECT_EQ(CanonicalOf({{"fen", "startpos"}}), CanonicalOf({{"fen", Start}}));
+  EXPECT_EQ(CanonicalOf({{"fen", "startpos"}, {"moves", "e4"}, {"lastMove", "auto"}}),
+            CanonicalOf({{"fen", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"},
+                         {"lastMove", "e2e4"}}));
+  EXPECT_EQ(CanonicalOf({{"fen", Start}, {"lastMove", "auto"}}), CanonicalOf({{"fen", Start}}));
+  EXPECT_VELMORA_ERROR(CanonicalOf({{"fen", "startpos"}, {"moves", "e4 e4"}}),
+                       ErrorKind::Conversion,
+                       "moves: 'e4' is not a legal move for Black after 1. e4");
+  EXPECT_VELMORA_ERROR(CanonicalOf({{"fen", "8/8/8/8/8/8/8/K6k"}, {"moves", "Kb1"}}),
+                       ErrorKind::Conversion,
+                       "fen: the FEN cannot be played from: the FEN gives no side to move");
+}
+
+TEST(ParseGameRequest, APgnGameIsAFrameAPositionWithItsLastMoveAndCheck) {
+  const GameRequest game = ParseGameRequest(
+      R"({"pgn": "[Event \"one\"]\n1. e4 *\n\n1. f3 e5 2. g4 Qh4# 0-1", "game": 2,
+          "size": 24, "delay": 500})",
+      ServiceLimits(), "/");
+  ASSERT_EQ(game.Frames.size(), 5u);
+  EXPECT_EQ(FenText(game.Frames[0].Position), Start);
+  EXPECT_FALSE(game.Frames[0].Look.Resolved.Options.LastMove);
+  EXPECT_EQ(game.Frames[4].Look.Resolved.Options.LastMove, (Arrow{{3, 7}, {7, 3}}));
+  EXPECT_TRUE(game.Frames[4].Look.Resolved.Options.Check.Automatic);
+  EXPECT_EQ(game.Frames[3].Delay, 500);
+  EXPECT_EQ(game.Frames[4].Delay, DefaultLastFrameDelay);
+  EXPECT_EQ(game.Look.Resolved.Options.SquareSize, 24);
+  EXPECT_VELMORA_ERROR(ParseGameRequest(R"({"pgn": "1. e4 e4"})", ServiceLimits(), "/"),
+                       ErrorKind::Conversion,
+                       "pgn: game 1, line 1, column 7: 'e4' is not a legal move for Black after "
+                       "1. e4");
+  // A frame's own lastMove and check may be none.
+  const GameRequest plain = ParseGameRequest(
+      R"({"frames": [{"fen": "8/8/8/8/8/8/8/K6k w", "lastMove": "none", "check": "none"}]})",
+      ServiceLimits(), "/");
+  EXPECT_FALSE(plain.Frames[0].Look.Resolved.Options.LastMove);
+  ServiceLimits few;
+  few.MaxFrames = 2;
+  EXPECT_VELMORA_ERROR(ParseGameRequest(R"({"pgn": "1. e4 e5"})", few, "/"), ErrorKind::Range,
+                       "pgn: the game has 3 positions, at most 2 frames a game");
+}
+
 }  // namespace
 }  // namespace velmora

@@ -8,8 +8,8 @@
 
 #include <thread>
 
+#include "png/animated_png.h"
 #include "serve/access_log.h"
-#include "serve/animated_png.h"
 #include "serve/entity_tag.h"
 #include "serve/game_request.h"
 #include "serve/http_service.h"

@@ -106,7 +106,7 @@ TEST(ApplyOption, RaisesTheParsersMessages) {
       {"Marks", "e9", ErrorKind::Conversion, "'e9' is not a square such as e4 or Re4"},
       {"Arrows", "e2e9", ErrorKind::Conversion, ""},
       {"LastMove", "e2e", ErrorKind::Conversion, ""},
-      {"Check", "k", ErrorKind::Conversion, "'k' is not a square such as e4, or auto"},
+      {"Check", "k", ErrorKind::Conversion, "'k' is not a square such as e4, auto or none"},
       {"Flip", "yes", ErrorKind::Conversion, "'yes' is not a switch: 1, 0, true or false"},
       {"Dpi", "0", ErrorKind::Conversion, "'0' is not a resolution in dots per inch, 1 to 100000"},
       {"Format", "gif", ErrorKind::Conversion, "'gif' is not a format: png, svg or pdf"},

@@ -5,8 +5,13 @@ library.
     png = velmora.render("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3",
                          size=48, flip=True, last_move="e2e4")
 
-A position is a FEN str or any object with a .fen() method (a python-chess
-Board works as it is). The bytes are those ``velmora render`` writes for the
+A position is a FEN str, "startpos", or any object with a .fen() method (a
+python-chess Board works as it is); moves= plays moves from it first:
+
+    png = velmora.render("startpos", moves="1. e4 e5 2. Nf3", last_move="auto")
+    for game in velmora.read_pgn(open("games.pgn").read()):
+        open(game.tags.get("Event", "game") + ".png", "wb").write(velmora.animate(game))
+ The bytes are those ``velmora render`` writes for the
 same options; format="svg" or format="pdf" gives the vector file, for print.
 
 The keyword arguments are listed in help(velmora.render).
@@ -32,8 +37,10 @@ import threading
 from . import _options
 from ._errors import FenError, FontError
 from ._velmora import NativeRenderer as _NativeRenderer, save_bytes as _save_bytes
+from ._velmora import animate as _animate, play_moves as _play_moves, read_pgn as _read_pgn
 
-__all__ = ["Diagram", "FenError", "FontError", "Renderer", "render", "render_many"]
+__all__ = ["Diagram", "FenError", "FontError", "Game", "Renderer", "animate", "read_pgn", "render",
+           "render_many"]
 __version__ = "1.0.0"
 
 
@@ -113,16 +120,45 @@ def _fens(positions):
             for index, position in enumerate(positions)]
 
 
-def render(position, **options) -> bytes:
+def _move_list(moves):
+    """Moves as the native layer takes them: one str of SAN or UCI, or a list
+    of str (objects with a .uci() method, such as python-chess moves, give
+    theirs)."""
+    if isinstance(moves, str):
+        return moves
+    listed = []
+    for move in moves:
+        uci = getattr(move, "uci", None)
+        listed.append(_options._text("moves", uci() if callable(uci) else move))
+    return listed
+
+
+def _played(position, moves, options):
+    """The FEN to draw and the options, the moves played from the position
+    first (and last_move="auto" the last of them)."""
+    fen = _options.fen_of(position)
+    auto = options.get("last_move") == "auto"
+    if moves is None and fen.strip() != "startpos":
+        return fen, dict(options, last_move=None) if auto else options
+    fen, last = _play_moves(fen, [] if moves is None else _move_list(moves))
+    return fen, dict(options, last_move=last) if auto else options
+
+
+def render(position, moves=None, **options) -> bytes:
     """The file of the position's diagram (PNG unless format says), as bytes.
 
-    position is a FEN str or an object with a .fen() method; the options are
-    the keyword arguments below. Raises FenError, FontError, TypeError and
-    ValueError. Safe on any thread: each thread keeps its own renderers of
-    the last few option sets.
+    position is a FEN str, "startpos" or an object with a .fen() method;
+    moves, when given, are played from it first: a str of SAN or UCI moves
+    ("1. e4 e5 2. Nf3", numbers and a result tolerated) or a list of moves
+    (str, or objects with a .uci() method), and last_move="auto" fills the
+    last of them. The options are the keyword arguments below. Raises
+    FenError, FontError, TypeError, and ValueError (also for an illegal or
+    ambiguous move, naming it). Safe on any thread: each thread keeps its
+    own renderers of the last few option sets.
     """
+    fen, options = _played(position, moves, options)
     keywords = _options.native("render", options)
-    return _thread_renderer(keywords).render(_options.fen_of(position))
+    return _thread_renderer(keywords).render(fen)
 
 
 render.__doc__ += _KEYWORDS_HELP
@@ -240,3 +276,81 @@ class Diagram:
 
 
 Diagram.__doc__ += _KEYWORDS_HELP
+
+
+class Game:
+    """A game of a PGN text (read_pgn): .tags (a dict, the first of a name
+    kept), .moves (the main line in SAN), .result ("1-0", "*", ... or "").
+    .fen(ply) and .render(ply, **options) give a position of it: ply moves
+    played (0: the start), the last position by default."""
+
+    def __init__(self, native):
+        self.tags = {}
+        for name, value in native["tags"]:
+            self.tags.setdefault(name, value)
+        self.moves = list(native["san"])
+        self.result = native["result"]
+        self._uci = list(native["uci"])
+        self._fens = list(native["fens"])
+
+    def _ply(self, ply):
+        if ply is None:
+            return len(self.moves)
+        ply = _options._integer("ply", ply)
+        if not 0 <= ply <= len(self.moves):
+            raise ValueError(f"ply {ply} is past the end of the game ({len(self.moves)} plies)")
+        return ply
+
+    def fen(self, ply=None) -> str:
+        """The FEN after ply moves (the last position by default)."""
+        return self._fens[self._ply(ply)]
+
+    def render(self, ply=None, **options) -> bytes:
+        """The diagram after ply moves, with render's options; last_move="auto"
+        fills the move that led there."""
+        ply = self._ply(ply)
+        if options.get("last_move") == "auto":
+            options = dict(options, last_move=self._uci[ply - 1] if ply > 0 else None)
+        return render(self._fens[ply], **options)
+
+    def __repr__(self):
+        return f"Game({self.tags.get('White', '?')!r} - {self.tags.get('Black', '?')!r}, " \
+               f"{len(self.moves)} plies)"
+
+
+Game.render.__doc__ += _KEYWORDS_HELP
+
+
+def read_pgn(text) -> list:
+    """Every game of a PGN text (a str), as Game objects. Raises ValueError
+    naming the game, line, column and move of the first that cannot be
+    played."""
+    return [Game(native) for native in _read_pgn(_options._text("text", text))]
+
+
+def _automatic(name, value):
+    if value in (True, "auto"):
+        return True
+    if value in (False, None, "none"):
+        return False
+    raise ValueError(f"{name}: {value!r} is not True, False, auto or none")
+
+
+def animate(game, delay=1000, last_delay=3000, last_move=True, check=True, **options) -> bytes:
+    """The animated PNG of the game (a Game), a frame a position from the
+    start: each shown for delay milliseconds (the last for last_delay), with
+    its last move filled and the king in check glowing unless last_move or
+    check is False. The other options are render's (a PNG only)."""
+    if not isinstance(game, Game):
+        raise TypeError(f"game: expected a Game, not {type(game).__name__}")
+    keywords = _options.native("animate", options)
+    delays = [_options._integer(name, value) for name, value in
+              (("delay", delay), ("last_delay", last_delay))]
+    for name, value in zip(("delay", "last_delay"), delays):
+        if not 0 <= value <= 65535:
+            raise ValueError(f"{name}: {value} is not in the range 0 to 65535")
+    return _animate(keywords, _FONT_DIRECTORY, game._fens[0], game._uci,
+                    _automatic("last_move", last_move), _automatic("check", check), *delays)
+
+
+animate.__doc__ += _KEYWORDS_HELP

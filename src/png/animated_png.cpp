@@ -1,4 +1,4 @@
-#include "serve/animated_png.h"
+#include "png/animated_png.h"
 
 #include <algorithm>
 #include <cstring>
