@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Takes the screenshot of the service's front page shown in docs/serve.md
 and README.md: `velmora serve` (the program VELMORA_PROGRAM names) on a port
-of 127.0.0.1, its page opened on an annotated position in headless
+of 127.0.0.1, its page opened on an annotated game's end in headless
 Chromium, written as a PNG to the path given."""
 
 import os
@@ -13,10 +13,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "serve
 from browser import Browser  # noqa: E402
 from service import Service  # noqa: E402
 
-MATE = "r1bqkb1r/pppp1Qpp/2n2n2/4p3/2B1P3/8/PPPP1PPP/RNB1K1NR b KQkq - 0 4"
-STATE = {"fen": MATE, "size": "40", "theme": "brown", "orientation": "black",
-         "arrows": "Gc4f7,Rf7e8", "lastMove": "h5f7", "check": "auto",
-         "caption": "4. Qxf7#, the scholar's mate"}
+STATE = {"fen": "startpos", "moves": "e4 e5 Bc4 Nc6 Qh5 Nf6 Qxf7#", "size": "40",
+         "theme": "brown", "orientation": "black", "arrows": "Gc4f7,Rf7e8", "lastMove": "auto",
+         "check": "auto", "caption": "4. Qxf7#, the scholar's mate"}
 
 
 def main(path):

@@ -13,7 +13,7 @@ extern const std::string_view PageHtmlTemplate;
 namespace {
 
 constexpr char TablePlace[] = "@TABLE@";
-constexpr char StartFen[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+constexpr char StartPosition[] = "startpos";
 
 std::vector<std::string> Words(const std::string& list) {
   std::vector<std::string> words;
@@ -72,11 +72,15 @@ std::vector<PageOption> PageOptions(const ServiceLimits& limits) {
 std::string PageTable(const std::vector<PageOption>& options) {
   nlohmann::json table;
   table["picture"] = "board.png";
-  table["start"] = {{"label", "start position"}, {"text", StartFen}};
-  table["position"] = nlohmann::json::array({{{"name", "fen"},
-                                              {"required", true},
-                                              {"default", StartFen},
-                                              {"help", "a whole FEN or its placement"}}});
+  table["start"] = {{"label", "start position"}, {"text", StartPosition}};
+  table["position"] = nlohmann::json::array(
+      {{{"name", "fen"},
+        {"required", true},
+        {"default", StartPosition},
+        {"help", "a whole FEN, its placement, or startpos"}},
+       {{"name", "moves"},
+        {"default", ""},
+        {"help", "moves played from it, SAN or UCI, apart by spaces or commas: e4 e5 Nf3"}}});
   nlohmann::json rows = nlohmann::json::array();
   for (const PageOption& option : options) {
     nlohmann::json row = {{"name", option.Name},

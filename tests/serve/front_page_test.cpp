@@ -38,10 +38,10 @@ std::set<std::string> KnownParameters() {
 TEST(PageOptions, DescribeEveryLookParameterAsTheQueryTakesIt) {
   const ServiceLimits limits;
   const std::vector<PageOption> options = PageOptions(limits);
-  std::set<std::string> names = {"fen"};
+  std::set<std::string> names = {"fen", "moves"};  // the position's, the page's own fields
   for (const PageOption& option : options) names.insert(option.Name);
   EXPECT_EQ(names, KnownParameters());
-  EXPECT_EQ(names.size(), options.size() + 1);
+  EXPECT_EQ(names.size(), options.size() + 2);
   const std::string plain = LookKey({}, limits);
   for (const PageOption& option : options) {
     SCOPED_TRACE(option.Name);

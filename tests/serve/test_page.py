@@ -169,6 +169,20 @@ class PageInBrowserTest(unittest.TestCase):
         page = self.settled("!document.getElementById('preview').hidden")
         self.assert_shows_its_query(page, {"fen": ITALIAN, "squares": "e4"})
 
+    def test_moves_play_from_the_position(self):
+        self.open({})
+        self.assertEqual(self.browser.evaluate(
+            "document.querySelector('[data-option=\"fen\"]').value"), "startpos")
+        self.browser.type('[data-option="moves"]', "e4 e5 Nf3")
+        page = self.settled("location.hash.includes('moves=')")
+        self.assert_shows_its_query(page, {"fen": "startpos", "moves": "e4 e5 Nf3"})
+        self.browser.type('[data-option="moves"]', "e4 e5 Ke3")
+        page = self.settled("document.getElementById('problem-moves').textContent != ''")
+        status, _, body = self.service.get("/board.png?" + urllib.parse.urlencode(
+            {"fen": "startpos", "moves": "e4 e5 Ke3"}))
+        self.assertEqual(status, 400)
+        self.assertEqual(page["problems"], {"problem-moves": body.decode().rstrip("\n")})
+
     def test_text_from_the_address_is_shown_as_text(self):
         markup = '<img src=x onerror="window.hit=1">'
         page = self.open({"fen": ITALIAN, "caption": markup, "theme": markup})
