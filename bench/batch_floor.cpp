@@ -2,17 +2,22 @@
 // diagram of a list, without drawing or compressing anything. For each line
 // it composes the picture's palette indices from pre-made tiles (one memcpy
 // a tile row; the placement picks the tiles) and writes a new file of the
-// given size, as large as the batch's mean file, into the directory.
+// given size, as large as the batch's mean file, into the directory the way
+// the batch does (an unnamed file linked in under its name), on THREADS
+// threads (1 unless given) taking the lines in turn: the write floor of one
+// directory at that thread count.
 //
-// Usage: velmora_batch_floor POSITIONS SQUARE_SIZE FILE_BYTES DIRECTORY
+// Usage: velmora_batch_floor POSITIONS SQUARE_SIZE FILE_BYTES DIRECTORY [THREADS]
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -37,42 +42,66 @@ void PickTiles(const std::string& line, std::vector<std::size_t>& cells) {
   }
 }
 
+// Writes the bytes as a new file name in the directory: false on failure.
+bool WriteNewFile(int directory, const char* name, const unsigned char* bytes, std::size_t size) {
+  const int fd = ::openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  char self[32];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  const bool written = ::write(fd, bytes, size) == static_cast<ssize_t>(size) &&
+                       ::linkat(AT_FDCWD, self, directory, name, AT_SYMLINK_FOLLOW) == 0;
+  return ::close(fd) == 0 && written;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: velmora_batch_floor POSITIONS SQUARE_SIZE FILE_BYTES DIRECTORY\n");
+  if (argc != 5 && argc != 6) {
+    std::fprintf(stderr,
+                 "usage: velmora_batch_floor POSITIONS SQUARE_SIZE FILE_BYTES DIRECTORY "
+                 "[THREADS]\n");
     return 2;
   }
   const auto size = static_cast<std::size_t>(std::atoi(argv[2]));
   const auto fileBytes = static_cast<std::size_t>(std::atol(argv[3]));
-  const std::string directory = argv[4];
+  const int directory = ::open(argv[4], O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int threads = argc == 6 ? std::max(1, std::atoi(argv[5])) : 1;
+  if (directory < 0) {
+    std::perror(argv[4]);
+    return 1;
+  }
   std::vector<unsigned char> tiles(Tiles * size * size);
   for (std::size_t i = 0; i < tiles.size(); ++i) tiles[i] = static_cast<unsigned char>(i * 7);
-  const std::size_t scanline = 1 + Cells * size;
-  std::vector<unsigned char> image(scanline * Cells * size);
-  std::vector<std::size_t> cells(Cells * Cells);
+  std::vector<std::string> lines;
   std::ifstream input(argv[1]);
-  std::string line;
-  for (int number = 1; std::getline(input, line); ++number) {
-    PickTiles(line, cells);
-    for (std::size_t y = 0; y < Cells * size; ++y) {
-      unsigned char* row = image.data() + y * scanline;
-      row[0] = 0;
-      for (std::size_t c = 0; c < Cells; ++c) {
-        const std::size_t tile = cells[y / size * Cells + c];
-        std::memcpy(row + 1 + c * size, tiles.data() + (tile * size + y % size) * size, size);
+  for (std::string line; std::getline(input, line);) lines.push_back(line);
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> failed{false};
+  const auto work = [&] {
+    const std::size_t scanline = 1 + Cells * size;
+    std::vector<unsigned char> image(scanline * Cells * size);
+    std::vector<std::size_t> cells(Cells * Cells);
+    for (std::size_t at; (at = next++) < lines.size();) {
+      PickTiles(lines[at], cells);
+      for (std::size_t y = 0; y < Cells * size; ++y) {
+        unsigned char* row = image.data() + y * scanline;
+        row[0] = 0;
+        for (std::size_t c = 0; c < Cells; ++c) {
+          const std::size_t tile = cells[y / size * Cells + c];
+          std::memcpy(row + 1 + c * size, tiles.data() + (tile * size + y % size) * size, size);
+        }
+      }
+      char name[32];
+      std::snprintf(name, sizeof name, "%06zu.png", at + 1);
+      if (!WriteNewFile(directory, name, image.data(), std::min(fileBytes, image.size()))) {
+        std::perror(name);
+        failed = true;
+        return;
       }
     }
-    char name[32];
-    std::snprintf(name, sizeof name, "/%06d.png", number);
-    const int fd =
-        ::open((directory + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0 || ::write(fd, image.data(), std::min(fileBytes, image.size())) < 0 ||
-        ::close(fd) != 0) {
-      std::perror(name);
-      return 1;
-    }
-  }
-  return 0;
+  };
+  std::vector<std::thread> workers;
+  for (int i = 0; i < threads; ++i) workers.emplace_back(work);
+  for (std::thread& worker : workers) worker.join();
+  return failed ? 1 : 0;
 }

@@ -6,7 +6,7 @@
 // format's encoder is chosen is in drawer.cpp.
 //
 // Threads: one drawer is used by one thread at a time; drawers share only
-// their Font.
+// their Font, and siblings their read-only tables.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +36,11 @@ class VELMORA_API DiagramDrawer {
 
   const ResolvedRequest& Request() const { return request_; }
 
+  // Another drawer of the same request for another thread, sharing this
+  // one's read-only tables (see Renderer::Sibling). Raises what the
+  // constructor raises.
+  std::unique_ptr<DiagramDrawer> Sibling() const;
+
   // The file of the position, valid until the next Draw. Raises what
   // Renderer::RenderPng raises, or the vector renderer's "Unable to draw the
   // vector picture: <cairo's reason>" (input/output error).
@@ -53,6 +58,8 @@ class VELMORA_API DiagramDrawer {
   class Encoder;
 
  private:
+  DiagramDrawer(const ResolvedRequest& request, std::unique_ptr<Encoder> encoder);
+
   ResolvedRequest request_;
   std::unique_ptr<Encoder> encoder_;
 };

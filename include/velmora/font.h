@@ -61,7 +61,12 @@ class VELMORA_API Font {
 
   // The path or name it was loaded from.
   const std::string& Name() const;
+  // The bytes as read, but for a file that ends inside its glyph table:
+  // the table is then cut to what the file holds, so that the glyphs there
+  // load and the others do not (GlyphInfo says which).
   const std::vector<std::uint8_t>& Bytes() const;
+  // Whether the file ends inside its glyph table.
+  bool GlyphTableCut() const;
   bool HasAppleRoman() const;
   // Outline glyphs; a bitmap face has no em square to measure against, and
   // its glyphs are not inspected (all GlyphInfo false but Mapped).

@@ -10,7 +10,8 @@
 //
 // Compression: PngCompressor::Zlib at level 6 gives velmora2's own files,
 // byte for byte; PngCompressor::Libdeflate gives smaller files in about half
-// the time.
+// the time; PngCompressor::LibdeflateSmallest, libdeflate's highest level,
+// the smallest, some 70 times slower than level 6.
 //
 // Threads: one writer is used by one thread at a time; writers share nothing.
 #pragma once
@@ -25,7 +26,7 @@
 
 namespace velmora {
 
-enum class PngCompressor { Zlib, Libdeflate };
+enum class PngCompressor { Zlib, Libdeflate, LibdeflateSmallest };
 
 // What a file carries for print: a pHYs chunk of the resolution (0: none),
 // and greyscale samples (colour type 0, or 4 with alpha) for a picture whose
@@ -49,6 +50,7 @@ class VELMORA_API PngWriter {
   // The form every file of the writer takes: it alone decides it, for the
   // Renderer's files too.
   PngFormat Format() const;
+  PngCompressor Compressor() const;
   PngPrint Print() const;
 
   // The whole file of the pixels, valid until the next Encode or the

@@ -46,6 +46,12 @@ class VELMORA_API Renderer {
   Renderer& operator=(const Renderer&) = delete;
   ~Renderer();
 
+  // Another renderer of the same font and options, for another
+  // thread, sharing this one's read-only tables (the style's tiles and
+  // their code) instead of making its own: the workers of a batch make them
+  // once between them. Raises "Out of memory" (out-of-memory error).
+  std::unique_ptr<Renderer> Sibling() const;
+
   const DiagramOptions& Options() const;
   // Pixels a side of every picture's board and frame, its width (PictureSide
   // of the options).
@@ -101,6 +107,7 @@ class VELMORA_API Renderer {
 
  private:
   struct State;
+  explicit Renderer(std::unique_ptr<State> state);
   void Draw(const Fen& position, const Overlays* own, const PixelView& target);
   const std::vector<std::uint8_t>& DrawPng(const Fen& position, const Overlays* own,
                                            PngWriter& writer);

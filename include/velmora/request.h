@@ -82,6 +82,9 @@ struct DiagramRequest {
   SquareColors SquareFallback = DefaultSquareColors;
   // An indexed-colour PNG; none: yes for a PNG. Only a PNG can be compact.
   std::optional<bool> Compact;
+  // The smallest PNG file: the same pixels, compressed at libdeflate's
+  // highest level instead of by the tiles' encoder; a vector file is as it is.
+  bool Smallest = false;
   std::int32_t Dpi = 0;  // a PNG's pHYs chunk of this many dots per inch; 0: none
   bool Grey = false;     // a greyscale PNG when every pixel is grey
 
@@ -94,6 +97,7 @@ struct ResolvedRequest {
   OutputFormat Format = OutputFormat::Png;
   // The PNG writer's form; a vector file's are RGBA and no print data.
   PngFormat Png = PngFormat::Rgba;
+  PngCompressor Compressor = PngCompressor::Libdeflate;
   PngPrint Print;
   bool Lenient = false;
   bool LastMoveAuto = false;  // as the request's
@@ -116,8 +120,8 @@ class VELMORA_API OptionError : public VelmoraError {
 // Applies the defaults, finding the fonts in fontDirectory (ending in "/",
 // where the shipped ones are; shipped_fonts.h), and checks the result
 // against the limits. Raises OptionError: of "Compact" "only a PNG file can
-// be compact", of "Dpi" CheckDpi's error, of the option CheckOptions
-// refuses with its error.
+// be compact", of "Dpi" CheckDpi's error, of the
+// option CheckOptions refuses with its error.
 VELMORA_API ResolvedRequest Resolve(const DiagramRequest& request, const std::string& fontDirectory,
                                     const Limits& limits = {});
 

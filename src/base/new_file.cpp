@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "base/file_descriptor.h"
 
@@ -18,8 +19,9 @@ NewFileOutcome LinkNewFile(int directoryFd, const std::string& name, std::string
   }
   // An unnamed file is linked through its /proc entry; linking it by its
   // descriptor alone (AT_EMPTY_PATH) needs a privilege.
-  const std::string self = "/proc/self/fd/" + std::to_string(fd.Get());
-  if (::linkat(AT_FDCWD, self.c_str(), directoryFd, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+  char self[32];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd.Get());
+  if (::linkat(AT_FDCWD, self, directoryFd, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
     return {Step::Link, errno};
   }
   if (const int error = fd.Close(); error != 0) return {Step::Write, error};

@@ -85,15 +85,14 @@ void OutputDirectory::Replace(const std::string& name, std::string_view bytes) c
     throw VelmoraError(ErrorKind::Write,
                        messages::FileMessage(messages::UnableToWriteFile, PathOf(name), error));
   };
+  // Most names are new: linked in first, looked at only when taken.
+  const NewFileOutcome outcome = LinkNewFile(fd_.Get(), name, bytes);
+  if (outcome.FailedStep == NewFileOutcome::Step::Done) return;
+  if (outcome.FailedStep == NewFileOutcome::Step::Write) raiseWriteError(outcome.Error);
+  // Something is at the name, or there are no unnamed files here: the
+  // temporary file's way below.
   struct stat old {};
   const bool found = ::fstatat(fd_.Get(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
-  if (!found && errno == ENOENT) {
-    const NewFileOutcome outcome = LinkNewFile(fd_.Get(), name, bytes);
-    if (outcome.FailedStep == NewFileOutcome::Step::Done) return;
-    if (outcome.FailedStep == NewFileOutcome::Step::Write) raiseWriteError(outcome.Error);
-    // No unnamed files here, or something took the name meanwhile: the
-    // temporary file's way below.
-  }
   const bool replacesFile = found && S_ISREG(old.st_mode);
   Temporary temporary(fd_.Get());
   if (const int error = CreateTemporaryFile(fd_.Get(), "", name, replacesFile ? 0600 : 0666,

@@ -8,9 +8,11 @@
 //   CreateTemporaryFile), which is renamed over the name once complete.
 //   Whatever is at the name, a symbolic link, a FIFO or a device, is
 //   replaced as an entry, never followed or written into. A regular file
-//   there passes its permission bits on. A name nothing is at gets its file
-//   through LinkNewFile (new_file.h) where the file system allows, which
-//   costs a third less and leaves no temporary file even when killed.
+//   there passes its permission bits on. Every name is first tried as new,
+//   through LinkNewFile (new_file.h), which costs a third less and leaves no
+//   temporary file even when killed; only a name that is taken (or a file
+//   system without unnamed files) takes the temporary file's way, so that
+//   writers into one directory look each name up once.
 // - Temporary files of that form for the kinds of file a program writes
 //   there, older than a given time, which no writer holds locked, are what
 //   a killed writer left; RemoveStaleTemporaries removes them, and nothing

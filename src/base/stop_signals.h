@@ -3,8 +3,9 @@
 // are blocked in the thread that made it and in every thread it starts
 // afterwards, and a thread of its own waits for them and calls the handler
 // once, on the first that arrives. The handler runs on that thread. On
-// destruction the signal mask is restored; a signal arriving after the wait
-// ended then takes its usual course.
+// destruction the waiter is woken (it sleeps on the signals and on an event
+// descriptor, so ending costs nothing) and the signal mask is restored; a
+// signal arriving after the wait ended then takes its usual course.
 #pragma once
 
 #include <signal.h>
@@ -12,6 +13,8 @@
 #include <atomic>
 #include <functional>
 #include <thread>
+
+#include "base/file_descriptor.h"
 
 namespace velmora {
 
@@ -27,12 +30,16 @@ class StopSignals {
 
  private:
   void Wait();
+  void PollForSignals();
+  void Deliver(int signal);
 
   std::function<void(int)> handler_;
   sigset_t signals_{};
   sigset_t previous_{};
   std::atomic<int> received_{0};
   std::atomic<bool> ending_{false};
+  FileDescriptor signalFd_;
+  FileDescriptor wakeFd_;
   std::thread waiter_;
 };
 

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <ctime>
 #include <exception>
+#include <mutex>
 #include <new>
 #include <thread>
 #include <vector>
@@ -38,6 +39,26 @@ struct LineResult {
   std::string Note;  // a failure's reason, or a remark on a picture written
 };
 
+// Makes each worker's drawer, all sharing the read-only tables (the style's
+// tiles) of one model made by the first worker that asks. Thread-safe.
+class SharedDrawers {
+ public:
+  SharedDrawers(std::shared_ptr<const Font> font, const ResolvedRequest& look)
+      : font_(std::move(font)), look_(look) {}
+
+  std::unique_ptr<DiagramDrawer> Make() {
+    const std::lock_guard lock(mutex_);
+    if (!model_) model_.emplace(font_, look_);
+    return model_->Sibling();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::shared_ptr<const Font> font_;
+  const ResolvedRequest& look_;
+  std::optional<DiagramDrawer> model_;
+};
+
 struct Batch {
   const BatchRequest& Request;
   std::shared_ptr<const Font> Typeface;
@@ -46,12 +67,13 @@ struct Batch {
   BatchSource& Source;
   BatchTally& Tally;
   ProgressDisplay& Display;
+  SharedDrawers& Drawers;
 };
 
 // What a worker keeps from one picture to the next; made when first needed,
 // and again after memory ran out.
 struct WorkerState {
-  std::optional<DiagramDrawer> Drawer;
+  std::unique_ptr<DiagramDrawer> Drawer;
 
   void Drop() { Drawer.reset(); }
 };
@@ -80,7 +102,7 @@ LineResult DrawEntry(WorkerState& state, const Batch& batch, const BatchEntry& e
     FillLastMove(marked, lastMove);
     own.emplace(batch.Typeface, marked);
   } else if (!state.Drawer) {
-    state.Drawer.emplace(batch.Typeface, look);
+    state.Drawer = batch.Drawers.Make();
   }
   DiagramDrawer& drawer = own ? *own : *state.Drawer;
   const std::vector<std::uint8_t> bytes = drawer.Draw(*position.Position);
@@ -222,7 +244,8 @@ int RunBatch(const BatchRequest& request, std::ostream& err) {
   const bool shown = !request.Quiet && ::isatty(STDERR_FILENO) == 1;
   BatchTally tally;
   ProgressDisplay display(err, tally, shown ? TotalOf(request) : std::nullopt, shown);
-  const Batch batch{request, font, directory, input->Label(), source, tally, display};
+  SharedDrawers drawers(font, request.Look);
+  const Batch batch{request, font, directory, input->Label(), source, tally, display, drawers};
   std::vector<std::exception_ptr> failures(jobs);
   {
     std::vector<std::jthread> workers;

@@ -111,8 +111,11 @@ class Face {
 // a glyph table that runs past the end of the file for none at all and
 // loads every glyph as an empty one without an error, so a font cut short
 // would draw blank cells; the table directory says where the glyph table
-// should end, head and loca which glyphs have an outline. Only the few
-// fields needed are read, each checked against the bytes there are.
+// starts, head and loca where each glyph lies in it. The table's length is
+// then cut to what the file holds (ClampGlyphTable), so that FreeType loads
+// the glyphs that are there and a picture fails only for a glyph it draws
+// that is not. Only the few fields needed are read, each checked against
+// the bytes there are.
 class GlyphExtents {
  public:
   explicit GlyphExtents(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {
@@ -121,26 +124,46 @@ class GlyphExtents {
     const auto glyf = FindTable(directory, "glyf");
     const auto loca = FindTable(directory, "loca");
     const auto head = FindTable(directory, "head");
-    if (!glyf || !loca || !head || head->first + 52 > bytes_.size()) return;
-    glyfWhole_ = glyf->first + glyf->second <= bytes_.size();
-    locaOffset_ = loca->first;
-    locaLength_ = loca->second;
-    longOffsets_ = Read(head->first + 50, 2) != 0;
+    if (!glyf || !loca || !head || head->Offset + 52 > bytes_.size()) return;
+    if (glyf->Offset + glyf->Length > bytes_.size()) {
+      glyfLengthAt_ = glyf->Entry + 12;
+      glyfHeld_ = glyf->Offset < bytes_.size() ? bytes_.size() - glyf->Offset : 0;
+    }
+    locaOffset_ = loca->Offset;
+    locaLength_ = loca->Length;
+    longOffsets_ = Read(head->Offset + 50, 2) != 0;
   }
 
   // False when glyph index has an outline the file lacks.
   bool Complete(FT_UInt index) const {
-    if (glyfWhole_ || locaLength_ == 0) return true;  // whole, or no TrueType outlines
+    if (glyfLengthAt_ == 0 || locaLength_ == 0) return true;  // whole, or no TrueType outlines
     const std::uint64_t entry = longOffsets_ ? 4 : 2;
     const std::uint64_t at = locaOffset_ + index * entry;
     if ((index + 2) * entry > locaLength_ || at + 2 * entry > bytes_.size()) return false;
     const std::uint64_t scale = longOffsets_ ? 1 : 2;
     const std::uint64_t start = Read(at, entry) * scale;
     const std::uint64_t end = Read(at + entry, entry) * scale;
-    return end <= start;
+    return end <= start || end <= glyfHeld_;
+  }
+
+  // Cuts the glyph table's length in the table directory of bytes (the
+  // bytes read) to what the file holds, when it runs past the end; whether
+  // it did.
+  bool ClampGlyphTable(std::vector<std::uint8_t>& bytes) const {
+    if (glyfLengthAt_ == 0 || glyfLengthAt_ + 4 > bytes.size()) return false;
+    for (std::uint64_t i = 0; i < 4; ++i) {
+      bytes[glyfLengthAt_ + i] = static_cast<std::uint8_t>(glyfHeld_ >> (24 - 8 * i));
+    }
+    return true;
   }
 
  private:
+  struct Table {
+    std::uint64_t Entry = 0;  // in the table directory
+    std::uint64_t Offset = 0;
+    std::uint64_t Length = 0;
+  };
+
   std::uint64_t Read(std::uint64_t at, std::uint64_t size) const {
     std::uint64_t value = 0;
     for (std::uint64_t i = 0; i < size && at + i < bytes_.size(); ++i) {
@@ -155,20 +178,19 @@ class GlyphExtents {
                        bytes_.begin() + static_cast<long>(at + 4));
   }
 
-  // The table's offset and length.
-  std::optional<std::pair<std::uint64_t, std::uint64_t>> FindTable(std::uint64_t directory,
-                                                                   const char* tag) const {
+  std::optional<Table> FindTable(std::uint64_t directory, const char* tag) const {
     const std::uint64_t tables = Read(directory + 4, 2);
     for (std::uint64_t i = 0; i < tables; ++i) {
       const std::uint64_t entry = directory + 12 + 16 * i;
       if (entry + 16 > bytes_.size()) return std::nullopt;
-      if (Tag(entry) == tag) return std::pair{Read(entry + 8, 4), Read(entry + 12, 4)};
+      if (Tag(entry) == tag) return Table{entry, Read(entry + 8, 4), Read(entry + 12, 4)};
     }
     return std::nullopt;
   }
 
   const std::vector<std::uint8_t>& bytes_;
-  bool glyfWhole_ = true;
+  std::uint64_t glyfLengthAt_ = 0;  // 0: the table is whole
+  std::uint64_t glyfHeld_ = 0;
   std::uint64_t locaOffset_ = 0;
   std::uint64_t locaLength_ = 0;
   bool longOffsets_ = false;
@@ -236,6 +258,7 @@ struct Font::Data {
   std::string Name;
   std::vector<std::uint8_t> Bytes;
   bool AppleRoman = false;
+  bool GlyphTableCut = false;
   bool Scalable = false;
   std::int64_t UnitsPerEm = 0;
   std::array<GlyphInfo, 256> Glyphs;
@@ -256,11 +279,12 @@ std::shared_ptr<const Font> Font::Inspected(std::vector<std::uint8_t> bytes,
   data->Name = name;
   data->Bytes = std::move(bytes);
   {
+    const GlyphExtents extents(data->Bytes);
+    data->GlyphTableCut = extents.ClampGlyphTable(data->Bytes);
     const Face face(data->Bytes, name);
     data->AppleRoman = FT_Select_Charmap(face.Get(), FT_ENCODING_APPLE_ROMAN) == 0;
     data->Scalable = FT_IS_SCALABLE(face.Get());
     data->UnitsPerEm = face.Get()->units_per_EM;
-    const GlyphExtents extents(data->Bytes);
     for (std::size_t code = 0; code < data->Glyphs.size(); ++code) {
       data->Glyphs[code] = Inspect(face.Get(), extents, static_cast<std::uint8_t>(code));
     }
@@ -274,6 +298,7 @@ Font::~Font() = default;
 
 const std::string& Font::Name() const { return data_->Name; }
 const std::vector<std::uint8_t>& Font::Bytes() const { return data_->Bytes; }
+bool Font::GlyphTableCut() const { return data_->GlyphTableCut; }
 bool Font::HasAppleRoman() const { return data_->AppleRoman; }
 bool Font::Scalable() const { return data_->Scalable; }
 std::int64_t Font::UnitsPerEm() const { return data_->UnitsPerEm; }

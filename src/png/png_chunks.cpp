@@ -1,6 +1,6 @@
 #include "png/png_chunks.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <limits>
@@ -35,10 +35,9 @@ void AppendChunkHead(std::vector<std::uint8_t>& out, const ChunkType& type, std:
 
 void AppendChunkCrc(std::vector<std::uint8_t>& out, const ChunkType& type, const std::uint8_t* data,
                     std::size_t size) {
-  uLong crc = crc32(0L, type.data(), static_cast<uInt>(type.size()));
-  // zlib reads a null data pointer as a request for the initial value.
-  if (size > 0) crc = crc32_z(crc, data, size);
-  AppendBigEndian32(out, static_cast<std::uint32_t>(crc));
+  std::uint32_t crc = libdeflate_crc32(0, type.data(), type.size());
+  if (size > 0) crc = libdeflate_crc32(crc, data, size);
+  AppendBigEndian32(out, crc);
 }
 
 void AppendChunk(std::vector<std::uint8_t>& out, const ChunkType& type,

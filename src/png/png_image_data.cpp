@@ -13,6 +13,8 @@ namespace velmora {
 namespace {
 
 constexpr int CompressionLevel = 6;
+// libdeflate's highest.
+constexpr int SmallestLevel = 12;
 constexpr int WindowBits = 15;
 constexpr int MemoryLevel = 8;
 // A diagram compresses well; the stream starts small and doubles as needed.
@@ -127,7 +129,8 @@ void AppendImageData(std::vector<std::uint8_t>& out, const PixelView& view) {
   });
 }
 
-Libdeflater::Libdeflater() : compressor_(libdeflate_alloc_compressor(CompressionLevel)) {
+Libdeflater::Libdeflater(bool smallest)
+    : compressor_(libdeflate_alloc_compressor(smallest ? SmallestLevel : CompressionLevel)) {
   if (compressor_ == nullptr) throw std::bad_alloc();
 }
 
@@ -152,8 +155,8 @@ void Libdeflater::Append(std::vector<std::uint8_t>& out, const std::uint8_t* dat
 
 void AppendZlibStream(std::vector<std::uint8_t>& out, const std::uint8_t* data, std::size_t size,
                       PngCompressor compressor) {
-  if (compressor == PngCompressor::Libdeflate) {
-    Libdeflater().Append(out, data, size);
+  if (compressor != PngCompressor::Zlib) {
+    Libdeflater(compressor == PngCompressor::LibdeflateSmallest).Append(out, data, size);
   } else {
     AppendZlibDeflated(out, [&](Deflater& deflater, std::size_t start) {
       DeflateBytes(deflater, out, start, data, size);

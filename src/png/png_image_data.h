@@ -34,11 +34,12 @@ void ConvertRows(const PixelView& view, std::vector<std::uint8_t>& rows);
 // Appends the zlib stream of all scanlines, top row first, to out.
 void AppendImageData(std::vector<std::uint8_t>& out, const PixelView& view);
 
-// A libdeflate compressor at level 6, kept for many streams: one thread at a
-// time. Raises std::bad_alloc when it cannot be had.
+// A libdeflate compressor at level 6, or at its highest (12) for the
+// smallest streams, kept for many streams: one thread at a time. Raises
+// std::bad_alloc when it cannot be had.
 class Libdeflater {
  public:
-  Libdeflater();
+  explicit Libdeflater(bool smallest = false);
   Libdeflater(const Libdeflater&) = delete;
   Libdeflater& operator=(const Libdeflater&) = delete;
   ~Libdeflater();

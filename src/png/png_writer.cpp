@@ -23,8 +23,8 @@ struct PngWriter::State {
   // made on first use: a renderer whose pictures the tiles' encoder writes
   // never needs it.
   void Compress(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& data) {
-    if (Compressor == PngCompressor::Libdeflate) {
-      if (!Libdeflate) Libdeflate.emplace();
+    if (Compressor != PngCompressor::Zlib) {
+      if (!Libdeflate) Libdeflate.emplace(Compressor == PngCompressor::LibdeflateSmallest);
       Libdeflate->Append(out, data.data(), data.size());
     } else {
       AppendZlibStream(out, data.data(), data.size(), PngCompressor::Zlib);
@@ -75,6 +75,8 @@ PngWriter::PngWriter(PngFormat format, PngCompressor compressor, PngPrint print)
 PngWriter::~PngWriter() = default;
 
 PngFormat PngWriter::Format() const { return state_->Format; }
+
+PngCompressor PngWriter::Compressor() const { return state_->Compressor; }
 
 PngPrint PngWriter::Print() const { return state_->Print; }
 

@@ -1,10 +1,11 @@
 #include "png/tile_deflate.h"
 
-#include <libdeflate.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 
 namespace velmora {
 
@@ -48,26 +49,29 @@ std::size_t DistanceSlot(std::size_t distance) {
       1);
 }
 
-// Bits, least significant first, into a byte buffer that grows on request.
+// Bits, least significant first, into a byte buffer that grows on request;
+// each write stores eight bytes at once, so Reserve keeps eight spare.
 class BitWriter {
  public:
-  BitWriter(std::vector<std::uint8_t>& buffer, std::size_t start) : buffer_(buffer), at_(start) {}
+  BitWriter(std::vector<std::uint8_t>& buffer, std::size_t start)
+      : buffer_(buffer), data_(buffer.data()), at_(start) {}
 
   // Makes room for at least bytes more.
   void Reserve(std::size_t bytes) {
-    if (buffer_.size() - at_ < bytes + 8)
+    if (buffer_.size() - at_ < bytes + 8) {
       buffer_.resize(std::max(2 * buffer_.size(), at_ + bytes + 8));
+      data_ = buffer_.data();
+    }
   }
 
-  // value < 2^bits, bits at most 32.
-  void Put(std::uint32_t value, unsigned bits) {
-    pending_ |= static_cast<std::uint64_t>(value) << count_;
+  // value < 2^bits, bits at most 56.
+  void Put(std::uint64_t value, unsigned bits) {
+    pending_ |= value << count_;
     count_ += bits;
-    if (count_ >= 32) {
-      for (int i = 0; i < 4; ++i) buffer_[at_++] = static_cast<std::uint8_t>(pending_ >> 8 * i);
-      pending_ >>= 32;
-      count_ -= 32;
-    }
+    std::memcpy(data_ + at_, &pending_, sizeof pending_);
+    at_ += count_ >> 3;
+    pending_ >>= count_ & ~7u;
+    count_ &= 7;
   }
 
   void PutWords(const std::uint32_t* words, std::size_t bitCount) {
@@ -77,9 +81,10 @@ class BitWriter {
 
   // Pads to a whole byte; returns the end of the bytes written.
   std::size_t Flush() {
-    for (; count_ > 0; count_ = count_ > 8 ? count_ - 8 : 0) {
-      buffer_[at_++] = static_cast<std::uint8_t>(pending_);
-      pending_ >>= 8;
+    if (count_ > 0) {
+      data_[at_++] = static_cast<std::uint8_t>(pending_);
+      pending_ = 0;
+      count_ = 0;
     }
     return at_;
   }
@@ -88,6 +93,7 @@ class BitWriter {
 
  private:
   std::vector<std::uint8_t>& buffer_;
+  std::uint8_t* data_;
   std::size_t at_;
   std::uint64_t pending_ = 0;
   unsigned count_ = 0;
@@ -118,15 +124,22 @@ void PutSymbol(BitWriter& bits, const HuffmanCode& code, std::size_t symbol) {
   bits.Put(code.Codes[symbol], code.Lengths[symbol]);
 }
 
-// The greedy tokens of length bytes, matches only inside them and at most
-// RowSearch back; calls emit(DeflateToken) for each.
+// The greedy tokens of a tile row of length bytes: matches inside it at
+// most RowSearch back, or to the same bytes of the tile's row above
+// (above, when not null), which lies one scanline back in every picture;
+// calls emit(DeflateToken) for each.
 template <class Emit>
-void TokeniseBytes(const std::uint8_t* bytes, std::size_t length, Emit emit) {
+void TokeniseRow(const std::uint8_t* bytes, const std::uint8_t* above, std::size_t length,
+                 std::size_t scanline, Emit emit) {
   for (std::size_t at = 0; at < length;) {
+    const std::size_t limit = std::min(length - at, MaxMatch);
     std::size_t bestLength = 0;
     std::size_t bestDistance = 0;
+    if (above != nullptr && scanline <= Window) {
+      while (bestLength < limit && bytes[at + bestLength] == above[at + bestLength]) ++bestLength;
+      bestDistance = scanline;
+    }
     for (std::size_t distance = 1; distance <= std::min(at, RowSearch); ++distance) {
-      const std::size_t limit = std::min(length - at, MaxMatch);
       std::size_t run = 0;
       while (run < limit && bytes[at + run] == bytes[at + run - distance]) ++run;
       if (run > bestLength) {
@@ -205,11 +218,13 @@ struct TileDeflater::TokenBits {
       bits.Put(Literal[token.Value].Value, Literal[token.Value].Count);
       return;
     }
-    bits.Put(Length[token.Length].Value, Length[token.Length].Count);
+    const Bits& length = Length[token.Length];
     const std::size_t slot = SlotOf[SlotIndex(token.Value)];
-    bits.Put(Distance[slot].Value | static_cast<std::uint32_t>(token.Value - DistanceBase[slot])
-                                        << Distance[slot].Count,
-             Distance[slot].Count + DistanceExtra[slot]);
+    const std::uint64_t distance = Distance[slot].Value |
+                                   static_cast<std::uint64_t>(token.Value - DistanceBase[slot])
+                                       << Distance[slot].Count;
+    bits.Put(length.Value | distance << length.Count,
+             length.Count + Distance[slot].Count + DistanceExtra[slot]);
   }
 
   std::array<Bits, 256> Literal;
@@ -283,47 +298,25 @@ void PutBlockHead(BitWriter& bits, const HuffmanCode& literals, const HuffmanCod
 }
 
 // Writes a picture's tokens as bits, a tile row as its bits made before.
-template <class RowBitsList>
+template <class RowList>
 struct TokenWriter {
   BitWriter& Bits;
   const TileDeflater::TokenBits& Coder;
   const std::vector<std::uint32_t>& RowWords;
-  const RowBitsList& RowBits;
+  const RowList& Rows;
 
   void Reserve(std::size_t bytes) { Bits.Reserve(2 * bytes + 16); }
   void Token(DeflateToken token) { Coder.Put(Bits, token); }
   void TileRow(std::size_t index) {
-    Bits.PutWords(RowWords.data() + RowBits[index].FirstWord, RowBits[index].BitCount);
+    Bits.PutWords(RowWords.data() + Rows[index].FirstWord, Rows[index].BitCount);
   }
 };
 
-// A match of the bytes so far at one distance, growing piece by piece.
-struct PendingMatch {
-  std::size_t Start = 0;
-  std::size_t Length = 0;
-  std::size_t Distance = 0;
-};
-
-template <class Sink>
-void FlushMatch(PendingMatch& match, const std::uint8_t* image, Sink& sink) {
-  sink.Reserve(match.Length / MinMatch * 3 + 16);
-  std::size_t left = match.Length;
-  while (left >= MinMatch) {
-    std::size_t length = std::min(left, MaxMatch);
-    // Never leave one or two bytes, which no match can take.
-    if (left - length > 0 && left - length < MinMatch) length = left - MinMatch;
-    sink.Token({static_cast<std::uint16_t>(length), static_cast<std::uint16_t>(match.Distance)});
-    left -= length;
-  }
-  for (std::size_t i = match.Length - left; i < match.Length; ++i) {
-    sink.Token({0, image[match.Start + i]});
-  }
-  match.Length = 0;
-}
-
-bool Repeats(const std::uint8_t* image, std::size_t at, std::size_t length, std::size_t distance) {
-  return distance <= at && std::memcmp(image + at, image + at - distance, length) == 0;
-}
+// The id of every filter byte, which no tile row has.
+constexpr std::uint32_t FilterId = static_cast<std::uint32_t>(-1);
+// How many pieces ahead a new match is tried, to choose the longest.
+constexpr std::size_t Lookahead = 3;
+constexpr std::size_t NotSeen = static_cast<std::size_t>(-1);
 
 }  // namespace
 
@@ -394,21 +387,41 @@ std::vector<std::uint8_t> LimitedHuffmanLengths(const std::vector<std::uint64_t>
   }
 }
 
-TileDeflater::TileDeflater(TileImages tiles, TileGrid grid, const std::uint8_t* sampleImage,
-                           const std::int32_t* sampleCells)
+TileDeflater::TileDeflater(TileImages tiles, TileGrid grid, const std::int32_t* sampleCells)
     : tiles_(std::move(tiles)), grid_(grid) {
   const auto size = static_cast<std::size_t>(tiles_.TileSize);
+  pieces_ = 1 + static_cast<std::size_t>(grid_.Columns);
   scanline_ = 1 + static_cast<std::size_t>(grid_.Columns) * size;
-  rowTokens_.resize(tiles_.Count() * size);
+  pieceCount_ = pieces_ * static_cast<std::size_t>(grid_.Rows) * size;
+  const std::size_t rowCount = tiles_.Count() * size;
+  rowTokens_.resize(rowCount);
+  rows_.resize(rowCount);
+  tileSums_.resize(tiles_.Count());
+  std::unordered_map<std::string_view, std::uint32_t> ids;
   for (std::size_t tile = 0; tile < tiles_.Count(); ++tile) {
-    for (std::int32_t row = 0; row < tiles_.TileSize; ++row) {
-      std::vector<DeflateToken>& tokens = rowTokens_[tile * size + static_cast<std::size_t>(row)];
-      TokeniseBytes(tiles_.Row(tile, row), size, [&](DeflateToken t) { tokens.push_back(t); });
+    for (std::size_t row = 0; row < size; ++row) {
+      const std::size_t index = tile * size + row;
+      const std::uint8_t* bytes = tiles_.Row(tile, static_cast<std::int32_t>(row));
+      const std::uint8_t* above = row == 0 ? nullptr
+                                           : tiles_.Row(tile, static_cast<std::int32_t>(row - 1));
+      TokeniseRow(bytes, above, size, scanline_,
+                  [&](DeflateToken t) { rowTokens_[index].push_back(t); });
+      const auto [found, added] =
+          ids.emplace(std::string_view(reinterpret_cast<const char*>(bytes), size),
+                      static_cast<std::uint32_t>(idBytes_.size()));
+      if (added) idBytes_.push_back(bytes);
+      rows_[index].Id = found->second;
+      for (std::size_t i = 0; i < size; ++i) {
+        tileSums_[tile].Sum += bytes[i];
+        tileSums_[tile].RowMoment += row * bytes[i];
+        tileSums_[tile].Moment += i * bytes[i];
+      }
     }
   }
 
   TokenCounter counter{rowTokens_};
-  Scan(sampleImage, sampleCells, counter);
+  TileScratch scratch;
+  Scan(sampleCells, scratch, counter);
   for (std::size_t index = 0; index < rowTokens_.size(); ++index) counter.TileRow(index);
   // Every symbol keeps a code, so that any picture can be written.
   for (std::uint64_t& f : counter.Literals) ++f;
@@ -425,14 +438,15 @@ TileDeflater::TileDeflater(TileImages tiles, TileGrid grid, const std::uint8_t* 
   bytes.resize(head.Flush());
   blockHead_ = std::move(bytes);
 
-  for (const std::vector<DeflateToken>& tokens : rowTokens_) {
+  for (std::size_t index = 0; index < rowTokens_.size(); ++index) {
+    const std::vector<DeflateToken>& tokens = rowTokens_[index];
     std::vector<std::uint8_t> rowBytes;
     BitWriter bits(rowBytes, 0);
     bits.Reserve(8 * tokens.size() + 8);
     for (const DeflateToken token : tokens) tokenBits_->Put(bits, token);
-    const std::size_t bitCount = bits.BitPosition();
+    rows_[index].BitCount = bits.BitPosition();
+    rows_[index].FirstWord = rowWords_.size();
     rowBytes.resize(bits.Flush());
-    rowBits_.push_back({rowWords_.size(), bitCount});
     for (std::size_t i = 0; i < rowBytes.size(); i += 4) {
       std::uint32_t word = 0;
       for (std::size_t j = 0; j < 4 && i + j < rowBytes.size(); ++j) {
@@ -445,97 +459,192 @@ TileDeflater::TileDeflater(TileImages tiles, TileGrid grid, const std::uint8_t* 
 
 TileDeflater::~TileDeflater() = default;
 
-// For each cell, how far back the same row of the same tile lies in the
-// nearest earlier cell of that tile: 0 when none lies within the window.
-void TileDeflater::FindRepeatedTiles(const std::int32_t* cells) {
-  const auto size = static_cast<std::size_t>(tiles_.TileSize);
-  const std::size_t columns = static_cast<std::size_t>(grid_.Columns);
-  lastCell_.assign(tiles_.Count(), NoCell);
-  tileRepeats_.assign(columns * static_cast<std::size_t>(grid_.Rows), 0);
-  for (std::size_t cell = 0; cell < tileRepeats_.size(); ++cell) {
-    if (cells[cell] == NoTile) continue;
-    std::size_t& last = lastCell_[static_cast<std::size_t>(cells[cell])];
-    if (last != NoCell) {
-      const std::size_t distance = (cell / columns - last / columns) * size * scanline_ +
-                                   (cell % columns) * size - (last % columns) * size;
-      if (distance <= Window) tileRepeats_[cell] = distance;
-    }
-    last = cell;
+// The first piece from at on that does not repeat the piece back pieces
+// before, across pieces to its left on its scanline; at most end.
+std::size_t TileDeflater::MatchEnd(const std::uint32_t* ids, std::size_t at, std::size_t back,
+                                   std::ptrdiff_t across, std::size_t end) const {
+  // Leftwards, the match ends with the scanline; rightwards, at its filter
+  // byte, which no cell's row repeats.
+  if (across < 0) {
+    end = std::min(end, at - at % pieces_ + pieces_ - static_cast<std::size_t>(-across));
   }
+  while (at < end && ids[at] == ids[at - back]) ++at;
+  return at;
 }
 
-// Each scanline is its filter byte and one piece a cell. A piece that
-// repeats the bytes one scanline back, in the nearest cell of the same
-// tile, one cell back or one band of cells back joins or starts a match;
-// any other is its tile's row,
-// or its own tokens.
+std::size_t TileDeflater::ByteOffset(std::size_t piece) const {
+  const std::size_t column = piece % pieces_;
+  return piece / pieces_ * scanline_ +
+         (column == 0 ? 0 : 1 + (column - 1) * static_cast<std::size_t>(tiles_.TileSize));
+}
+
+// The match of the pieces from first to end, back pieces back.
 template <class Sink>
-void TileDeflater::Scan(const std::uint8_t* image, const std::int32_t* cells, Sink& sink) {
-  FindRepeatedTiles(cells);
-  const auto size = static_cast<std::size_t>(tiles_.TileSize);
-  const std::size_t columns = static_cast<std::size_t>(grid_.Columns);
-  PendingMatch match;
-  std::size_t at = 0;
-  for (std::size_t y = 0; y < static_cast<std::size_t>(grid_.Rows) * size; ++y) {
-    for (std::size_t piece = 0; piece <= columns; ++piece) {
-      const std::size_t length = piece == 0 ? 1 : size;
-      if (match.Length > 0 && Repeats(image, at, length, match.Distance)) {
-        match.Length += length;
-        at += length;
-        continue;
-      }
-      if (match.Length > 0) FlushMatch(match, image, sink);
-      const std::size_t cell = y / size * columns + piece - 1;
-      // The nearest cell of the same tile first: a run of empty squares
-      // repeats the cell two back across the whole rank.
-      const std::size_t distances[] = {piece == 0 ? 0 : tileRepeats_[cell], scanline_, size,
-                                       scanline_ * size};
-      for (const std::size_t distance : distances) {
-        if (distance > 0 && distance <= Window && Repeats(image, at, length, distance)) {
-          match = {at, length, distance};
-          break;
-        }
-      }
-      if (match.Length == 0) {
-        sink.Reserve(length);
-        const std::int32_t tile = piece == 0 ? NoTile : cells[cell];
-        const std::size_t row = y % size;
-        if (tile != NoTile &&
-            std::memcmp(image + at,
-                        tiles_.Row(static_cast<std::size_t>(tile), static_cast<std::int32_t>(row)),
-                        size) == 0) {
-          sink.TileRow(static_cast<std::size_t>(tile) * size + row);
-        } else {
-          TokeniseBytes(image + at, length, [&](DeflateToken token) { sink.Token(token); });
-        }
-      }
-      at += length;
+void TileDeflater::PutMatch(std::size_t first, std::size_t end, std::size_t back,
+                            const TileScratch& scratch, Sink& sink) const {
+  const std::size_t start = ByteOffset(first);
+  std::size_t left = ByteOffset(end) - start;
+  const std::size_t distance = start - ByteOffset(first - back);
+  sink.Reserve(left / MinMatch * 3 + 16);
+  while (left >= MinMatch) {
+    std::size_t length = std::min(left, MaxMatch);
+    // Never leave one or two bytes, which no match can take.
+    if (left - length > 0 && left - length < MinMatch) length = left - MinMatch;
+    sink.Token({static_cast<std::uint16_t>(length), static_cast<std::uint16_t>(distance)});
+    left -= length;
+  }
+  // Only a match shorter than any is left: a piece or two of tiny tiles.
+  const std::size_t size = static_cast<std::size_t>(tiles_.TileSize);
+  for (std::size_t at = first, offset = 0; left > 0; ++at, offset = 0) {
+    const std::uint32_t id = scratch.PieceIds[at];
+    const std::size_t length = id == FilterId ? 1 : size;
+    for (; offset < length && left > 0; ++offset, --left) {
+      const std::uint8_t byte = id == FilterId ? 0 : idBytes_[id][offset];
+      sink.Token({0, byte});
     }
   }
-  if (match.Length > 0) FlushMatch(match, image, sink);
 }
 
-void TileDeflater::Encode(const std::uint8_t* image, const std::int32_t* cells,
-                          std::vector<std::uint8_t>& out) {
-  if (buffer_.empty()) buffer_.resize(blockHead_.size() + 64);
-  buffer_[0] = 0x78;  // deflate, a 32 KB window
-  buffer_[1] = 0x01;  // no dictionary; header check
-  BitWriter bits(buffer_, 2);
+// Each scanline is its filter byte and one piece a cell. At each piece the
+// longest of the matches to the nearest earlier copy of its bytes, to the
+// row above and to the band of cells above (judged on a few pieces) starts
+// a match, which grows while the pieces repeat at its distance; a piece
+// that no match takes is its tile row's bits.
+template <class Sink>
+void TileDeflater::Scan(const std::int32_t* cells, TileScratch& scratch, Sink& sink) const {
+  const auto size = static_cast<std::size_t>(tiles_.TileSize);
+  const std::size_t columns = pieces_ - 1;
+  scratch.PieceIds.resize(pieceCount_);
+  scratch.PieceRows.resize(pieceCount_);
+  std::uint32_t* ids = scratch.PieceIds.data();
+  std::uint32_t* tileRows = scratch.PieceRows.data();
+  for (std::size_t rank = 0, at = 0; rank < static_cast<std::size_t>(grid_.Rows); ++rank) {
+    const std::int32_t* tiles = cells + rank * columns;
+    for (std::size_t row = 0; row < size; ++row) {
+      ids[at++] = FilterId;
+      for (std::size_t c = 0; c < columns; ++c, ++at) {
+        const std::size_t index = static_cast<std::size_t>(tiles[c]) * size + row;
+        tileRows[at] = static_cast<std::uint32_t>(index);
+        ids[at] = rows_[index].Id;
+      }
+    }
+  }
+  // Where each row was last seen, in any column and in each column, marked
+  // with the picture's generation so that nothing needs clearing.
+  const std::size_t idCount = idBytes_.size();
+  const std::size_t seenSize = idCount * (pieces_ + 1);
+  if (scratch.Seen.size() < seenSize || ++scratch.Generation == 0) {
+    scratch.Seen.assign(std::max(seenSize, scratch.Seen.size()), 0);
+    scratch.Generation = 1;
+  }
+  const std::uint64_t generation = std::uint64_t{scratch.Generation} << 32;
+  std::uint64_t* seenAnywhere = scratch.Seen.data();
+  std::uint64_t* seenInColumn = seenAnywhere + idCount;
+  const auto lastSeen = [&](const std::uint64_t& entry) -> std::size_t {
+    return (entry & ~std::uint64_t{0xFFFFFFFF}) == generation ? static_cast<std::uint32_t>(entry)
+                                                              : NotSeen;
+  };
+  const auto see = [&](std::size_t at, std::size_t column) {
+    const std::uint32_t id = ids[at];
+    if (id == FilterId) return;
+    seenAnywhere[id] = generation | at;
+    seenInColumn[id * pieces_ + column] = generation | at;
+  };
+  const std::size_t band = size * pieces_;
+  const bool bandFits = size * scanline_ <= Window;
+  for (std::size_t at = 0; at < pieceCount_;) {
+    const std::uint32_t id = ids[at];
+    const std::size_t column = at % pieces_;
+    std::size_t best = at;
+    std::size_t bestBack = 0;
+    std::ptrdiff_t bestAcross = 0;
+    const auto consider = [&](std::size_t back, std::ptrdiff_t across) {
+      if (best >= at + Lookahead || back > at) return;
+      const std::size_t end =
+          MatchEnd(ids, at, back, across, std::min(pieceCount_, at + Lookahead));
+      if (end > best) {
+        best = end;
+        bestBack = back;
+        bestAcross = across;
+      }
+    };
+    const auto considerSeen = [&](std::size_t seen, std::size_t offset) {
+      if (seen == NotSeen || seen < offset) return;
+      seen -= offset;
+      if (ByteOffset(at) - ByteOffset(seen) > Window) return;
+      consider(at - seen,
+               static_cast<std::ptrdiff_t>(column) - static_cast<std::ptrdiff_t>(seen % pieces_));
+    };
+    if (id == FilterId) {
+      // The filter byte starts what the scanline's first cell repeats.
+      if (at + 1 < pieceCount_) considerSeen(lastSeen(seenInColumn[ids[at + 1] * pieces_ + 1]), 1);
+    } else {
+      considerSeen(lastSeen(seenInColumn[id * pieces_ + column]), 0);
+      considerSeen(lastSeen(seenAnywhere[id]), 0);
+    }
+    consider(pieces_, 0);
+    if (bandFits) consider(band, 0);
+    if (best == at) {
+      see(at, column);
+      if (column == 0) {
+        sink.Token({0, 0});
+      } else {
+        sink.Reserve(size);
+        sink.TileRow(tileRows[at]);
+      }
+      ++at;
+      continue;
+    }
+    const std::size_t end = MatchEnd(ids, best, bestBack, bestAcross, pieceCount_);
+    PutMatch(at, end, bestBack, scratch, sink);
+    for (std::size_t piece = column; at < end; ++at) {
+      see(at, piece);
+      if (++piece == pieces_) piece = 0;
+    }
+  }
+}
+
+std::uint32_t TileDeflater::Adler32(const std::int32_t* cells) const {
+  constexpr std::uint64_t Base = 65521;
+  const auto size = static_cast<std::size_t>(tiles_.TileSize);
+  const std::size_t columns = pieces_ - 1;
+  std::uint64_t sum = 0;
+  std::uint64_t moment = 0;
+  for (std::size_t rank = 0; rank < static_cast<std::size_t>(grid_.Rows); ++rank) {
+    for (std::size_t c = 0; c < columns; ++c) {
+      const TileSums& tile = tileSums_[static_cast<std::size_t>(cells[rank * columns + c])];
+      const std::size_t first = rank * size * scanline_ + 1 + c * size;
+      sum += tile.Sum;
+      moment += first * tile.Sum + scanline_ * tile.RowMoment + tile.Moment;
+    }
+  }
+  const std::uint64_t n = static_cast<std::uint64_t>(grid_.Rows) * size * scanline_;
+  const std::uint64_t a = (1 + sum) % Base;
+  const std::uint64_t b = (n + n * sum - moment) % Base;
+  return static_cast<std::uint32_t>(b << 16 | a);
+}
+
+void TileDeflater::Encode(const std::int32_t* cells, TileScratch& scratch,
+                          std::vector<std::uint8_t>& out) const {
+  std::vector<std::uint8_t>& buffer = scratch.Buffer;
+  if (buffer.size() < blockHead_.size() + 64) buffer.resize(blockHead_.size() + 64);
+  buffer[0] = 0x78;  // deflate, a 32 KB window
+  buffer[1] = 0x01;  // no dictionary; header check
+  BitWriter bits(buffer, 2);
   bits.Reserve(blockHead_.size());
   for (std::size_t i = 0; i < blockHeadBits_ / 8; ++i) bits.Put(blockHead_[i], 8);
   if (blockHeadBits_ % 8 != 0) {
     bits.Put(blockHead_[blockHeadBits_ / 8], static_cast<unsigned>(blockHeadBits_ % 8));
   }
-  TokenWriter<decltype(rowBits_)> writer{bits, *tokenBits_, rowWords_, rowBits_};
-  Scan(image, cells, writer);
+  TokenWriter<decltype(rows_)> writer{bits, *tokenBits_, rowWords_, rows_};
+  Scan(cells, scratch, writer);
   bits.Reserve(16);
   PutSymbol(bits, literals_, EndOfBlock);
   std::size_t end = bits.Flush();
-  const std::size_t size = TileImageDataSize(grid_, tiles_.TileSize);
-  const std::uint32_t adler = libdeflate_adler32(1, image, size);
+  const std::uint32_t adler = Adler32(cells);
   for (int shift = 24; shift >= 0; shift -= 8)
-    buffer_[end++] = static_cast<std::uint8_t>(adler >> shift);
-  out.insert(out.end(), buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(end));
+    buffer[end++] = static_cast<std::uint8_t>(adler >> shift);
+  out.insert(out.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(end));
 }
 
 }  // namespace velmora

@@ -1,27 +1,29 @@
 // A deflate encoder for pictures made of square tiles of palette indices,
 // such as a diagram: every cell of the board is one of a few dozen tiles.
 // General compressors search the whole picture for matches; this encoder
-// knows the structure instead. Each row of each tile is tokenised and turned
-// into bits once, under one Huffman table that the encoder fixes for all its
-// pictures, so a picture is mostly copies of those bit strings and matches
-// to the row above, to the cell on the left or to the band of cells above.
-// No library can do this, as none knows the picture is made of tiles; it is
-// small and self-contained on purpose.
+// knows the structure instead and never sees the picture's bytes. Each row
+// of each tile is tokenised once (against itself and the tile's row above)
+// and turned into bits under one Huffman table that the encoder fixes for
+// all its pictures; a picture is then the tile map alone: copies of those
+// bit strings, and matches found by comparing the ids of the tile rows
+// (equal ids, equal bytes) to the nearest earlier copy of the same row, the
+// row above, the cell on the left or the band of cells above. The Adler-32
+// is summed from each tile row's own sums. No library can do this, as none
+// knows the picture is made of tiles; it is small and self-contained on
+// purpose.
 //
 // Takes: the tiles (TileSize x TileSize bytes each) and the picture's
-// geometry (columns x rows cells); a sample picture tunes the Huffman table.
-// Encode takes the image data as PNG holds it before compression (each
-// scanline a filter byte and columns x TileSize bytes, top row first) and
-// the tile meant for each cell; a cell whose bytes are not its tile's (an
-// arrow drawn over it, or no tile at all) is encoded from its bytes, so the
-// stream always inflates to exactly the image data given.
+// geometry (columns x rows cells); a sample tile map tunes the Huffman table.
+// Encode takes a tile map (every cell one of the tiles) and writes the zlib
+// stream of the image data as PNG holds it before compression: each
+// scanline a filter byte 0 and columns x TileSize bytes, top row first.
 // Returns: one zlib stream (header 78 01, one dynamic Huffman block, the
 // Adler-32 of the image data), appended to the caller's vector.
 // Raises: std::bad_alloc without memory. Matches reach at most 32,768
 // bytes back: beyond that the encoder does without them.
-// Owns its tiles' bit strings and one output buffer, kept across pictures,
-// so a stream of pictures of one size allocates nothing after the first.
-// One thread at a time; encoders share nothing.
+// The encoder is read-only once made, so threads may share it; each thread
+// encodes with a TileScratch of its own, which keeps the buffers across
+// pictures, so a stream of pictures allocates nothing after the first.
 #pragma once
 
 #include <cstddef>
@@ -47,9 +49,6 @@ struct TileGrid {
   std::int32_t Rows = 0;
 };
 
-// A cell with no tile of its own.
-inline constexpr std::int32_t NoTile = -1;
-
 // A match or a literal: Length 0 is the literal byte Value, else Length
 // bytes copied from Value bytes back.
 struct DeflateToken {
@@ -71,12 +70,20 @@ std::size_t TileImageDataSize(const TileGrid& grid, std::int32_t tileSize);
 std::vector<std::uint8_t> LimitedHuffmanLengths(const std::vector<std::uint64_t>& frequencies,
                                                 int maxLength);
 
+// What one thread keeps between the pictures it encodes.
+struct TileScratch {
+  std::vector<std::uint32_t> PieceIds;   // by scanline x (columns + 1) + piece
+  std::vector<std::uint32_t> PieceRows;  // the same: tile x TileSize + row
+  std::vector<std::uint64_t> Seen;       // where each row was last, by row id, and by id and column
+  std::uint32_t Generation = 0;          // of the last picture, which marks its entries in Seen
+  std::vector<std::uint8_t> Buffer;
+};
+
 class TileDeflater {
  public:
-  // sampleImage and sampleCells are a picture in Encode's form, for the
-  // statistics of the code; the tiles' own tokens count as well.
-  TileDeflater(TileImages tiles, TileGrid grid, const std::uint8_t* sampleImage,
-               const std::int32_t* sampleCells);
+  // sampleCells is a tile map, for the statistics of the code; the tiles'
+  // own tokens count as well.
+  TileDeflater(TileImages tiles, TileGrid grid, const std::int32_t* sampleCells);
   TileDeflater(const TileDeflater&) = delete;
   TileDeflater& operator=(const TileDeflater&) = delete;
   ~TileDeflater();
@@ -84,35 +91,54 @@ class TileDeflater {
   // Every token's bits under the encoder's codes, looked up when writing.
   struct TokenBits;
 
-  // Appends the zlib stream of the image data to out. cells holds
-  // columns x rows tile numbers or NoTile.
-  void Encode(const std::uint8_t* image, const std::int32_t* cells, std::vector<std::uint8_t>& out);
+  // Appends the zlib stream of the tile map's image data to out. cells holds
+  // columns x rows tile numbers, each below the tiles' count.
+  void Encode(const std::int32_t* cells, TileScratch& scratch,
+              std::vector<std::uint8_t>& out) const;
+
+  // The Adler-32 of the tile map's image data, from the rows' sums.
+  std::uint32_t Adler32(const std::int32_t* cells) const;
 
  private:
-  struct TileRowBits {
+  // A tile row: its bits and its id (rows of equal bytes share one).
+  struct TileRow {
     std::size_t FirstWord = 0;
     std::size_t BitCount = 0;
+    std::uint32_t Id = 0;
   };
-  static constexpr std::size_t NoCell = static_cast<std::size_t>(-1);
+  // A tile's bytes b at row r, offset i summed as b, r x b and i x b, from
+  // which the Adler-32 of any tile map is added up.
+  struct TileSums {
+    std::uint64_t Sum = 0;
+    std::uint64_t RowMoment = 0;
+    std::uint64_t Moment = 0;
+  };
 
-  void FindRepeatedTiles(const std::int32_t* cells);
   template <class Sink>
-  void Scan(const std::uint8_t* image, const std::int32_t* cells, Sink& sink);
+  void Scan(const std::int32_t* cells, TileScratch& scratch, Sink& sink) const;
+  template <class Sink>
+  void PutMatch(std::size_t first, std::size_t end, std::size_t back, const TileScratch& scratch,
+                Sink& sink) const;
+  std::size_t MatchEnd(const std::uint32_t* ids, std::size_t at, std::size_t back,
+                       std::ptrdiff_t across, std::size_t end) const;
+  // Where the piece starts in the image data.
+  std::size_t ByteOffset(std::size_t piece) const;
 
   TileImages tiles_;
   TileGrid grid_;
-  std::size_t scanline_ = 0;
+  std::size_t pieces_ = 0;      // a scanline's: its filter byte and one a column
+  std::size_t scanline_ = 0;    // bytes
+  std::size_t pieceCount_ = 0;  // a picture's
   std::vector<std::vector<DeflateToken>> rowTokens_;  // by tile x TileSize + row
+  std::vector<TileRow> rows_;                         // the same
+  std::vector<TileSums> tileSums_;                    // by tile
+  std::vector<const std::uint8_t*> idBytes_;          // a row of each id
   HuffmanCode literals_;
   HuffmanCode distances_;
   std::unique_ptr<const TokenBits> tokenBits_;
   std::vector<std::uint8_t> blockHead_;  // the block's first bits, packed
   std::size_t blockHeadBits_ = 0;
   std::vector<std::uint32_t> rowWords_;  // every tile row's bits
-  std::vector<TileRowBits> rowBits_;
-  std::vector<std::uint8_t> buffer_;
-  std::vector<std::size_t> lastCell_;     // by tile, while scanning
-  std::vector<std::size_t> tileRepeats_;  // by cell
 };
 
 }  // namespace velmora

@@ -141,7 +141,15 @@ void FillPaths(Canvas& canvas, const std::vector<FilledPath>& paths) {
 
 PixelView BoardPicture::View() const { return BottomUpView(Pixels.get(), Width, Height); }
 
-BoardRenderer::BoardRenderer(BoardStyle style, Composition composition) : style_(std::move(style)) {
+std::shared_ptr<const TileSet> SharedTiles::Get(DrawingObject& drawing, const TileStyle& style) {
+  std::call_once(made_, [&] { set_ = std::make_shared<const TileSet>(drawing, style); });
+  return set_;
+}
+
+BoardRenderer::BoardRenderer(BoardStyle style, Composition composition,
+                             std::shared_ptr<SharedTiles> shared)
+    : style_(std::move(style)),
+      shared_(shared ? std::move(shared) : std::make_shared<SharedTiles>()) {
   CheckSquareSize(style_.SquareSize);
   if (style_.CaptionFace) caption_.emplace(style_.CaptionFace);
   SetUpDiagramText(drawing_, style_.Typeface.get(), style_.SquareSize, style_.Ink);
@@ -151,8 +159,8 @@ BoardRenderer::BoardRenderer(BoardStyle style, Composition composition) : style_
   if (plain && composition == Composition::Tiles && style_.SquareSize <= MaxTiledSquareSize) {
     std::optional<agg::rgba8> mark;
     if (!style_.Marks.empty()) mark = style_.MarkColor;
-    tiles_.emplace(drawing_, TileStyle{style_.SquareSize, style_.Ink, style_.Background, mark,
-                                       style_.Layout});
+    tiles_.emplace(shared_->Get(drawing_, TileStyle{style_.SquareSize, style_.Ink,
+                                                    style_.Background, mark, style_.Layout}));
   }
 }
 

@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +61,20 @@ struct BoardPicture {
 // the picture allows (diagram_tiles.h), or every cell drawn.
 enum class Composition { Tiles, Drawing };
 
+// The tiles of one style, made once, by the first of the renderers sharing
+// them that is made, for all of them: a batch's workers draw from one set.
+// Thread-safe.
+class SharedTiles {
+ public:
+  // The set, made through drawing in the style on the first call (which
+  // the others wait for); a call that raises leaves it to the next.
+  std::shared_ptr<const TileSet> Get(DrawingObject& drawing, const TileStyle& style);
+
+ private:
+  std::once_flag made_;
+  std::shared_ptr<const TileSet> set_;
+};
+
 // Draws many pictures in one style: it keeps one drawing object, with its
 // FreeType library, face and glyph coverage cache, and the style's tiles;
 // either composition gives the same pixels. Only the plain looks (the font's
@@ -68,12 +83,16 @@ enum class Composition { Tiles, Drawing };
 // thread may draw at the same time as the others.
 class BoardRenderer {
  public:
-  // Raises the range error of CheckSquareSize.
-  explicit BoardRenderer(BoardStyle style, Composition composition = Composition::Tiles);
+  // Raises the range error of CheckSquareSize. Renderers given one shared
+  // set must have the same style; without one the renderer has its own.
+  explicit BoardRenderer(BoardStyle style, Composition composition = Composition::Tiles,
+                         std::shared_ptr<SharedTiles> shared = nullptr);
   BoardRenderer(const BoardRenderer&) = delete;
   BoardRenderer& operator=(const BoardRenderer&) = delete;
 
   const BoardStyle& Style() const { return style_; }
+  // The tiles this renderer draws from, for another of the same style.
+  const std::shared_ptr<SharedTiles>& Shared() const { return shared_; }
   // Pixels a side of the board and its frame: the picture's width.
   std::int32_t Side() const;
   // The picture's height: the side, and the caption's band.
@@ -99,7 +118,7 @@ class BoardRenderer {
   DiagramTiles* ComposeIndices(const BoardScene& scene);
 
  private:
-  // target null: the index image alone.
+  // target null: the tile map alone.
   bool Compose(const BoardScene& scene, const PixelView* target);
   // Every pixel of target := the background; transparent, in the colour of
   // the glyphs that will be drawn there.
@@ -109,6 +128,7 @@ class BoardRenderer {
 
   BoardStyle style_;
   DrawingObject drawing_;
+  std::shared_ptr<SharedTiles> shared_;
   std::optional<DiagramTiles> tiles_;
   std::vector<CellPosition> markedCells_;  // while composing
   bool indexed_ = false;

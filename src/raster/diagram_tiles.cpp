@@ -1,9 +1,9 @@
 #include "raster/diagram_tiles.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
-#include <unordered_map>
 
 #include "font/glyph_codes.h"
 #include "png/pixel_buffer.h"
@@ -40,6 +40,55 @@ std::vector<std::uint8_t> FrameCodes() {
   return codes;
 }
 
+// The index of each colour seen, by open addressing in a table of twice
+// the palette's room: no allocation a pixel, and a tile's runs of one
+// colour cost one comparison each.
+class ColourIndex {
+ public:
+  static constexpr std::size_t Missing = static_cast<std::size_t>(-1);
+
+  // The colour's index, or Missing.
+  std::size_t Find(std::uint32_t colour) const {
+    if (colour == lastColour_ && lastIndex_ != Missing) return lastIndex_;
+    for (std::size_t slot = Slot(colour);; slot = (slot + 1) % Slots) {
+      if (!used_[slot]) return Missing;
+      if (colours_[slot] == colour) {
+        lastColour_ = colour;
+        lastIndex_ = indices_[slot];
+        return lastIndex_;
+      }
+    }
+  }
+
+  // Adds the colour with the next index unless it is there or the table is
+  // full; whether it was added.
+  bool Add(std::uint32_t colour) {
+    if (Find(colour) != Missing || count_ == Room) return false;
+    std::size_t slot = Slot(colour);
+    while (used_[slot]) slot = (slot + 1) % Slots;
+    used_[slot] = true;
+    colours_[slot] = colour;
+    indices_[slot] = count_++;
+    return true;
+  }
+
+  std::size_t Count() const { return count_; }
+
+ private:
+  // One more than a palette holds, to tell a full palette from too many.
+  static constexpr std::size_t Room = 257;
+  static constexpr std::size_t Slots = 1024;
+
+  static std::size_t Slot(std::uint32_t colour) { return (colour * 2654435761u) >> 22; }
+
+  std::array<std::uint32_t, Slots> colours_{};
+  std::array<std::size_t, Slots> indices_{};
+  std::array<bool, Slots> used_{};
+  std::size_t count_ = 0;
+  mutable std::uint32_t lastColour_ = 0;
+  mutable std::size_t lastIndex_ = Missing;
+};
+
 std::uint32_t Packed(const std::uint8_t* bgra) {
   std::uint32_t value;
   std::memcpy(&value, bgra, sizeof value);
@@ -48,23 +97,19 @@ std::uint32_t Packed(const std::uint8_t* bgra) {
 
 }  // namespace
 
-DiagramTiles::DiagramTiles(DrawingObject& drawing, const TileStyle& style)
+TileSet::TileSet(DrawingObject& drawing, const TileStyle& style)
     : style_(style), side_(LayoutSideCells(style.Layout)) {
   for (auto& byGlyph : tileOf_) byGlyph.fill(Absent);
   DrawTiles(drawing);
   IndexTiles();
-  const auto cells = static_cast<std::size_t>(side_) * static_cast<std::size_t>(side_);
-  cells_.resize(cells);
-  marked_.resize(cells);
-  placed_.resize(cells);
   if (palette_.empty()) return;
   // The code is tuned on the starting position, or on the empty board when
   // some glyph of it is no tile.
-  if (!Compose(LayOutBoard(SamplePlacement, style_.Layout).Cells, {}, nullptr)) {
-    std::fill(cells_.begin(), cells_.end(), tileOf_[0][NoGlyph]);
-    ComposeIndices();
+  TileMap sample;
+  if (!MapCells(LayOutBoard(SamplePlacement, style_.Layout).Cells, {}, sample)) {
+    std::fill(sample.Cells.begin(), sample.Cells.end(), tileOf_[0][NoGlyph]);
   }
-  deflater_.emplace(indexTiles_, TileGrid{side_, side_}, indexImage_.data(), cells_.data());
+  deflater_.emplace(indexTiles_, TileGrid{side_, side_}, sample.Cells.data());
   PngChunk palette{PaletteChunk, {}};
   PngChunk alphas{TransparencyChunk, {}};
   for (const Color& colour : palette_) {
@@ -77,7 +122,7 @@ DiagramTiles::DiagramTiles(DrawingObject& drawing, const TileStyle& style)
   if (!alphas.Data.empty()) paletteChunks_.push_back(std::move(alphas));
 }
 
-void DiagramTiles::DrawTiles(DrawingObject& drawing) {
+void TileSet::DrawTiles(DrawingObject& drawing) {
   DrawTile(drawing, NoGlyph, false);
   for (const std::vector<std::uint8_t>& codes : {SquareCodes(), FrameCodes()}) {
     for (const std::uint8_t code : codes) DrawTile(drawing, code, false);
@@ -89,7 +134,7 @@ void DiagramTiles::DrawTiles(DrawingObject& drawing) {
 
 // Draws the tile as the renderer draws a cell: the background, a mark over
 // it when opaque, the glyph, a mark beneath it when transparent.
-void DiagramTiles::DrawTile(DrawingObject& drawing, std::size_t glyph, bool marked) {
+void TileSet::DrawTile(DrawingObject& drawing, std::size_t glyph, bool marked) {
   const auto size = static_cast<std::size_t>(style_.SquareSize);
   const std::size_t bytes = BytesPerPixel * size * size;
   const std::size_t at = tilePixels_.size();
@@ -121,18 +166,18 @@ void DiagramTiles::DrawTile(DrawingObject& drawing, std::size_t glyph, bool mark
 
 // The palette: the plain tiles' colours, then the marked tiles' while they
 // fit, the non-opaque ones first.
-void DiagramTiles::IndexTiles() {
+void TileSet::IndexTiles() {
   const auto size = static_cast<std::size_t>(style_.SquareSize);
   const std::size_t area = size * size;
   std::vector<std::uint32_t> colours;
-  std::unordered_map<std::uint32_t, std::size_t> seen;
+  ColourIndex seen;
   for (const bool marked : {false, true}) {
     const std::size_t plainColours = colours.size();
     for (std::size_t tile = 0; tile < tileMarked_.size(); ++tile) {
       if (tileMarked_[tile] != marked) continue;
-      for (std::size_t i = 0; i < area; ++i) {
+      for (std::size_t i = 0; i < area && colours.size() <= MaxPaletteSize; ++i) {
         const std::uint32_t colour = Packed(&tilePixels_[BytesPerPixel * (tile * area + i)]);
-        if (seen.emplace(colour, colours.size()).second) colours.push_back(colour);
+        if (seen.Add(colour)) colours.push_back(colour);
       }
     }
     markedIndexed_ = marked;
@@ -143,9 +188,9 @@ void DiagramTiles::IndexTiles() {
   }
   const auto opaque = [](std::uint32_t bgra) { return bgra >> 24 == 255; };
   std::stable_partition(colours.begin(), colours.end(), [&](auto c) { return !opaque(c); });
-  std::unordered_map<std::uint32_t, std::uint8_t> indexOf;
+  ColourIndex indexOf;
   for (const std::uint32_t colour : colours) {
-    indexOf.emplace(colour, static_cast<std::uint8_t>(palette_.size()));
+    indexOf.Add(colour);
     palette_.push_back({static_cast<std::uint8_t>(colour >> 16),
                         static_cast<std::uint8_t>(colour >> 8), static_cast<std::uint8_t>(colour),
                         static_cast<std::uint8_t>(colour >> 24)});
@@ -158,15 +203,15 @@ void DiagramTiles::IndexTiles() {
       const std::size_t row = size - 1 - i / size;
       const std::uint32_t colour =
           Packed(&tilePixels_[BytesPerPixel * (tile * area + row * size + i % size)]);
-      if (const auto found = indexOf.find(colour); found != indexOf.end()) {
-        indexTiles_.Pixels[tile * area + i] = found->second;
+      if (const std::size_t found = indexOf.Find(colour); found != ColourIndex::Missing) {
+        indexTiles_.Pixels[tile * area + i] = static_cast<std::uint8_t>(found);
       }
     }
   }
 }
 
-bool DiagramTiles::Compose(const std::vector<GlyphCell>& cells,
-                           const std::vector<CellPosition>& marked, const PixelView* target) {
+bool TileSet::MapCells(const std::vector<GlyphCell>& cells, const std::vector<CellPosition>& marked,
+                       TileMap& map) const {
   const auto side = static_cast<std::size_t>(side_);
   const auto cellIndex = [&](std::int32_t column, std::int32_t row) {
     return (side - 1 - static_cast<std::size_t>(row)) * side + static_cast<std::size_t>(column);
@@ -174,12 +219,16 @@ bool DiagramTiles::Compose(const std::vector<GlyphCell>& cells,
   const auto inGrid = [&](std::int32_t column, std::int32_t row) {
     return column >= 0 && row >= 0 && column < side_ && row < side_;
   };
-  std::fill(marked_.begin(), marked_.end(), 0);
-  std::fill(placed_.begin(), placed_.end(), 0);
+  map.Cells.resize(side * side);
+  map.Marked.assign(side * side, 0);
+  map.Placed.assign(side * side, 0);
+  map.AnyMarked = false;
   for (const CellPosition& cell : marked) {
-    if (inGrid(cell.Column, cell.Row)) marked_[cellIndex(cell.Column, cell.Row)] = 1;
+    if (!inGrid(cell.Column, cell.Row)) continue;
+    map.Marked[cellIndex(cell.Column, cell.Row)] = 1;
+    map.AnyMarked = true;
   }
-  for (std::size_t i = 0; i < cells_.size(); ++i) cells_[i] = tileOf_[marked_[i]][NoGlyph];
+  for (std::size_t i = 0; i < map.Cells.size(); ++i) map.Cells[i] = tileOf_[map.Marked[i]][NoGlyph];
   for (const GlyphCell& cell : cells) {
     if (!inGrid(cell.Column, cell.Row)) {
       // Wholly outside the picture, a glyph within its square draws nothing.
@@ -187,29 +236,41 @@ bool DiagramTiles::Compose(const std::vector<GlyphCell>& cells,
       continue;
     }
     const std::size_t i = cellIndex(cell.Column, cell.Row);
-    if (placed_[i] != 0) return false;
-    placed_[i] = 1;
-    cells_[i] = tileOf_[marked_[i]][cell.Glyph];
+    if (map.Placed[i] != 0) return false;
+    map.Placed[i] = 1;
+    map.Cells[i] = tileOf_[map.Marked[i]][cell.Glyph];
   }
-  if (std::find(cells_.begin(), cells_.end(), Absent) != cells_.end()) return false;
-  const std::int32_t pixels = side_ * style_.SquareSize;
+  return std::find(map.Cells.begin(), map.Cells.end(), Absent) == map.Cells.end();
+}
+
+bool TileSet::Indexes(const TileMap& map) const {
+  return !palette_.empty() && (markedIndexed_ || !map.AnyMarked);
+}
+
+DiagramTiles::DiagramTiles(std::shared_ptr<const TileSet> set) : set_(std::move(set)) {}
+
+DiagramTiles::DiagramTiles(DrawingObject& drawing, const TileStyle& style)
+    : DiagramTiles(std::make_shared<const TileSet>(drawing, style)) {}
+
+bool DiagramTiles::Compose(const std::vector<GlyphCell>& cells,
+                           const std::vector<CellPosition>& marked, const PixelView* target) {
+  if (!set_->MapCells(cells, marked, map_)) return false;
+  const std::int32_t pixels = LayoutSideCells(set_->Style().Layout) * set_->Style().SquareSize;
   if (target != nullptr && (target->Width != pixels || target->Height != pixels)) return false;
-  if (target != nullptr) ComposePixels(*target);
-  indexed_ = !palette_.empty() &&
-             (markedIndexed_ || std::find(marked_.begin(), marked_.end(), 1) == marked_.end());
-  if (indexed_) ComposeIndices();
+  if (target != nullptr) set_->ComposePixels(map_, *target);
+  indexed_ = set_->Indexes(map_);
   return true;
 }
 
-void DiagramTiles::ComposePixels(const PixelView& target) const {
+void TileSet::ComposePixels(const TileMap& map, const PixelView& target) const {
   const auto size = static_cast<std::size_t>(style_.SquareSize);
   const auto side = static_cast<std::size_t>(side_);
   const std::size_t rowBytes = BytesPerPixel * size;
-  for (std::size_t i = 0; i < cells_.size(); ++i) {
+  for (std::size_t i = 0; i < map.Cells.size(); ++i) {
     const std::size_t column = i % side;
     const std::size_t row = side - 1 - i / side;
     const std::uint8_t* tile =
-        tilePixels_.data() + static_cast<std::size_t>(cells_[i]) * rowBytes * size;
+        tilePixels_.data() + static_cast<std::size_t>(map.Cells[i]) * rowBytes * size;
     // Tile rows run from the bottom, view rows from the top.
     for (std::size_t y = 0; y < size; ++y) {
       const auto viewRow = static_cast<std::int32_t>(side * size - 1 - (row * size + y));
@@ -218,32 +279,29 @@ void DiagramTiles::ComposePixels(const PixelView& target) const {
   }
 }
 
-void DiagramTiles::ComposeIndices() {
-  const auto size = static_cast<std::size_t>(style_.SquareSize);
-  const auto side = static_cast<std::size_t>(side_);
-  indexImage_.resize(TileImageDataSize({side_, side_}, style_.SquareSize));
-  std::uint8_t* to = indexImage_.data();
-  for (std::size_t y = 0; y < side * size; ++y) {
-    *to++ = 0;
-    const std::int32_t* row = cells_.data() + y / size * side;
-    for (std::size_t column = 0; column < side; ++column) {
-      std::memcpy(to,
-                  indexTiles_.Row(static_cast<std::size_t>(row[column]),
-                                  static_cast<std::int32_t>(y % size)),
-                  size);
-      to += size;
-    }
-  }
+void TileSet::AppendPng(const TileMap& map, TileScratch& scratch, std::vector<std::uint8_t>& file,
+                        const std::vector<PngChunk>& chunks) const {
+  const std::int64_t side = static_cast<std::int64_t>(side_) * style_.SquareSize;
+  // One reference captured, which std::function holds without allocating.
+  const struct {
+    const TileDeflater& Deflater;
+    const TileMap& Map;
+    TileScratch& Scratch;
+  } encoding{*deflater_, map, scratch};
+  AppendPngFile(file, {side, side, 8, IndexedColour}, chunks,
+                [&encoding](std::vector<std::uint8_t>& out) {
+                  encoding.Deflater.Encode(encoding.Map.Cells.data(), encoding.Scratch, out);
+                });
 }
 
 void DiagramTiles::AppendPng(std::vector<std::uint8_t>& file, const std::vector<PngChunk>& before) {
-  const std::int64_t side = static_cast<std::int64_t>(side_) * style_.SquareSize;
-  std::vector<PngChunk> chunks = before;
-  chunks.insert(chunks.end(), paletteChunks_.begin(), paletteChunks_.end());
-  AppendPngFile(file, {side, side, 8, IndexedColour}, chunks,
-                [this](std::vector<std::uint8_t>& out) {
-                  deflater_->Encode(indexImage_.data(), cells_.data(), out);
-                });
+  // Copied into the room of the last picture's, which then allocates nothing.
+  const std::vector<PngChunk>& palette = set_->PaletteChunks();
+  chunks_.resize(before.size() + palette.size());
+  std::copy(before.begin(), before.end(), chunks_.begin());
+  std::copy(palette.begin(), palette.end(),
+            chunks_.begin() + static_cast<std::ptrdiff_t>(before.size()));
+  set_->AppendPng(map_, scratch_, file, chunks_);
 }
 
 }  // namespace velmora

@@ -15,16 +15,20 @@
 // Compose refuses (and writes nothing) when the cells are not a plain grid
 // of tiles: a glyph that overflows its square or is drawn from outside the
 // coverage cache, or two cells on one square; the caller then draws the
-// picture as before. The marked tiles' colours join the palette while they
-// fit; a picture with marked squares is otherwise composed but not indexed.
+// picture as before. The marked tiles' colours join
+// the palette while they fit; a picture with marked squares is otherwise
+// composed but not indexed.
 //
-// Owns its tiles, palette, index image and encoder; one thread at a time.
+// A TileSet is read-only once made: renderers on many threads may share
+// one. A DiagramTiles is one renderer's use of a set, for one thread at a
+// time.
 #pragma once
 
 #include <agg_color_rgba.h>
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -50,25 +54,77 @@ struct TileStyle {
 // more memory than they save time.
 inline constexpr std::int32_t MaxTiledSquareSize = 512;
 
-class DiagramTiles {
+// The last picture's tiles, by cell: what a TileSet composes from.
+struct TileMap {
+  std::vector<std::int32_t> Cells;  // the tile of each cell, top row first
+  std::vector<std::uint8_t> Marked;
+  std::vector<std::uint8_t> Placed;
+  bool AnyMarked = false;
+};
+
+class TileSet {
  public:
   // drawing holds the style's font and text state; the tiles are drawn
   // through it, after which it is attached to nothing the caller owns: the
   // caller attaches it again. Raises std::bad_alloc without memory.
+  TileSet(DrawingObject& drawing, const TileStyle& style);
+  TileSet(const TileSet&) = delete;
+  TileSet& operator=(const TileSet&) = delete;
+
+  // The tile map of the cells, with the marked cells' tiles; false when the
+  // picture is no plain grid of tiles.
+  bool MapCells(const std::vector<GlyphCell>& cells, const std::vector<CellPosition>& marked,
+                TileMap& map) const;
+  // target: BGRA, a side of LayoutSideCells x SquareSize pixels.
+  void ComposePixels(const TileMap& map, const PixelView& target) const;
+  // Whether the map's picture has palette indices.
+  bool Indexes(const TileMap& map) const;
+  // The indexed PNG file of the map's picture with the chunks before its
+  // image data (see DiagramTiles::AppendPng).
+  void AppendPng(const TileMap& map, TileScratch& scratch, std::vector<std::uint8_t>& file,
+                 const std::vector<PngChunk>& chunks) const;
+  // PLTE, and tRNS when some entry is not opaque.
+  const std::vector<PngChunk>& PaletteChunks() const { return paletteChunks_; }
+
+  const TileStyle& Style() const { return style_; }
+  const std::vector<Color>& Palette() const { return palette_; }
+
+ private:
+  static constexpr std::int32_t Absent = -1;
+  static constexpr std::size_t NoGlyph = 256;  // a square with no cell drawn on it
+
+  void DrawTiles(DrawingObject& drawing);
+  void DrawTile(DrawingObject& drawing, std::size_t glyph, bool marked);
+  void IndexTiles();
+
+  TileStyle style_;
+  std::int32_t side_ = 0;                                          // cells a side
+  std::array<std::array<std::int32_t, NoGlyph + 1>, 2> tileOf_{};  // by marked, glyph
+  std::vector<std::uint8_t> tilePixels_;  // BGRA, tile t in rows t x size up
+  std::vector<bool> tileMarked_;
+  bool markedIndexed_ = false;  // the marked tiles' colours are in the palette
+  std::vector<Color> palette_;
+  TileImages indexTiles_;
+  std::optional<TileDeflater> deflater_;
+  std::vector<PngChunk> paletteChunks_;  // PLTE, and tRNS when some entry is not opaque
+};
+
+class DiagramTiles {
+ public:
+  explicit DiagramTiles(std::shared_ptr<const TileSet> set);
+  // A set of its own, made as TileSet is.
   DiagramTiles(DrawingObject& drawing, const TileStyle& style);
-  DiagramTiles(const DiagramTiles&) = delete;
-  DiagramTiles& operator=(const DiagramTiles&) = delete;
 
   // Composes the cells, with the marked cells' tiles, into target (BGRA, a
-  // side of LayoutSideCells x SquareSize pixels) and into the index image;
+  // side of LayoutSideCells x SquareSize pixels) and into the tile map;
   // false, and nothing written, when it cannot. target may be null for the
-  // index image alone.
+  // tile map alone.
   bool Compose(const std::vector<GlyphCell>& cells, const std::vector<CellPosition>& marked,
                const PixelView* target);
 
   // The style's colours; empty when the plain tiles alone hold more than
   // 256, and no picture of the style is indexed.
-  const std::vector<Color>& Palette() const { return palette_; }
+  const std::vector<Color>& Palette() const { return set_->Palette(); }
 
   // Whether the last composed picture has palette indices.
   bool Indexed() const { return indexed_; }
@@ -81,30 +137,11 @@ class DiagramTiles {
   void AppendPng(std::vector<std::uint8_t>& file, const std::vector<PngChunk>& before = {});
 
  private:
-  static constexpr std::int32_t Absent = -1;
-  static constexpr std::size_t NoGlyph = 256;  // a square with no cell drawn on it
-
-  void DrawTiles(DrawingObject& drawing);
-  void DrawTile(DrawingObject& drawing, std::size_t glyph, bool marked);
-  void IndexTiles();
-  void ComposePixels(const PixelView& target) const;
-  void ComposeIndices();
-
-  TileStyle style_;
-  std::int32_t side_ = 0;                                          // cells a side
-  std::array<std::array<std::int32_t, NoGlyph + 1>, 2> tileOf_{};  // by marked, glyph
-  std::vector<std::uint8_t> tilePixels_;  // BGRA, tile t in rows t x size up
-  std::vector<bool> tileMarked_;
-  std::vector<std::uint8_t> marked_;  // by cell, top row first, while composing
-  std::vector<std::uint8_t> placed_;
-  bool markedIndexed_ = false;  // the marked tiles' colours are in the palette
+  std::shared_ptr<const TileSet> set_;
+  TileMap map_;
+  TileScratch scratch_;
+  std::vector<PngChunk> chunks_;  // the last file's, before its image data
   bool indexed_ = false;
-  std::vector<Color> palette_;
-  TileImages indexTiles_;
-  std::vector<std::int32_t> cells_;  // the last picture's tile a cell, top row first
-  std::vector<std::uint8_t> indexImage_;
-  std::optional<TileDeflater> deflater_;
-  std::vector<PngChunk> paletteChunks_;  // PLTE, and tRNS when some entry is not opaque
 };
 
 }  // namespace velmora

@@ -12,24 +12,30 @@ class DiagramDrawer::Encoder {
   virtual const std::vector<std::uint8_t>& Draw(const Fen& position) = 0;
   virtual std::optional<std::uint8_t> UnexpectedByte() const = 0;
   virtual Renderer* Raster() { return nullptr; }
+  // The encoder of another drawer of the same request, for another thread.
+  virtual std::unique_ptr<Encoder> Sibling(const ResolvedRequest& request) const = 0;
 };
 
 namespace {
 
 class PngEncoder : public DiagramDrawer::Encoder {
  public:
-  PngEncoder(std::shared_ptr<const Font> font, const ResolvedRequest& request, const Limits& limits)
-      : renderer_(std::move(font), request.Options, limits),
-        writer_(request.Png, PngCompressor::Libdeflate, request.Print) {}
+  PngEncoder(std::unique_ptr<Renderer> renderer, const ResolvedRequest& request)
+      : renderer_(std::move(renderer)), writer_(request.Png, request.Compressor, request.Print) {}
 
   const std::vector<std::uint8_t>& Draw(const Fen& position) override {
-    return renderer_.RenderPng(position, writer_);
+    return renderer_->RenderPng(position, writer_);
   }
-  std::optional<std::uint8_t> UnexpectedByte() const override { return renderer_.UnexpectedByte(); }
-  Renderer* Raster() override { return &renderer_; }
+  std::optional<std::uint8_t> UnexpectedByte() const override {
+    return renderer_->UnexpectedByte();
+  }
+  Renderer* Raster() override { return renderer_.get(); }
+  std::unique_ptr<Encoder> Sibling(const ResolvedRequest& request) const override {
+    return std::make_unique<PngEncoder>(renderer_->Sibling(), request);
+  }
 
  private:
-  Renderer renderer_;
+  std::unique_ptr<Renderer> renderer_;
   PngWriter writer_;
 };
 
@@ -37,15 +43,24 @@ class VectorEncoder : public DiagramDrawer::Encoder {
  public:
   VectorEncoder(std::shared_ptr<const Font> font, const ResolvedRequest& request,
                 VectorFormat format, const Limits& limits)
-      : renderer_(std::move(font), request.Options, format, limits) {}
+      : font_(font),
+        format_(format),
+        limits_(limits),
+        renderer_(std::move(font), request.Options, format, limits) {}
 
   const std::vector<std::uint8_t>& Draw(const Fen& position) override {
     file_ = renderer_.Render(position);
     return file_;
   }
   std::optional<std::uint8_t> UnexpectedByte() const override { return renderer_.UnexpectedByte(); }
+  std::unique_ptr<Encoder> Sibling(const ResolvedRequest& request) const override {
+    return std::make_unique<VectorEncoder>(font_, request, format_, limits_);
+  }
 
  private:
+  std::shared_ptr<const Font> font_;
+  VectorFormat format_;
+  Limits limits_;
   VectorRenderer renderer_;
   std::vector<std::uint8_t> file_;
 };
@@ -61,7 +76,8 @@ std::unique_ptr<DiagramDrawer::Encoder> EncoderFor(std::shared_ptr<const Font> f
       return std::make_unique<VectorEncoder>(std::move(font), request, VectorFormat::Pdf, limits);
     case OutputFormat::Png: break;
   }
-  return std::make_unique<PngEncoder>(std::move(font), request, limits);
+  return std::make_unique<PngEncoder>(
+      std::make_unique<Renderer>(std::move(font), request.Options, limits), request);
 }
 
 }  // namespace
@@ -70,7 +86,14 @@ DiagramDrawer::DiagramDrawer(std::shared_ptr<const Font> font, const ResolvedReq
                              const Limits& limits)
     : request_(request), encoder_(EncoderFor(std::move(font), request_, limits)) {}
 
+DiagramDrawer::DiagramDrawer(const ResolvedRequest& request, std::unique_ptr<Encoder> encoder)
+    : request_(request), encoder_(std::move(encoder)) {}
+
 DiagramDrawer::~DiagramDrawer() = default;
+
+std::unique_ptr<DiagramDrawer> DiagramDrawer::Sibling() const {
+  return std::unique_ptr<DiagramDrawer>(new DiagramDrawer(request_, encoder_->Sibling(request_)));
+}
 
 const std::vector<std::uint8_t>& DiagramDrawer::Draw(const Fen& position) {
   return encoder_->Draw(position);

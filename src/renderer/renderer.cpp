@@ -18,11 +18,26 @@ std::vector<PngChunk> PrintChunks(const PngPrint& print) {
   return {{PhysChunk, PhysChunkData(print.Dpi)}};
 }
 
+// Whether the tiles' encoder may write the writer's files: indexed ones, of
+// any compression but the smallest.
+bool TilesWrite(const PngWriter& writer) {
+  return writer.Format() == PngFormat::Indexed &&
+         writer.Compressor() != PngCompressor::LibdeflateSmallest;
+}
+
 }  // namespace
 
 struct Renderer::State {
-  State(std::shared_ptr<const Font> font, const DiagramOptions& options, const Limits& limits)
-      : Options(options), Limits(limits), Board(StyleOfOptions(std::move(font), options)) {}
+  State(BoardStyle style, const DiagramOptions& options, const Limits& limits,
+        std::shared_ptr<SharedTiles> shared)
+      : Options(options),
+        Limits(limits),
+        Board(std::move(style), Composition::Tiles, std::move(shared)) {
+    Picture.Width = Board.Side();
+    Picture.Height = Board.Height();
+    Picture.Pixels = AllocatePixelBuffer(BytesPerPixel * static_cast<std::uint64_t>(Picture.Width) *
+                                         static_cast<std::uint64_t>(Picture.Height));
+  }
 
   DiagramOptions Options;
   velmora::Limits Limits;
@@ -38,12 +53,17 @@ Renderer::Renderer(std::shared_ptr<const Font> font, const DiagramOptions& optio
                    const Limits& limits) {
   CheckOptions(options, limits);
   ReportingOutOfMemory([&] {
-    state_ = std::make_unique<State>(std::move(font), options, limits);
-    BoardPicture& picture = state_->Picture;
-    picture.Width = state_->Board.Side();
-    picture.Height = state_->Board.Height();
-    picture.Pixels = AllocatePixelBuffer(BytesPerPixel * static_cast<std::uint64_t>(picture.Width) *
-                                         static_cast<std::uint64_t>(picture.Height));
+    state_ =
+        std::make_unique<State>(StyleOfOptions(std::move(font), options), options, limits, nullptr);
+  });
+}
+
+Renderer::Renderer(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+std::unique_ptr<Renderer> Renderer::Sibling() const {
+  return ReportingOutOfMemory([&] {
+    return std::unique_ptr<Renderer>(new Renderer(std::make_unique<State>(
+        state_->Board.Style(), state_->Options, state_->Limits, state_->Board.Shared())));
   });
 }
 
@@ -113,8 +133,9 @@ const std::vector<std::uint8_t>& Renderer::RenderPng(const Fen& position, const 
 
 const std::vector<std::uint8_t>& Renderer::DrawPng(const Fen& position, const Overlays* own,
                                                    PngWriter& writer) {
-  // A grey file needs the pixels to tell whether they are all grey.
-  if (writer.Format() == PngFormat::Indexed && !writer.Print().Grey) {
+  // A grey file needs the pixels to tell whether they are all grey; the
+  // smallest file, the writer's highest level.
+  if (TilesWrite(writer) && !writer.Print().Grey) {
     DiagramTiles* tiles = nullptr;
     ReportingOutOfMemory([&] {
       BoardScene& scene = state_->Scene;
@@ -144,8 +165,7 @@ const std::vector<std::uint8_t>& Renderer::Png(PngWriter& writer) {
   // the print data; a grey picture asked for in grey goes to the writer.
   DiagramTiles* tiles = state_->Board.IndexedPicture();
   const PngPrint print = writer.Print();
-  if (writer.Format() != PngFormat::Indexed || tiles == nullptr ||
-      (print.Grey && GreyFormOf(state_->LastTarget))) {
+  if (!TilesWrite(writer) || tiles == nullptr || (print.Grey && GreyFormOf(state_->LastTarget))) {
     return writer.Encode(state_->LastTarget);
   }
   ReportingOutOfMemory([&] {

@@ -34,12 +34,16 @@ void ApplyTheme(Request& request, Text text, const Limits&) {
   request.Theme = std::string(text);
 }
 
+void ApplySmallest(Request& request, Text text, const Limits&) {
+  request.Smallest = SwitchValue(text);
+}
+
 void ApplyCompact(Request& request, Text text, const Limits&) {
   request.Compact = SwitchValue(text);
 }
 
 // The rows. Kept in the order of the command's --help.
-const std::array<LookOption, 26> Rows = {{
+const std::array<LookOption, 27> Rows = {{
     {.Field = "Size",
      .Flag = "--size",
      .ShortFlag = "-s",
@@ -289,6 +293,16 @@ const std::array<LookOption, 26> Rows = {{
      .Help = "An indexed-colour PNG (the default for PNG); only a PNG can be compact",
      .OffHelp = "An 8-bit RGBA PNG instead of the indexed-colour one",
      .Apply = ApplyCompact},
+    {.Field = "Smallest",
+     .Flag = "--smallest",
+     .Query = "smallest",
+     .Keyword = "smallest",
+     .PythonType = "bool",
+     .Kind = OptionKind::Switch,
+     .Default = "0",
+     .Help = "The smallest PNG file: the same pixels at libdeflate's highest level, some 60 ms "
+             "a picture at 48 px",
+     .Apply = ApplySmallest},
     {.Field = "Dpi",
      .Flag = "--dpi",
      .Query = "dpi",

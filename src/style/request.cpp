@@ -157,6 +157,7 @@ ResolvedRequest Resolve(const DiagramRequest& request, const std::string& fontDi
   }
   if (png) {
     resolved.Png = request.Compact.value_or(true) ? PngFormat::Indexed : PngFormat::Rgba;
+    if (request.Smallest) resolved.Compressor = PngCompressor::LibdeflateSmallest;
     AsOption("Dpi", [&] { CheckDpi(request.Dpi); });
     resolved.Print = {request.Dpi, request.Grey};
   }
@@ -193,6 +194,7 @@ std::string RequestKey(const ResolvedRequest& request) {
   std::string key;
   Append(key, "format", OutputFormatName(request.Format));
   Append(key, "png", request.Png == PngFormat::Indexed ? "indexed" : "rgba");
+  Append(key, "smallest", request.Compressor == PngCompressor::LibdeflateSmallest ? "1" : "0");
   Append(key, "dpi", std::to_string(request.Print.Dpi));
   Append(key, "grey", request.Print.Grey ? "1" : "0");
   Append(key, "lenient", request.Lenient ? "1" : "0");

@@ -13,10 +13,13 @@ namespace velmora {
 
 namespace {
 
-// velmora2 draws no glyphs, without a word, with a font it cannot load.
+// velmora2 draws no glyphs, without a word, with a font it cannot load,
+// and with one whose file ends inside its glyph table, which FreeType reads
+// from the file as a font of empty glyphs.
 std::shared_ptr<const Font> LoadFontQuietly(const std::string& path) {
   try {
-    return Font::Load(path);
+    std::shared_ptr<const Font> font = Font::Load(path);
+    return font->GlyphTableCut() ? nullptr : font;
   } catch (const VelmoraError& error) {
     if (error.Kind() != ErrorKind::FileOpen) throw;
     return nullptr;

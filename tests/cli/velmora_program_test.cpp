@@ -494,10 +494,9 @@ TEST(VelmoraCheckFont, FailsAFontThatIsNoDiagramFontAndCountsTheReasons) {
         "black pawn on a light square",
         "verdict: not a diagram font: 1 glyph leaves the em square"}},
       {"cut.ttf",
-       {"0x2B  +     yes     no     -    -        -             -                     -        "
-        "empty dark "
-        "square (the file ends before its outline)",
-        "verdict: not a diagram font: 47 glyphs velmora2 draws do not load"}},
+       {"0x4B  K     yes     no     -    -        -             -                     -        "
+        "white king on a dark square (the file ends before its outline)",
+        "verdict: not a diagram font: 14 glyphs velmora2 draws do not load"}},
       {text,
        {"0x70  p     yes     yes    yes  no       no            186 -426 1188 1147    1300     "
         "white pawn",

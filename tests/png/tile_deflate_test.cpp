@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -31,20 +32,20 @@ TileImages MakeTiles(std::int32_t size, std::size_t count, std::mt19937& random,
 }
 
 struct Picture {
-  Bytes Image;
   std::vector<std::int32_t> Cells;
+  Bytes Image;  // the image data the cells make
 };
 
-// A picture of the tiles; some cells are drawn over (their bytes are not
-// their tile's) and some have no tile.
+// A tile map of mostly few tiles, so that cells repeat to the left and
+// above, and the image data it makes.
 Picture MakePicture(const TileImages& tiles, TileGrid grid, std::mt19937& random) {
   const auto size = static_cast<std::size_t>(tiles.TileSize);
   const std::size_t columns = static_cast<std::size_t>(grid.Columns);
+  const std::size_t common = 1 + random() % std::min<std::size_t>(3, tiles.Count());
   Picture picture;
   for (std::int32_t i = 0; i < grid.Columns * grid.Rows; ++i) {
-    // Mostly few tiles, so that cells repeat to the left and above.
-    picture.Cells.push_back(
-        static_cast<std::int32_t>(random() % std::min<std::size_t>(3, tiles.Count())));
+    const std::size_t pool = random() % 5 == 0 ? tiles.Count() : common;
+    picture.Cells.push_back(static_cast<std::int32_t>(random() % pool));
   }
   for (std::size_t y = 0; y < static_cast<std::size_t>(grid.Rows) * size; ++y) {
     picture.Image.push_back(0);
@@ -54,13 +55,6 @@ Picture MakePicture(const TileImages& tiles, TileGrid grid, std::mt19937& random
           tiles.Row(static_cast<std::size_t>(tile), static_cast<std::int32_t>(y % size));
       picture.Image.insert(picture.Image.end(), row, row + size);
     }
-  }
-  for (std::int32_t& cell : picture.Cells) {
-    if (random() % 11 == 0) cell = NoTile;
-  }
-  const std::size_t strokes = random() % 4;
-  for (std::size_t s = 0; s < strokes; ++s) {
-    picture.Image[random() % picture.Image.size()] = static_cast<std::uint8_t>(random());
   }
   return picture;
 }
@@ -87,19 +81,27 @@ TEST(TileDeflater, EveryPictureInflatesToItsImageData) {
        {GeometryCase{1, {10, 10}, 3}, GeometryCase{2, {8, 8}, 4}, GeometryCase{3, {1, 1}, 1},
         GeometryCase{5, {3, 7}, 5}, GeometryCase{48, {10, 10}, 30}, GeometryCase{64, {8, 8}, 6},
         GeometryCase{200, {2, 3}, 3}}) {
-    const TileImages tiles = MakeTiles(c.TileSize, c.Tiles, random);
+    TileImages tiles = MakeTiles(c.TileSize, c.Tiles, random);
+    // Tiles sharing rows, as glyphs over one square do.
+    if (tiles.Count() > 1) {
+      const auto size = static_cast<std::size_t>(c.TileSize);
+      std::copy_n(tiles.Row(0, 0), size, tiles.Pixels.begin() + (2 * size - 1) * size);
+    }
     const Picture sample = MakePicture(tiles, c.Grid, random);
-    TileDeflater deflater(tiles, c.Grid, sample.Image.data(), sample.Cells.data());
+    const TileDeflater deflater(tiles, c.Grid, sample.Cells.data());
     const std::size_t size = TileImageDataSize(c.Grid, c.TileSize);
     ASSERT_EQ(size, sample.Image.size());
-    // The encoder keeps its buffer: later pictures must not see earlier ones.
+    // The scratch keeps its buffers: later pictures must not see earlier ones.
+    TileScratch scratch;
     for (int round = 0; round < 3; ++round) {
       const Picture picture = MakePicture(tiles, c.Grid, random);
       Bytes stream = {0xAB};  // appended after what the vector held
-      deflater.Encode(picture.Image.data(), picture.Cells.data(), stream);
+      deflater.Encode(picture.Cells.data(), scratch, stream);
       ASSERT_EQ(stream.front(), 0xAB);
       stream.erase(stream.begin());
       EXPECT_EQ(Inflated(stream, size), picture.Image) << c.TileSize << " round " << round;
+      EXPECT_EQ(deflater.Adler32(picture.Cells.data()),
+                adler32(1, picture.Image.data(), static_cast<uInt>(picture.Image.size())));
     }
   }
 }
@@ -108,10 +110,11 @@ TEST(TileDeflater, RepeatsTilesAndRowsByMatches) {
   std::mt19937 random(7);
   const TileGrid grid{10, 10};
   const TileImages tiles = MakeTiles(48, 1, random, false);
-  Picture picture = MakePicture(tiles, grid, random);
-  TileDeflater deflater(tiles, grid, picture.Image.data(), picture.Cells.data());
+  const Picture picture = MakePicture(tiles, grid, random);
+  const TileDeflater deflater(tiles, grid, picture.Cells.data());
+  TileScratch scratch;
   Bytes stream;
-  deflater.Encode(picture.Image.data(), picture.Cells.data(), stream);
+  deflater.Encode(picture.Cells.data(), scratch, stream);
   EXPECT_EQ(Inflated(stream, picture.Image.size()), picture.Image);
   // The tile's rows once and long matches for the rest: less than the
   // tile's own bytes, where tokens cell by cell take some 20 KB.

@@ -53,16 +53,19 @@ def test_a_font_that_cannot_be_loaded_raises_font_error(font, reason):
     assert str(caught.value) == f'Unable to load font "{font}": {reason}'
 
 
-def test_a_glyph_that_cannot_be_loaded_fails_every_call(tmp_path):
+def test_a_glyph_that_cannot_be_loaded_fails_the_pictures_that_draw_it(tmp_path):
     font = tmp_path / "cut.ttf"
     with open(os.path.join(SOURCE_DIR, "fonts", "tolvendi", "tolvfont.ttf"), "rb") as whole:
         font.write_bytes(whole.read(10000))
     renderer = velmora.Renderer(font=font, size=8)
-    message = "glyph 0x31 cannot be loaded: the file ends before its outline"
+    # The file ends inside the piece glyphs: the empty board needs none.
+    assert renderer.render("8/8/8/8/8/8/8/8").startswith(b"\x89PNG")
+    start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR"
+    message = "glyph 0x74 cannot be loaded: the file ends before its outline"
     with pytest.raises(velmora.FontError, match=message):
-        renderer.render("8/8/8/8/8/8/8/8")
+        renderer.render(start)
     with pytest.raises(velmora.FontError, match=message):
-        renderer.render_many(["8/8/8/8/8/8/8/8"] * 20, jobs=4)
+        renderer.render_many([start] * 20, jobs=4)
 
 
 # A keyword, a value, the exception and the message it carries.

@@ -47,6 +47,7 @@ SAMPLES = {
     "Caption": "auto",
     "SideToMove": "1",
     "Compact": "0",
+    "Smallest": "1",
     "Dpi": "300",
     "Grey": "1",
     "Lenient": "1",
@@ -57,7 +58,7 @@ SAMPLES = {
 # drawn, a valid FEN read leniently, PNG forms of a vector file, grey for a
 # picture in colour.
 SAME_FILE = {("Lenient", "png"), ("Lenient", "svg"), ("Dpi", "svg"), ("Grey", "svg"),
-             ("Compact", "svg"), ("Grey", "png")}
+             ("Compact", "svg"), ("Smallest", "svg"), ("Grey", "png")}
 # A colour is drawn only with what it colours, given with it and without it.
 COMPANIONS = {"MarkColor": "Marks", "ArrowColor": "Arrows", "LastMoveColor": "LastMove",
               "CheckColor": "Check"}

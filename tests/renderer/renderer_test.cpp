@@ -5,8 +5,10 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "support/error_assertions.h"
+#include "support/png_decoder.h"
 #include "velmora2/velmora.h"
 
 namespace velmora {
@@ -93,17 +95,83 @@ TEST(Renderer, SaysWhatItCannotDraw) {
                        "Square size 3276 is out of range 1 to 300");
 }
 
-// A font cut inside its glyph table loads, but its glyphs are no blank
-// cells: the first the picture needs is the frame's top left corner.
-TEST(Renderer, AGlyphThatCannotBeLoadedIsAnErrorNamingItsCode) {
+// A font cut inside its glyph table loads, with the glyphs that lie whole
+// before the cut: a picture drawing one of the others fails, naming the
+// first it meets, and any other is drawn as with the whole font.
+TEST(Renderer, AGlyphThatCannotBeLoadedFailsOnlyThePicturesThatDrawIt) {
   std::ifstream file(FontPath, std::ios::binary);
-  Bytes bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  bytes.resize(10000);
+  const Bytes whole{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  Bytes bytes = whole;
+  bytes.resize(10000);  // inside the piece glyphs, after the squares' and the frame's
   DiagramOptions options;
   options.SquareSize = 8;
-  Renderer renderer(Font::FromBytes(bytes, "cut.ttf"), options);
-  EXPECT_VELMORA_ERROR(renderer.Render(Parsed(Italian)), ErrorKind::FileOpen,
-                       "glyph 0x31 cannot be loaded: the file ends before its outline");
+  Renderer cut(Font::FromBytes(bytes, "cut.ttf"), options);
+  Renderer intact(Font::FromBytes(whole, "whole.ttf"), options);
+  const auto rowBytes = 4 * static_cast<std::size_t>(cut.Side());
+  for (const char* placement : {"8/8/8/8/8/8/8/8", "8/8/8/8/8/8/PPPPPPPP/RNB2BNR"}) {
+    const PixelView drawn = cut.Render(Parsed(placement));
+    const PixelView expected = intact.Render(Parsed(placement));
+    for (std::int32_t y = 0; y < drawn.Height; ++y) {
+      ASSERT_EQ(std::memcmp(drawn.Row(y), expected.Row(y), rowBytes), 0) << placement << " " << y;
+    }
+    EXPECT_VELMORA_ERROR(cut.Render(Parsed(Italian)), ErrorKind::FileOpen,
+                         "glyph 0x74 cannot be loaded: the file ends before its outline");
+  }
+}
+
+// Siblings share their model's tiles, one a thread at once, and write the
+// files a renderer of its own writes.
+TEST(Renderer, SiblingsOnThreadsWriteTheFilesOfARendererOfItsOwn) {
+  DiagramOptions options;
+  options.SquareSize = 12;
+  options.Marks = {{4, 3}, {2, 2}};
+  const std::shared_ptr<const Font> font = Font::Load(FontPath);
+  const char* placements[] = {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", Italian,
+                              "8/8/8/8/8/8/8/8", "k7/8/8/8/8/8/8/7K"};
+  Renderer alone(font, options);
+  PngWriter writer(PngFormat::Indexed);
+  std::vector<Bytes> expected;
+  for (const char* placement : placements) {
+    expected.push_back(alone.RenderPng(Parsed(placement), writer));
+  }
+  const Renderer model(font, options);
+  std::vector<std::vector<Bytes>> written(4);
+  {
+    std::vector<std::jthread> threads;
+    for (std::vector<Bytes>& files : written) {
+      threads.emplace_back([&model, &files, &placements] {
+        const std::unique_ptr<Renderer> sibling = model.Sibling();
+        PngWriter own(PngFormat::Indexed);
+        for (int round = 0; round < 3; ++round) {
+          for (const char* placement : placements) {
+            files.push_back(sibling->RenderPng(Parsed(placement), own));
+          }
+        }
+      });
+    }
+  }
+  for (const std::vector<Bytes>& files : written) {
+    ASSERT_EQ(files.size(), 3 * expected.size());
+    for (std::size_t i = 0; i < files.size(); ++i) EXPECT_EQ(files[i], expected[i % 4]) << i;
+  }
+}
+
+// The smallest file has the pixels of the tiles' encoder's, in fewer bytes.
+TEST(Renderer, TheSmallestFileHasTheSamePixelsInFewerBytes) {
+  DiagramOptions options;
+  options.SquareSize = 24;
+  Renderer renderer(Font::Load(FontPath), options);
+  PngWriter usual(PngFormat::Indexed);
+  PngWriter smallest(PngFormat::Indexed, PngCompressor::LibdeflateSmallest);
+  for (const char* placement : {Italian, "8/8/8/8/8/8/8/8"}) {
+    const Bytes file = renderer.RenderPng(Parsed(placement), usual);
+    const Bytes small = renderer.RenderPng(Parsed(placement), smallest);
+    const testing::DecodedPng expected = testing::DecodePng(file);
+    const testing::DecodedPng decoded = testing::DecodePng(small);
+    ASSERT_EQ(decoded.Problem, "") << placement;
+    EXPECT_EQ(decoded.Rgba, expected.Rgba) << placement;
+    EXPECT_LT(small.size(), file.size()) << placement;
+  }
 }
 
 TEST(Renderer, WithoutAFontDrawsTheBackgroundAlone) {

@@ -226,6 +226,7 @@ TEST(RequestKey, IsOneForOnePictureAndChangesWithEveryOption) {
       {"Caption", "auto"},
       {"SideToMove", "1"},
       {"Compact", "0"},
+      {"Smallest", "1"},
       {"Dpi", "300"},
       {"Grey", "1"},
       {"Lenient", "1"},
