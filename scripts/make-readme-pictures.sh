@@ -4,11 +4,14 @@
 # flipped with marks and arrows (also as SVG, 24 pt a square: the PNG's
 # 320 px at 96 px an inch), on a transparent background, in every theme, and
 # annotated as web diagrams are; the coordinate styles, a board of each
-# piece set of the Debian fonts with the chess symbols; and a short game as
-# an animation.
+# piece set of the Debian fonts with the chess symbols; a short game as an
+# animation; and the service's front page in headless Chromium
+# (docs/serve-page.png).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+source scripts/packages.sh
+install_packages chromium python3
 
 fen="r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4"
 build/velmora render -s 32 -o docs/velmora-plain.png "$fen"
@@ -38,3 +41,4 @@ done
 # The scholar's mate as an animation (README.md, docs/velmora.md).
 printf '1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7# 1-0\n' |
   build/velmora game - -s 32 --theme brown --delay 800 -o docs/velmora-game.png
+VELMORA_PROGRAM=build/velmora /usr/bin/python3 scripts/page-picture.py docs/serve-page.png

@@ -22,7 +22,7 @@ namespace {
 using messages::Quoted;
 
 std::string KnownNames() {
-  std::string names = "fen";
+  std::string names = "fen, moves";
   for (const LookOption& option : LookOptions()) {
     if (!option.Query.empty()) names += ", " + std::string(option.Query);
   }

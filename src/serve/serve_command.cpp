@@ -45,6 +45,7 @@ struct ServeOptions {
   unsigned Grace = 10;
   std::string AccessLogPath;
   std::vector<std::string> PieceSets;
+  bool NoPage = false;
 };
 
 void AddOptions(CLI::App& app, ServeOptions& options) {
@@ -111,6 +112,8 @@ void AddOptions(CLI::App& app, ServeOptions& options) {
                  "start")
       ->type_name("FONTS")
       ->delimiter(',');
+  app.add_flag("--no-page", options.NoPage,
+               "No front page: / answers 404, for a service of images alone");
 }
 
 std::vector<std::string> ShippedFontFiles(const std::string& programDirectory) {
@@ -160,6 +163,7 @@ ServiceSettings SettingsOf(const ServeOptions& options, const std::string& progr
   settings.MaxConnections = options.MaxConnections;
   settings.MaxConnectionsPerAddress = options.MaxPerAddress;
   settings.TimeoutSeconds = options.Timeout;
+  settings.Page = !options.NoPage;
   settings.ProgramDirectory = programDirectory;
   // Every shipped font must load: a request may name any of them.
   std::vector<std::string> files = ShippedFontFiles(programDirectory);
@@ -206,7 +210,8 @@ int RunServeCommand(const std::vector<std::string>& arguments, const std::string
                     std::ostream& out, std::ostream& err) {
   CLI::App app(
       "Serve diagrams over HTTP: GET /board.png?fen=... (or /board.svg, /board.pdf with the "
-      "same query), POST /game.png, /health, /metrics.",
+      "same query), POST /game.png, /health, /metrics, and at / a page that shows a diagram "
+      "and writes its URL.",
       "velmora serve");
   ServeOptions options;
   AddOptions(app, options);

@@ -15,9 +15,9 @@ import urllib.parse
 
 from PIL import Image
 
+from browser import BROWSER, browser_flags
 from service import Service
 
-BROWSER = "/usr/bin/chromium"
 PAGE = """<!DOCTYPE html>
 <html><body>
 %s
@@ -49,14 +49,6 @@ IMAGES = [
     ({"fen": "8/8/8/8/8/8/8/8", "size": "16", "frame": "0", "ink": "102030",
       "background": "F0E0D0"}, (3, 3)),
 ]
-
-
-def browser_flags(profile):
-    flags = ["--headless", "--disable-gpu", "--disable-background-networking",
-             "--disable-component-update", "--disable-sync", "--no-first-run",
-             "--user-data-dir=" + profile]
-    # The sandbox needs a user other than root.
-    return flags + ["--no-sandbox"] if os.geteuid() == 0 else flags
 
 
 # Two boards whose SVG files, inlined in one page, once shared their ids, so
