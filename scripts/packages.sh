@@ -19,6 +19,11 @@ TEST_PACKAGES=(libgtest-dev libbenchmark-dev librsvg2-bin poppler-utils pngcheck
   "${FONT_PACKAGES[@]}")
 # The Python module's tests.
 TEST_PACKAGES+=(python3-pytest)
+# Piece sets from the Debian fonts with the Unicode chess symbols, found by
+# name with fontconfig: DejaVu Sans, FreeSerif and Noto Sans Symbols2 above,
+# and Symbola.
+BUILD_PACKAGES+=(libfontconfig-dev)
+TEST_PACKAGES+=(fonts-symbola)
 # The service's tests talk HTTP from Python, decode its pictures with Pillow and
 # load them in a headless browser.
 TEST_PACKAGES+=(python3-pil chromium)

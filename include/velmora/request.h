@@ -62,7 +62,7 @@ constexpr bool IsVector(OutputFormat format) {
 // default is fixed; the optional fields are those whose default depends on
 // another choice, and are left empty for Resolve to fill in.
 struct DiagramRequest {
-  // Options.SquareSize, Font, Squares and CaptionFont are Resolve's;
+  // Options.SquareSize, Font, Frame, Squares and CaptionFont are Resolve's;
   // Options.Ink and Background are what a theme replaces (a settings file's
   // colours, else the library's).
   DiagramOptions Options;
@@ -73,11 +73,22 @@ struct DiagramRequest {
   bool LastMoveAuto = false;
 
   std::optional<std::int32_t> Size;  // none: 48 px (at most the limit), 20 pt for a vector file
+  // The widest picture: the largest square size whose picture fits, in place of Size.
+  std::optional<std::int32_t> Width;
+  // For high-density screens: the size times this, a PNG's resolution
+  // ScreenDpi times it unless Dpi is given; 1 to MaxScale.
+  std::int32_t Scale = 1;
+  // The frame round the board; none: drawn, but not round inside coordinates.
+  std::optional<bool> Frame;
   // A shipped font's name or a path; none: the print design, or the small
   // one for a picture of squares under SmallFontBelow pixels.
   std::optional<std::string> Font;
-  std::optional<std::string> Theme;                // applied under the colours below
-  std::optional<Color> Ink;                        // over the theme's
+  std::optional<std::string> Theme;  // applied under the colours below
+  std::optional<Color> Ink;          // over the theme's
+  std::optional<Color> MarkColor;    // the annotations' colours, over the theme's
+  std::optional<Color> ArrowColor;
+  std::optional<Color> LastMoveColor;
+  std::optional<Color> CheckColor;
   std::optional<std::optional<Color>> Background;  // over the theme's; an empty one: transparent
   std::optional<Color> Light;                      // solid squares, the other colour the
   std::optional<Color> Dark;                       // theme's, else SquareFallback

@@ -16,9 +16,11 @@
 #include "base/messages.h"
 #include "cli/batch_command.h"
 #include "cli/check_font_command.h"
+#include "cli/check_pieces_command.h"
 #include "cli/game_command.h"
 #include "cli/render_command.h"
 #include "cli/specimen_sheet.h"
+#include "font/font_search.h"
 #include "settings/path_rules.h"
 #include "settings/settings.h"
 #include "velmora/color.h"
@@ -91,6 +93,7 @@ struct GameOptions {
 
 struct CheckFontOptions {
   std::string Font;
+  bool Pieces = false;
   std::string Sheet;
   std::int32_t Size = DefaultSize;
 };
@@ -143,6 +146,8 @@ void ApplyGiven(const LookTexts& texts, const CLI::App& command, DiagramRequest&
     if (option.Kind == OptionKind::Switch) {
       if (texts.On[row]) ApplyOption(option, request, "1");
       if (texts.Off[row]) ApplyOption(option, request, "0");
+    } else if (texts.Off[row]) {
+      ApplyOption(option, request, "0");
     } else if (option.List && !texts.Lists[row].empty()) {
       std::string joined;
       for (const std::string& item : texts.Lists[row]) joined += (joined.empty() ? "" : ",") + item;
@@ -181,6 +186,14 @@ ResolvedRequest LookOf(const LookTexts& texts, const std::string& config, const 
   ApplyGiven(texts, command, request);
   if (!config.empty()) ApplySettings(ConfiguredSettings(config), request);
   try {
+    // A piece set's and a caption's font by family name; fontconfig stays out of the
+    // library.
+    if (!request.Options.Pieces.empty()) {
+      request.Options.Pieces = FindFontFile(request.Options.Pieces);
+    }
+    if (!request.Options.CaptionFont.empty()) {
+      request.Options.CaptionFont = FindFontFile(request.Options.CaptionFont);
+    }
     return Resolve(request, programDirectory);
   } catch (const OptionError& error) {
     throw VelmoraError(error.Kind(),
@@ -242,6 +255,10 @@ void AddLookOptions(CLI::App* command, LookTexts& texts, std::string& config) {
                                      : command->add_option(names, texts.Texts[row], help);
     added->type_name(std::string(option.ValueName))->check(RowCheck(option));
     if (!option.Default.empty()) added->default_str(std::string(option.Default));
+    if (!option.OffFlag.empty()) {
+      command->add_flag(std::string(option.OffFlag), texts.Off[row], std::string(option.OffHelp))
+          ->excludes(added);
+    }
   }
   command
       ->add_option("--config", config,
@@ -396,8 +413,14 @@ CLI::App* AddCheckFont(CLI::App& app, CheckFontOptions& options) {
   check
       ->add_option("FONT", options.Font, "A TrueType diagram font: a path or a shipped font's name")
       ->required();
-  check->add_option("--sheet", options.Sheet, "Also draw every glyph into this PNG")
-      ->type_name("FILE");
+  CLI::Option* sheet =
+      check->add_option("--sheet", options.Sheet, "Also draw every glyph into this PNG")
+          ->type_name("FILE");
+  check
+      ->add_flag("--pieces", options.Pieces,
+                 "FONT is a font for a piece set (a path or a family name, as render's --pieces): "
+                 "report its chess symbols")
+      ->excludes(sheet);
   check->add_option("--size", options.Size, "Pixels per glyph on the sheet, 8 to 1024")
       ->type_name("PX")
       ->check(CLI::Range(MinSheetSize, MaxSheetSize).description(""))
@@ -511,6 +534,7 @@ int RunVelmoraCommand(const std::vector<std::string>& arguments,
       }
       return RunGame(GameRequestOf(gameOptions, *game, programDirectory), err);
     }
+    if (checkOptions.Pieces) return RunCheckPieces(FindFontFile(checkOptions.Font), out);
     CheckFontRequest request{FindFont(checkOptions.Font, programDirectory), std::nullopt,
                              checkOptions.Size};
     if (check->count("--sheet") > 0) request.Sheet = checkOptions.Sheet;

@@ -24,6 +24,7 @@
 
 #include "base/file_descriptor.h"
 #include "serve/entity_tag.h"
+#include "serve/front_page.h"
 #include "serve/game_request.h"
 #include "serve/memory_budget.h"
 #include "serve/picture_studio.h"
@@ -37,6 +38,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr char PagePath[] = "/";
+constexpr char PageScriptPath[] = "/page.js";
+constexpr char PageStylePath[] = "/page.css";
 constexpr char BoardPath[] = "/board.png";
 constexpr char SvgBoardPath[] = "/board.svg";
 constexpr char PdfBoardPath[] = "/board.pdf";
@@ -49,6 +53,9 @@ constexpr char ReadMethods[] = "GET, HEAD";
 constexpr char GameMethods[] = "GET, HEAD, POST";
 constexpr char TextType[] = "text/plain; charset=utf-8";
 constexpr char MetricsType[] = "text/plain; version=0.0.4; charset=utf-8";
+constexpr char HtmlType[] = "text/html; charset=utf-8";
+constexpr char ScriptType[] = "text/javascript; charset=utf-8";
+constexpr char StyleType[] = "text/css; charset=utf-8";
 constexpr char ForEver[] = "public, max-age=31536000, immutable";
 constexpr char Never[] = "no-store";
 constexpr int ListenBacklog = 1024;
@@ -92,6 +99,7 @@ struct Answer {
   const char* Type = TextType;
   std::shared_ptr<const EncodedPicture> Picture;  // the body of a picture
   const char* Allow = nullptr;
+  const char* Policy = nullptr;  // Content-Security-Policy
   bool NotModified = false;
   bool Close = false;  // end the connection after this answer
 };
@@ -239,7 +247,8 @@ class HttpService::Implementation {
         log_(log),
         budget_(settings_.RequestMemoryBytes),
         studios_(settings_.Studios, settings_.Queue, settings_.Fonts, &budget_),
-        cache_(settings_.CacheBytes) {
+        cache_(settings_.CacheBytes),
+        pageHtml_(settings_.Page ? PageHtml(PageOptions(settings_.Limits)) : std::string()) {
     FileDescriptor listening = ListenOn(settings_);
     port_ = BoundPort(listening.Get());
     const unsigned threads = settings_.Studios + settings_.Queue + 1;
@@ -462,7 +471,8 @@ class HttpService::Implementation {
     }
     const std::string& path = request.Path;
     const bool reading = path == BoardPath || path == SvgBoardPath || path == PdfBoardPath ||
-                         path == GifBoardPath || path == HealthPath || path == MetricsPath;
+                         path == GifBoardPath || path == HealthPath || path == MetricsPath ||
+                         IsPagePath(path);
     if (!reading && path != GamePath && path != GifGamePath) {
       return TextAnswer(404, "no such path: " + path);
     }
@@ -486,7 +496,20 @@ class HttpService::Implementation {
     return std::nullopt;
   }
 
+  bool IsPagePath(const std::string& path) const {
+    return settings_.Page && (path == PagePath || path == PageScriptPath || path == PageStylePath);
+  }
+
+  Answer PageAnswer(const std::string& path) const {
+    if (path == PageScriptPath) return TextAnswer(200, std::string(PageScript), ScriptType);
+    if (path == PageStylePath) return TextAnswer(200, std::string(PageStyle), StyleType);
+    Answer answer = TextAnswer(200, pageHtml_, HtmlType);
+    answer.Policy = PagePolicy;
+    return answer;
+  }
+
   Answer Read(MHD_Connection* connection, RequestState& request) {
+    if (IsPagePath(request.Path)) return PageAnswer(request.Path);
     if (request.Path == HealthPath) return TextAnswer(200, "ok");
     if (request.Path == MetricsPath) {
       return TextAnswer(
@@ -595,6 +618,8 @@ class HttpService::Implementation {
       MHD_add_response_header(response, MHD_HTTP_HEADER_ETAG, answer.Picture->EntityTag.c_str());
     MHD_add_response_header(response, "Access-Control-Allow-Origin", "*");
     MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
+    if (answer.Policy != nullptr)
+      MHD_add_response_header(response, "Content-Security-Policy", answer.Policy);
     if (answer.Allow != nullptr)
       MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, answer.Allow);
     if (answer.Status == 503) MHD_add_response_header(response, MHD_HTTP_HEADER_RETRY_AFTER, "1");
@@ -616,6 +641,7 @@ class HttpService::Implementation {
   StudioPool studios_;
   ResponseCache cache_;
   ServiceMetrics metrics_;
+  const std::string pageHtml_;  // empty without the page
   std::uint16_t port_ = 0;
   MHD_Daemon* daemon_ = nullptr;
   std::atomic<int> active_{0};

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <string>
 #include <variant>
 
 #include "velmora/move_input.h"
@@ -79,6 +81,10 @@ std::string FontNameOf(const DiagramRequest& request, std::int32_t squareSize) {
 void ApplyColours(const DiagramRequest& request, DiagramOptions& options) {
   if (request.Theme) AsOption("Theme", [&] { ApplyTheme(options, *request.Theme); });
   if (request.Ink) options.Ink = *request.Ink;
+  if (request.MarkColor) options.MarkColor = *request.MarkColor;
+  if (request.ArrowColor) options.ArrowColor = *request.ArrowColor;
+  if (request.LastMoveColor) options.LastMoveColor = *request.LastMoveColor;
+  if (request.CheckColor) options.CheckColor = *request.CheckColor;
   if (request.Background) options.Background = *request.Background;
   if (request.Light || request.Dark) {
     SquareColors squares = options.Squares.value_or(request.SquareFallback);
@@ -143,7 +149,29 @@ ResolvedRequest Resolve(const DiagramRequest& request, const std::string& fontDi
   resolved.LastMoveAuto = request.LastMoveAuto;
   DiagramOptions& options = resolved.Options;
   options = request.Options;
+  // Inside coordinates are the web's look: the board alone unless the frame is asked for.
+  options.Frame = request.Frame.value_or(options.Coordinates != CoordinateStyle::Inside);
   options.SquareSize = SquareSizeOf(request, limits);
+  if (request.Width) {
+    AsOption("Width",
+             [&] { options.SquareSize = SquareSizeForWidth(*request.Width, options, limits); });
+  }
+  std::int32_t dpi = request.Dpi;
+  if (request.Scale != 1) {
+    AsOption("Scale", [&] {
+      if (request.Scale < 1 || request.Scale > MaxScale) {
+        throw VelmoraError(ErrorKind::Range, "scale " + std::to_string(request.Scale) +
+                                                 " is out of range 1 to " +
+                                                 std::to_string(MaxScale));
+      }
+      CheckSquareSize(
+          static_cast<std::int32_t>(std::min<std::int64_t>(
+              static_cast<std::int64_t>(options.SquareSize) * request.Scale, INT32_MAX)),
+          limits.MaxSquareSize);
+    });
+    options.SquareSize *= request.Scale;
+    if (dpi == 0) dpi = ScreenDpi * request.Scale;
+  }
   options.Font = FindFont(FontNameOf(request, options.SquareSize), fontDirectory);
   ApplyColours(request, options);
   if (options.Caption.empty()) {
@@ -166,8 +194,8 @@ ResolvedRequest Resolve(const DiagramRequest& request, const std::string& fontDi
   if (png) {
     resolved.Png = request.Compact.value_or(true) ? PngFormat::Indexed : PngFormat::Rgba;
     if (request.Smallest) resolved.Compressor = PngCompressor::LibdeflateSmallest;
-    AsOption("Dpi", [&] { CheckDpi(request.Dpi); });
-    resolved.Print = {request.Dpi, request.Grey};
+    AsOption("Dpi", [&] { CheckDpi(dpi); });
+    resolved.Print = {dpi, request.Grey};
   }
   try {
     CheckOptions(options, limits);
@@ -212,7 +240,9 @@ std::string RequestKey(const ResolvedRequest& request) {
   Append(key, "ink", ColorText(options.Ink));
   Append(key, "background", ColourKey(options.Background));
   Append(key, "flip", options.Flip ? "1" : "0");
-  Append(key, "coordinates", options.Coordinates ? "1" : "0");
+  Append(key, "coordinates", std::to_string(static_cast<int>(options.Coordinates)));
+  Append(key, "svgSize", options.SvgSize == SvgUnit::Points ? "pt" : "px");
+  Append(key, "pieces", options.Pieces);
   Append(key, "frame", options.Frame ? "1" : "0");
   Append(key, "squares",
          options.Squares

@@ -22,6 +22,8 @@ OPTION_SETS = [
       "--caption", "auto", "--background", "none"]),
     ({"frame": False, "marks": ["e4", "Rd5"], "rgba": True, "font": "tolvendi-serif"},
      ["--no-frame", "--mark", "e4,Rd5", "--rgba", "-f", "tolvendi-serif"]),
+    ({"svg_size": "px", "coordinates": "inside", "theme": "blue"},
+     ["--svg-size", "px", "--coordinates", "inside", "--theme", "blue"]),
 ]
 
 def command_file(arguments, tmp_path, name):

@@ -53,19 +53,25 @@ SAMPLES = {
     "Lenient": "1",
     "Matte": "#204080",
     "Format": None,  # the format is each case's own
+    "Width": "333",
+    "Scale": "2",
+    "SvgSize": "px",
+    "Pieces": "DejaVu Sans",
+    "CaptionFont": "FreeSerif",
 }
 
 # The rows whose sample leaves the file as it is: a colour of what is not
 # drawn, a valid FEN read leniently, PNG forms of a vector file or a GIF,
 # grey for a picture in colour.
 SAME_FILE = {("Lenient", "png"), ("Lenient", "svg"), ("Dpi", "svg"), ("Grey", "svg"),
-             ("Compact", "svg"), ("Smallest", "svg"), ("Grey", "png"), ("Lenient", "gif"),
-             ("Dpi", "gif"), ("Grey", "gif"), ("Compact", "gif"), ("Smallest", "gif")}
+             ("Compact", "svg"), ("Smallest", "svg"), ("Grey", "png"), ("SvgSize", "png"),
+             ("Lenient", "gif"), ("Dpi", "gif"), ("Grey", "gif"), ("Compact", "gif"),
+             ("Smallest", "gif"), ("SvgSize", "gif")}
 # The rows of one format alone.
 ONLY = {"Matte": "gif"}
 # A colour is drawn only with what it colours, given with it and without it.
 COMPANIONS = {"MarkColor": "Marks", "ArrowColor": "Arrows", "LastMoveColor": "LastMove",
-              "CheckColor": "Check", "Matte": "Background"}
+              "CheckColor": "Check", "CaptionFont": "Caption", "Matte": "Background"}
 BY_FIELD = {row["field"]: row for row in _options.OPTIONS}
 
 ROWS = [row for row in _options.OPTIONS if SAMPLES.get(row["field"], "") is not None]
@@ -97,7 +103,7 @@ def keyword_pair(row, value):
 
 @pytest.fixture(scope="module")
 def service():
-    running = serving.Service()
+    running = serving.Service("--piece-sets", SAMPLES["Pieces"])
     yield running
     assert running.stop() == 0
 

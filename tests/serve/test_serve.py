@@ -193,7 +193,7 @@ class ErrorsTest(unittest.TestCase):
             ("GET", board(fen=START, light="x"), None, 400, "light: 'x' is not a colour"),
             ("GET", "/board.png?fen=" + "8/" * 600, None, 414, "the URI is over 1024 bytes"),
             ("GET", "/nowhere", None, 404, "no such path: /nowhere"),
-            ("GET", "/", None, 404, "no such path: /"),
+            ("POST", "/", "", 405, "POST is not allowed on /"),
             ("POST", "/board.png", "", 405, "POST is not allowed on /board.png"),
             ("DELETE", "/health", None, 405, "DELETE is not allowed on /health"),
             ("DELETE", "/game.png", None, 405, "DELETE is not allowed on /game.png"),

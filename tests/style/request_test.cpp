@@ -150,7 +150,7 @@ TEST(Resolve, NamesTheOptionAtFault) {
                                          "Resolution 100001 is out of range 1 to 100000"));
   DiagramRequest side;
   side.Options.SideToMove = true;
-  side.Options.Frame = false;
+  side.Frame = false;
   EXPECT_EQ(FieldAtFault(side),
             "SideToMove: " +
                 testing::ErrorText(ErrorKind::Conversion, "the side-to-move mark needs the frame"));
@@ -242,6 +242,11 @@ TEST(RequestKey, IsOneForOnePictureAndChangesWithEveryOption) {
       {"Grey", "1"},
       {"Lenient", "1"},
       {"Format", "svg"},
+      {"Width", "300"},
+      {"Scale", "2"},
+      {"SvgSize", "px"},
+      {"Pieces", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+      {"CaptionFont", "/usr/share/fonts/truetype/freefont/FreeSerif.ttf"},
       {"Matte", "black"},
   };
   // Only a GIF has a matte: its sample is a GIF's, against a GIF without.
@@ -253,7 +258,15 @@ TEST(RequestKey, IsOneForOnePictureAndChangesWithEveryOption) {
     ASSERT_TRUE(samples.contains(option.Field)) << option.Field << " has no sample";
     const bool matte = option.Field == "Matte";
     DiagramRequest request = matte ? gif : DiagramRequest();
+    // A caption's face shows only with a caption.
+    if (option.Field == "CaptionFont") request.Options.Caption = "x";
     ApplyOption(option, request, samples.at(option.Field));
+    if (option.Field == "CaptionFont") {
+      DiagramRequest captioned;
+      captioned.Options.Caption = "x";
+      EXPECT_NE(RequestKey(Resolve(request, Fonts)), RequestKey(Resolve(captioned, Fonts)));
+      continue;
+    }
     EXPECT_NE(RequestKey(Resolve(request, Fonts)), matte ? gifKey : key) << option.Field;
   }
 }
@@ -272,6 +285,48 @@ TEST(OutputFormat, NamesExtensionsMediaTypesAndPaths) {
   EXPECT_STREQ(OutputMediaType(OutputFormat::Svg), "image/svg+xml");
   EXPECT_STREQ(OutputMediaType(OutputFormat::Gif), "image/gif");
   EXPECT_FALSE(IsVector(OutputFormat::Gif));
+}
+
+TEST(Resolve, WidthScaleAndInsideCoordinatesSetTheSizeTheResolutionAndTheFrame) {
+  const std::string fonts = VELMORA_SOURCE_DIR "/fonts/";
+  DiagramRequest request;
+  request.Width = 500;
+  EXPECT_EQ(Resolve(request, fonts).Options.SquareSize, 50);
+  request.Options.Coordinates = CoordinateStyle::Inside;
+  ResolvedRequest resolved = Resolve(request, fonts);
+  EXPECT_FALSE(resolved.Options.Frame);
+  EXPECT_EQ(resolved.Options.SquareSize, 62);
+  request.Frame = true;
+  EXPECT_TRUE(Resolve(request, fonts).Options.Frame);
+  request = {};
+  request.Size = 30;
+  request.Scale = 2;
+  resolved = Resolve(request, fonts);
+  EXPECT_EQ(resolved.Options.SquareSize, 60);
+  EXPECT_EQ(resolved.Print.Dpi, 2 * ScreenDpi);
+  request.Dpi = 300;
+  EXPECT_EQ(Resolve(request, fonts).Print.Dpi, 300);
+  for (const std::int32_t scale : {0, 5}) {
+    request.Scale = scale;
+    EXPECT_THROW(Resolve(request, fonts), OptionError) << scale;
+  }
+  request.Scale = 2;
+  request.Size = 2000;
+  EXPECT_THROW(Resolve(request, fonts), OptionError);
+  request = {};
+  request.Width = 5;
+  EXPECT_THROW(Resolve(request, fonts), OptionError);
+}
+
+TEST(Resolve, AThemesAnnotationColoursGiveWayToTheOnesGiven) {
+  const std::string fonts = VELMORA_SOURCE_DIR "/fonts/";
+  DiagramRequest request;
+  request.Theme = "green";
+  const ResolvedRequest themed = Resolve(request, fonts);
+  EXPECT_NE(themed.Options.ArrowColor, DefaultArrowColor);
+  request.ArrowColor = Color{1, 2, 3, 4};
+  EXPECT_EQ(Resolve(request, fonts).Options.ArrowColor, (Color{1, 2, 3, 4}));
+  EXPECT_EQ(Resolve(request, fonts).Options.MarkColor, themed.Options.MarkColor);
 }
 
 }  // namespace

@@ -120,6 +120,13 @@ def _listed(item):
     return texts
 
 
+def _coordinates(name, value):
+    """True and False as before the styles had names, or a style's name."""
+    if isinstance(value, bool):
+        return "1" if value else "0"
+    return _text(name, value)
+
+
 def _piece_fill(name, value):
     if value is False:
         return "none"
@@ -147,6 +154,8 @@ _CONVERTERS = {
     "Move": _move,
     "str | bool": _check,
     'Literal["png", "svg", "pdf", "gif"]': _text,
+    'Literal["outside", "inside", "none", "all"] | bool': _coordinates,
+    'Literal["pt", "px"]': _text,
 }
 
 # The library's option table, a dict a row (its names on every front end,
