@@ -438,11 +438,13 @@ TEST(Velmora, HelpAndVersionGoToStandardOutput) {
             std::string::npos);
   EXPECT_EQ(RunProgram(programs.Velmora(), {"--version"}, programs.Work().Path()).out,
             "velmora 1.0.0\n");
+#ifdef VELMORA_WITH_SERVE
   const std::string serve =
       RunProgram(programs.Velmora(), {"serve", "--help"}, programs.Work().Path()).out;
   for (const char* path : {"/board.png", "/board.svg", "/board.pdf", "/game.png", "/health"}) {
     EXPECT_NE(serve.find(path), std::string::npos) << path;
   }
+#endif
 }
 
 TEST(VelmoraCheckFont, ListsEveryCodeAndPassesTheShippedFonts) {
