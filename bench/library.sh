@@ -15,7 +15,7 @@ cmake --build build-bench --parallel "$(nproc)" --target velmora_bench -- --quie
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 build-bench/bench/velmora_bench \
-  --benchmark_filter='^(BM_Diagram|BM_DrawTVelmora|BM_DrawRenderer|BM_Compress|DrawPlacement|BM_RendererHeap)' \
+  --benchmark_filter='^(BM_Diagram|BM_DrawTVelmora|BM_DrawRenderer|BM_Compress|DrawPlacement|BM_RendererHeap|BM_PictureFile)' \
   --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_out="$work/library.json" --benchmark_out_format=json >/dev/null
 /usr/bin/python3 bench/library_report.py "$work/library.json"

@@ -9,6 +9,7 @@ from report import print_targets
 RENDERER_RATIO_LIMIT = 0.5
 THREAD_RATE_MINIMUM = 5.0
 RENDERER_HEAP_LIMIT_MB = 3.0
+SVG_PNG_RATIO_LIMIT = 3.0
 
 
 def medians(path):
@@ -70,6 +71,17 @@ def main(path):
     print(f"| 131,000 '8's | {runs['DrawPlacement/131000_eights']['real_time']:.1f} |")
     print(f"| \"88\" | {runs['DrawPlacement/two_eights']['real_time']:.1f} |")
 
+    png = ms("BM_PictureFilePng")
+    print("\n### One file by format, a renderer kept (48 px or pt a square)\n")
+    print("| file | median (ms) | × the indexed PNG | bytes |")
+    print("|---|---|---|---|")
+    for label, name in (("PNG, indexed", "BM_PictureFilePng"), ("SVG", "BM_PictureFileSvg"),
+                        ("PDF (cairo)", "BM_PictureFilePdf")):
+        size = runs[name].get("file_bytes")
+        print(f"| {label} | {ms(name):.3f} | {ms(name) / png:.2f} | "
+              f"{f'{size:.0f}' if size else '–'} |")
+    svg_ratio = ms("BM_PictureFileSvg") / png
+
     ratio = ms("BM_DiagramRendererLibdeflate") / before
     heap = runs["BM_RendererHeap/iterations:3"]["renderer_heap_MB"]
     targets = [
@@ -79,6 +91,8 @@ def main(path):
          eight / one >= THREAD_RATE_MINIMUM),
         (f"heap a renderer holds at most {RENDERER_HEAP_LIMIT_MB:.0f} MB", f"{heap:.2f} MB",
          heap <= RENDERER_HEAP_LIMIT_MB),
+        (f"an SVG at most {SVG_PNG_RATIO_LIMIT:.0f} × the indexed PNG", f"{svg_ratio:.2f} ×",
+         svg_ratio <= SVG_PNG_RATIO_LIMIT),
     ]
     return print_targets(targets)
 

@@ -41,7 +41,8 @@ def broken_links(root):
     pages = [root / "README.md", root / "CONTRIBUTING.md", *sorted((root / "docs").rglob("*.md"))]
     for page in pages:
         for line in prose(page.read_text(encoding="utf-8")):
-            for target in LINK.findall(line):
+            # Code spans show link syntax without linking.
+            for target in LINK.findall(re.sub(r"`[^`]*`", "", line)):
                 if re.match(r"[a-z]+:", target):
                     continue
                 path, _, anchor = target.partition("#")

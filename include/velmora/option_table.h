@@ -29,7 +29,7 @@ enum class OptionKind { Switch, Choice, Colour, Number, Text };
 struct LookOption {
   std::string_view Field = {};  // DiagramRequest's, as OptionError names it
   // The command line: the long flag, a short one, and a switch's flag that
-  // turns it off; empty: none.
+  // turns it off (of another kind: the flag that gives it "0"); empty: none.
   std::string_view Flag = {};
   std::string_view ShortFlag = {};
   std::string_view OffFlag = {};

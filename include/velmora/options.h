@@ -37,13 +37,17 @@ constexpr const char* DefaultFontFor(std::int32_t squareSize) {
 }
 inline constexpr Color DefaultInkColor = {0x62, 0x57, 0x50, 0xFF};
 inline constexpr Color DefaultBackgroundColor = {0xE0, 0xE2, 0xE4, 0xFF};
-inline constexpr Color DefaultMarkColor = {0xFF, 0xD7, 0x00, 0x80};   // a translucent yellow
-inline constexpr Color DefaultArrowColor = {0x1E, 0x8C, 0x3C, 0xB0};  // a translucent green
-inline constexpr Color DefaultLastMoveColor = {0x9B, 0xC7, 0x00,
-                                               0x69};  // a translucent yellow-green
-inline constexpr Color DefaultCheckColor = {0xE8, 0x12, 0x12,
+// The print look's annotation colours; each theme has its own (theme.h),
+// each standing out on both of its square colours.
+inline constexpr Color DefaultMarkColor = {0xDC, 0x26, 0x26, 0x58};      // a translucent red
+inline constexpr Color DefaultArrowColor = {0x1E, 0x3A, 0x8A, 0xA0};     // a translucent navy
+inline constexpr Color DefaultLastMoveColor = {0x3B, 0x82, 0xF6, 0x80};  // a translucent blue
+inline constexpr Color DefaultCheckColor = {0xB8, 0x0F, 0x20,
                                             0xFF};  // red, fading out round the king
 inline constexpr Color DefaultPieceFillColor = {0xFF, 0xFF, 0xFF, 0xFF};
+// What a GIF's partly covered pixels are laid over, GIF having no partial
+// transparency.
+inline constexpr Color DefaultMatteColor = {0xFF, 0xFF, 0xFF, 0xFF};
 // The caption that says whose move it is, "White to move" or "Black to move".
 inline constexpr char AutoCaption[] = "auto";
 inline constexpr std::int32_t MinDpi = 1;
@@ -81,6 +85,18 @@ enum class PngFormat {
   Indexed,  // a palette of the picture's colours; RGBA when it has more than 256
 };
 
+// Where the files' letters and the ranks' digits go.
+enum class CoordinateStyle {
+  Outside,  // in the frame, left and bottom
+  Inside,   // in the corners of the bottom rank's and the left file's squares
+  None,     // the frame's plain edges
+  All,      // in the frame on all four sides
+};
+
+// The unit an SVG file states its width and height in: points for print,
+// pixels for pages (one square SquareSize of either).
+enum class SvgUnit { Points, Pixels };
+
 // What one picture shows over its position: the last move, the marked
 // squares, the arrows and the king in check. The options give every picture
 // theirs (OverlaysOf); Renderer::Render may give each picture its own, so
@@ -100,8 +116,9 @@ struct DiagramOptions {
   Color Ink = DefaultInkColor;                  // every glyph
   std::optional<Color> Background = DefaultBackgroundColor;  // nothing: transparent
   bool Flip = false;                                         // black at the bottom
-  bool Coordinates = true;                                   // false: the frame's plain edges
-  bool Frame = true;                                         // false: the 8 x 8 board alone
+  // Inside, the frame (when drawn) keeps its plain edges.
+  CoordinateStyle Coordinates = CoordinateStyle::Outside;
+  bool Frame = true;  // false: the 8 x 8 board alone
   // With solid squares the pieces are the font's light-square glyphs over
   // the squares' colours.
   std::optional<SquareColors> Squares;
@@ -109,6 +126,9 @@ struct DiagramOptions {
   // nothing: the ink.
   std::optional<Color> CoordinateColor;
   PieceFill WhitePieceFill;
+  // The file of a font with the Unicode chess symbols whose pieces stand in
+  // for the diagram font's; empty: the diagram font's own.
+  std::string Pieces;
   std::vector<Mark> Marks;  // filled beneath their glyphs; a square given twice is filled once
   Color MarkColor = DefaultMarkColor;
   std::vector<Arrow> Arrows;  // over the pieces; a circle where one starts and ends on a square
@@ -125,6 +145,7 @@ struct DiagramOptions {
   std::string Caption;
   std::string
       CaptionFont;  // the text face's file (FindCaptionFont); loaded when there is a caption
+  SvgUnit SvgSize = SvgUnit::Points;
 
   friend bool operator==(const DiagramOptions&, const DiagramOptions&) = default;
 };
@@ -166,8 +187,9 @@ VELMORA_API void CheckOverlays(const Overlays& overlays, const Limits& limits = 
 // Raises CheckSquareSize's error for the limit's largest size,
 // CheckOverlays' errors for the options' overlays, "a caption of N bytes
 // is more than the M allowed", "Resolution N is out of range 1 to 100000"
-// (range errors), and the conversion error "the side-to-move mark needs the
-// frame".
+// (range errors), and the conversion errors "the side-to-move mark needs the
+// frame" and "the side-to-move mark needs the right edge free of
+// coordinates" (with CoordinateStyle::All).
 VELMORA_API void CheckOptions(const DiagramOptions& options, const Limits& limits = {});
 
 // A square size as typed: decimal digits, in 1 to the limit. Raises the
@@ -191,6 +213,28 @@ VELMORA_API bool ParseSwitch(std::string_view text);
 // Dots per inch as decimal digits, 1 to 100000. Raises "'<text>' is not a
 // resolution in dots per inch, 1 to 100000".
 VELMORA_API std::int32_t ParseDpi(std::string_view text);
+
+// The largest square size whose picture (board and frame, as the options
+// draw it) is at most width pixels wide: the picture may be up to one pixel
+// a cell narrower. Raises the range error "a picture N pixels wide is
+// narrower than its C cells" when not even one pixel a square fits, and
+// CheckSquareSize's error for the limit's largest size.
+VELMORA_API std::int32_t SquareSizeForWidth(std::int32_t width, const DiagramOptions& options,
+                                            const Limits& limits = {});
+
+// For high-density screens (request.h's Scale): at most MaxScale times the
+// size, the resolution ScreenDpi times it.
+inline constexpr std::int32_t MaxScale = 4;
+inline constexpr std::int32_t ScreenDpi = 96;
+
+// "outside", "inside", "none" or "all" in any letter case; a switch's words
+// (ParseSwitch) as outside and none. Raises the conversion error "'<text>' is not a
+// coordinate style: outside, inside, none or all".
+VELMORA_API CoordinateStyle ParseCoordinateStyle(std::string_view text);
+
+// "pt" or "px". Raises the conversion error "'<text>' is not an SVG size
+// unit: pt or px".
+VELMORA_API SvgUnit ParseSvgUnit(std::string_view text);
 
 // Raises the range error "Resolution N is out of range 1 to 100000" unless
 // dpi is 0 (none) or in that range.

@@ -49,8 +49,9 @@ struct Mark {
 };
 
 // The colour of a letter G, R, B or Y (opaque), nothing for any other. A
-// parsed mark takes it at the alpha of DefaultMarkColor, an arrow at that of
-// DefaultArrowColor.
+// parsed mark takes it at LetterMarkAlpha, an arrow at LetterArrowAlpha.
+inline constexpr std::uint8_t LetterMarkAlpha = 0x80;
+inline constexpr std::uint8_t LetterArrowAlpha = 0xB0;
 VELMORA_API std::optional<Color> LetterColor(char letter);
 
 // "e4": "a1".

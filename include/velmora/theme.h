@@ -13,9 +13,10 @@
 
 namespace velmora {
 
-// Sets the squares, the ink, the coordinates' colour and the background of
-// the theme, its name in any letter case. Raises the conversion error "'<text>' is not a theme:
-// print, brown, blue, green, grey".
+// Sets the squares, the ink, the coordinates' colour, the background and the
+// colours of marks, arrows, the last move and the check of the theme, its
+// name in any letter case. Raises the conversion error "'<text>' is not a
+// theme: print, brown, blue, green, grey".
 VELMORA_API void ApplyTheme(DiagramOptions& options, std::string_view name);
 
 // "print, brown, blue, green, grey", for help texts.

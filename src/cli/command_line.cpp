@@ -16,9 +16,11 @@
 #include "base/messages.h"
 #include "cli/batch_command.h"
 #include "cli/check_font_command.h"
+#include "cli/check_pieces_command.h"
 #include "cli/game_command.h"
 #include "cli/render_command.h"
 #include "cli/specimen_sheet.h"
+#include "font/font_search.h"
 #include "settings/path_rules.h"
 #include "settings/settings.h"
 #include "velmora/color.h"
@@ -86,10 +88,12 @@ struct GameOptions {
   std::size_t Game = 1;
   std::uint16_t Delay = DefaultFrameDelay;
   std::uint16_t LastDelay = DefaultLastFrameDelay;
+  std::uint32_t Loop = 0;
 };
 
 struct CheckFontOptions {
   std::string Font;
+  bool Pieces = false;
   std::string Sheet;
   std::int32_t Size = DefaultSize;
 };
@@ -142,6 +146,8 @@ void ApplyGiven(const LookTexts& texts, const CLI::App& command, DiagramRequest&
     if (option.Kind == OptionKind::Switch) {
       if (texts.On[row]) ApplyOption(option, request, "1");
       if (texts.Off[row]) ApplyOption(option, request, "0");
+    } else if (texts.Off[row]) {
+      ApplyOption(option, request, "0");
     } else if (option.List && !texts.Lists[row].empty()) {
       std::string joined;
       for (const std::string& item : texts.Lists[row]) joined += (joined.empty() ? "" : ",") + item;
@@ -180,6 +186,14 @@ ResolvedRequest LookOf(const LookTexts& texts, const std::string& config, const 
   ApplyGiven(texts, command, request);
   if (!config.empty()) ApplySettings(ConfiguredSettings(config), request);
   try {
+    // A piece set's and a caption's font by family name; fontconfig stays out of the
+    // library.
+    if (!request.Options.Pieces.empty()) {
+      request.Options.Pieces = FindFontFile(request.Options.Pieces);
+    }
+    if (!request.Options.CaptionFont.empty()) {
+      request.Options.CaptionFont = FindFontFile(request.Options.CaptionFont);
+    }
     return Resolve(request, programDirectory);
   } catch (const OptionError& error) {
     throw VelmoraError(error.Kind(),
@@ -241,6 +255,10 @@ void AddLookOptions(CLI::App* command, LookTexts& texts, std::string& config) {
                                      : command->add_option(names, texts.Texts[row], help);
     added->type_name(std::string(option.ValueName))->check(RowCheck(option));
     if (!option.Default.empty()) added->default_str(std::string(option.Default));
+    if (!option.OffFlag.empty()) {
+      command->add_flag(std::string(option.OffFlag), texts.Off[row], std::string(option.OffHelp))
+          ->excludes(added);
+    }
   }
   command
       ->add_option("--config", config,
@@ -249,7 +267,7 @@ void AddLookOptions(CLI::App* command, LookTexts& texts, std::string& config) {
 }
 
 CLI::App* AddRender(CLI::App& app, RenderOptions& options) {
-  CLI::App* render = app.add_subcommand("render", "Draw one diagram as a PNG, SVG or PDF");
+  CLI::App* render = app.add_subcommand("render", "Draw one diagram as a PNG, GIF, SVG or PDF");
   render->add_option("FEN", options.Fen,
                      "A whole FEN, or its placement alone; startpos: the starting position");
   render->add_option("--moves", options.Moves,
@@ -263,9 +281,11 @@ CLI::App* AddRender(CLI::App& app, RenderOptions& options) {
       ->capture_default_str();
   render->add_option("--ply", options.Ply, "Half-moves played (0: the start); default: all");
   render
-      ->add_option("-o,--output", options.Output,
-                   "The picture to write, SVG or PDF by its extension .svg or .pdf, else PNG; "
-                   "- writes it to standard output")
+      ->add_option(
+          "-o,--output", options.Output,
+          "The picture to write, GIF, SVG or PDF by its extension .gif, .svg or .pdf, else "
+          "PNG; "
+          "- writes it to standard output")
       ->type_name("FILE")
       ->capture_default_str();
   AddLookOptions(render, options.Look, options.Config);
@@ -280,7 +300,7 @@ CLI::App* AddBatch(CLI::App& app, BatchOptions& options) {
       ->type_name("FILE");
   batch
       ->add_option("-d,--directory", options.Directory,
-                   "Where the pictures go, NAME.png (or .svg, .pdf) each")
+                   "Where the pictures go, NAME.png (or .gif, .svg, .pdf) each")
       ->type_name("DIR")
       ->required();
   batch->add_option("-j,--jobs", options.Jobs, "Worker threads")
@@ -326,7 +346,7 @@ CLI::App* AddBatch(CLI::App& app, BatchOptions& options) {
 }
 
 CLI::App* AddGame(CLI::App& app, GameOptions& options) {
-  CLI::App* game = app.add_subcommand("game", "Draw a PGN game as an animated PNG");
+  CLI::App* game = app.add_subcommand("game", "Draw a PGN game as an animated PNG or GIF");
   game->add_option("PGN", options.Pgn, "A PGN file; - reads standard input")
       ->type_name("FILE")
       ->required();
@@ -339,9 +359,14 @@ CLI::App* AddGame(CLI::App& app, GameOptions& options) {
   game->add_option("--last-delay", options.LastDelay, "Milliseconds the last position is shown")
       ->type_name("MS")
       ->capture_default_str();
+  game->add_option("--loop", options.Loop, "How many times it plays, 0 for ever")
+      ->type_name("N")
+      ->check(CLI::Range(0u, 65535u).description(""))
+      ->capture_default_str();
   options.Look.Output = "game.png";
   game->add_option("-o,--output", options.Look.Output,
-                   "The animated PNG to write; - writes it to standard output")
+                   "The animation to write, a GIF by its extension .gif, else an animated PNG; "
+                   "- writes it to standard output")
       ->type_name("FILE")
       ->capture_default_str();
   AddLookOptions(game, options.Look.Look, options.Look.Config);
@@ -360,6 +385,7 @@ GameCommandRequest GameRequestOf(const GameOptions& options, const CLI::App& gam
   request.Check = game.count("--check") == 0 || request.Look.Look.Options.Check.Automatic;
   request.Delay = options.Delay;
   request.LastDelay = options.LastDelay;
+  request.Plays = options.Loop;
   return request;
 }
 
@@ -387,8 +413,14 @@ CLI::App* AddCheckFont(CLI::App& app, CheckFontOptions& options) {
   check
       ->add_option("FONT", options.Font, "A TrueType diagram font: a path or a shipped font's name")
       ->required();
-  check->add_option("--sheet", options.Sheet, "Also draw every glyph into this PNG")
-      ->type_name("FILE");
+  CLI::Option* sheet =
+      check->add_option("--sheet", options.Sheet, "Also draw every glyph into this PNG")
+          ->type_name("FILE");
+  check
+      ->add_flag("--pieces", options.Pieces,
+                 "FONT is a font for a piece set (a path or a family name, as render's --pieces): "
+                 "report its chess symbols")
+      ->excludes(sheet);
   check->add_option("--size", options.Size, "Pixels per glyph on the sheet, 8 to 1024")
       ->type_name("PX")
       ->check(CLI::Range(MinSheetSize, MaxSheetSize).description(""))
@@ -425,7 +457,7 @@ std::optional<std::string> OutputProblem(const RenderOptions& options) {
     return "-o -: a picture is not written to a terminal; use -o FILE, or a pipe";
   }
   if (given || HasPictureExtension(options.Output)) return std::nullopt;
-  return "-o " + options.Output + ": only .png, .svg and .pdf are written; use -o " +
+  return "-o " + options.Output + ": only .png, .gif, .svg and .pdf are written; use -o " +
          ReplaceExtension(options.Output, PngExtension) + ", or --format png";
 }
 
@@ -502,6 +534,7 @@ int RunVelmoraCommand(const std::vector<std::string>& arguments,
       }
       return RunGame(GameRequestOf(gameOptions, *game, programDirectory), err);
     }
+    if (checkOptions.Pieces) return RunCheckPieces(FindFontFile(checkOptions.Font), out);
     CheckFontRequest request{FindFont(checkOptions.Font, programDirectory), std::nullopt,
                              checkOptions.Size};
     if (check->count("--sheet") > 0) request.Sheet = checkOptions.Sheet;

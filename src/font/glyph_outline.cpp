@@ -90,6 +90,10 @@ struct GlyphOutlines::Face {
   }
 };
 
+bool GlyphOutlines::Maps(std::uint32_t code) const {
+  return FT_Get_Char_Index(face_->Handle, code) != 0;
+}
+
 GlyphOutlines::GlyphOutlines(std::shared_ptr<const Font> font, CharacterMap map)
     : font_(std::move(font)), face_(std::make_unique<Face>()) {
   const std::vector<std::uint8_t>& bytes = font_->Bytes();

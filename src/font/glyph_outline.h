@@ -33,6 +33,8 @@ class GlyphOutlines {
   ~GlyphOutlines();
 
   ScenePath Outline(std::uint32_t code) const;
+  // Whether the character map has a glyph for the code.
+  bool Maps(std::uint32_t code) const;
   // In ems; 0 for a glyph that cannot be loaded.
   double Advance(std::uint32_t code) const;
   // What the face's kerning adds between two codes, in ems; fitted, as

@@ -46,6 +46,17 @@ CellPosition CellOfSquare(Square square, const LayoutOptions& options) {
   return Place(square.File + 1, square.Rank + 1, options);
 }
 
+std::optional<Square> SquareOfCell(CellPosition cell, const LayoutOptions& options) {
+  std::int32_t column = cell.Column + (options.Frame ? 0 : 1);
+  std::int32_t row = cell.Row + (options.Frame ? 0 : 1);
+  if (options.Flip) {
+    column = LastGridIndex - column;
+    row = LastGridIndex - row;
+  }
+  if (column < 1 || column > BoardCells || row < 1 || row > BoardCells) return std::nullopt;
+  return Square{column - 1, row - 1};
+}
+
 CellPosition RightFrameCellBeside(std::int32_t rank, const LayoutOptions& options) {
   // The frame stays where it is on a turned board; only the ranks move.
   return {LastGridIndex, CellOfSquare({0, rank}, options).Row};

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "layout/glyph_grid.h"
@@ -34,6 +35,9 @@ std::int32_t LayoutSideCells(const LayoutOptions& options);
 
 // Where a square's cell lies in the layout.
 CellPosition CellOfSquare(Square square, const LayoutOptions& options);
+
+// The square whose cell this is; nothing for a frame cell or one off the board.
+std::optional<Square> SquareOfCell(CellPosition cell, const LayoutOptions& options);
 
 // The right frame cell beside a rank (0 to 7); only meaningful with a frame.
 CellPosition RightFrameCellBeside(std::int32_t rank, const LayoutOptions& options);

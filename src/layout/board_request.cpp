@@ -1,8 +1,12 @@
 #include "layout/board_request.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "font/glyph_codes.h"
+#include "font/glyph_outline.h"
 #include "layout/agg_color.h"
+#include "layout/coordinate_labels.h"
 #include "position/check_detection.h"
 #include "velmora/error.h"
 #include "velmora/position.h"
@@ -37,11 +41,38 @@ std::optional<agg::rgba8> AggColor(const std::optional<Color>& color) {
   return AggColor(*color);
 }
 
-// White on solid squares unless the options say otherwise.
+// White on solid squares unless the options say otherwise; a piece set's
+// pieces over the font's hatched squares are filled with the paper.
 std::optional<Color> PieceFillOf(const DiagramOptions& options) {
   if (!options.WhitePieceFill.Automatic) return options.WhitePieceFill.Fill;
   if (options.Squares) return DefaultPieceFillColor;
+  if (!options.Pieces.empty()) return options.Background.value_or(DefaultPieceFillColor);
   return std::nullopt;
+}
+
+// The box of each piece's glyph on a light square, by its code.
+std::map<std::uint8_t, InkBox> PieceInkOf(const GlyphOutlines& glyphs) {
+  std::map<std::uint8_t, InkBox> inks;
+  for (const std::string_view codes : {WhitePieceCodes, BlackPieceCodes}) {
+    for (const char letter : codes) {
+      const auto code = static_cast<std::uint8_t>(letter);
+      std::optional<InkBox> ink;
+      for (const PathCommand& command : glyphs.Outline(code).Commands) {
+        const std::size_t points = command.Step == PathStep::Cubic   ? 3
+                                   : command.Step == PathStep::Close ? 0
+                                                                     : 1;
+        for (std::size_t i = 0; i < points; ++i) {
+          const ScenePoint p = command.Points[i];
+          const double r = command.Radius;
+          if (!ink) ink = InkBox{p.X, p.Y, p.X, p.Y};
+          ink = InkBox{std::min(ink->Left, p.X - r), std::min(ink->Bottom, p.Y - r),
+                       std::max(ink->Right, p.X + r), std::max(ink->Top, p.Y + r)};
+        }
+      }
+      if (ink) inks[code] = *ink;
+    }
+  }
+  return inks;
 }
 
 // A whole FEN is judged by the rules of play; a placement alone, or one no
@@ -75,7 +106,10 @@ BoardStyle StyleOfOptions(std::shared_ptr<const Font> font, const DiagramOptions
   style.SquareSize = options.SquareSize;
   style.Ink = AggColor(options.Ink);
   style.Background = AggColor(options.Background);
-  style.Layout = {options.Flip, options.Coordinates, options.Frame};
+  style.Layout = {options.Flip,
+                  options.Coordinates == CoordinateStyle::Outside ||
+                      options.Coordinates == CoordinateStyle::All,
+                  options.Frame};
   if (options.Squares) {
     style.Squares = SolidSquares{AggColor(options.Squares->Light), AggColor(options.Squares->Dark)};
   }
@@ -88,6 +122,12 @@ BoardStyle StyleOfOptions(std::shared_ptr<const Font> font, const DiagramOptions
   style.LastMove = options.LastMove;
   style.LastMoveColor = AggColor(options.LastMoveColor);
   style.CheckColor = AggColor(options.CheckColor);
+  if (!options.Pieces.empty()) style.Pieces = LoadPieceSet(Font::Load(options.Pieces));
+  if (style.Typeface) {
+    const GlyphOutlines glyphs(style.Typeface);
+    style.PieceInk = PieceInkOf(glyphs);
+    style.Labels = CoordinateLabels(glyphs, style, options.Coordinates);
+  }
   style.CaptionBand = !options.Caption.empty();
   // The face is loaded once, for every caption the style's renderer sets.
   if (style.CaptionBand) style.CaptionFace = Font::Load(options.CaptionFont);

@@ -25,17 +25,13 @@
 #include "font/scene_path.h"
 #include "layout/board_layout.h"
 #include "layout/board_style.h"
+#include "layout/filled_path.h"
 #include "layout/glyph_grid.h"
 
 namespace velmora {
 
 struct CellFill {
   CellPosition Cell;
-  agg::rgba8 Color;
-};
-
-struct FilledPath {
-  ScenePath Path;
   agg::rgba8 Color;
 };
 
@@ -49,11 +45,13 @@ struct BoardScene {
   std::int32_t SquareSize = 0;
   std::int32_t Width = 0;   // units a side of the board and its frame
   std::int32_t Height = 0;  // the width, and the caption's band
+  LayoutOptions Layout;     // where each square's cell lies
   std::optional<agg::rgba8> Background;
   agg::rgba8 Ink;
   agg::rgba8 CoordinateInk;                    // the frame's glyphs, the caption
   std::vector<CellFill> Squares;               // solid squares, at the bottom
   std::vector<CellFill> Underlay;              // the last move, then marks (a cell once each)
+  std::size_t LastMoveCells = 0;               // the last move's, at the start of Underlay
   std::optional<CellFill> Check;               // a glow in the cell of the king in check
   std::vector<PieceFillCell> Fills;            // beneath their pieces' glyphs
   std::vector<GlyphCell> Glyphs;               // in drawing order

@@ -7,12 +7,15 @@
 #include <agg_color_rgba.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "layout/board_layout.h"
+#include "layout/filled_path.h"
+#include "layout/piece_set.h"
 #include "velmora/font.h"
 #include "velmora/options.h"
 #include "velmora/square.h"
@@ -24,6 +27,15 @@ enum class SideToMove { None, White, Black };
 struct SolidSquares {
   agg::rgba8 Light{0, 0, 0, 0};
   agg::rgba8 Dark{0, 0, 0, 0};
+};
+
+// Where a glyph's ink lies in its cell, in squares from the cell's
+// lower-left corner.
+struct InkBox {
+  double Left = 0;
+  double Bottom = 0;
+  double Right = 1;
+  double Top = 1;
 };
 
 struct BoardStyle {
@@ -40,6 +52,13 @@ struct BoardStyle {
   std::vector<Mark> Marks;                  // a square given twice is filled once
   agg::rgba8 MarkColor{0, 0, 0, 0};         // of the marks without a tint of their own
   std::vector<Arrow> Arrows;                // from the centre of a square to another's, or circles
+  // The ink of each piece's light-square glyph, by its code: an arrow's head
+  // stops short of it on an occupied square. Empty: the head stops short of
+  // the square's centre.
+  std::map<std::uint8_t, InkBox> PieceInk;
+  // Pieces drawn as outlines from a font of their own over the squares
+  // (piece_set.h); none: the diagram font's own pieces.
+  std::shared_ptr<const PieceSet> Pieces;
   agg::rgba8 ArrowColor{0, 0, 0, 0};
   std::optional<Arrow> LastMove;
   agg::rgba8 LastMoveColor{0, 0, 0, 0};
@@ -47,6 +66,9 @@ struct BoardStyle {
   // In the coordinate colour, beside rank 1 for white and rank 8 for black:
   // a ring for white, a disc for black. Drawn only with the frame.
   SideToMove SideMark = SideToMove::None;
+  // Coordinate labels drawn as outlines, over the glyphs and beneath the
+  // arrows (coordinate_labels.h).
+  std::vector<FilledPath> Labels;
   // A band one square high under the board for a caption, set in this face
   // (none: the band stays empty).
   bool CaptionBand = false;

@@ -79,12 +79,12 @@ std::string TintText(const std::optional<Color>& tint, std::uint8_t alpha) {
 }  // namespace
 
 std::string MarkText(const Mark& mark) {
-  return TintText(mark.Tint, DefaultMarkColor.A) + SquareName(mark.At);
+  return TintText(mark.Tint, LetterMarkAlpha) + SquareName(mark.At);
 }
 
 std::string ArrowText(const Arrow& arrow) {
   const std::string to = arrow.From == arrow.To ? std::string() : SquareName(arrow.To);
-  return TintText(arrow.Tint, DefaultArrowColor.A) + SquareName(arrow.From) + to;
+  return TintText(arrow.Tint, LetterArrowAlpha) + SquareName(arrow.From) + to;
 }
 
 std::optional<Color> LetterColor(char letter) {
@@ -110,7 +110,7 @@ std::vector<Square> ParseSquares(std::string_view list) {
 Mark ParseMark(std::string_view text) {
   // A square first: its file letter may be upper case, as a colour letter is.
   if (const auto square = SquareOf(text)) return Mark{*square, std::nullopt};
-  const auto [tint, rest] = SplitLetter(text, DefaultMarkColor.A);
+  const auto [tint, rest] = SplitLetter(text, LetterMarkAlpha);
   if (const auto square = SquareOf(rest); tint && square) return Mark{*square, tint};
   throw VelmoraError(ErrorKind::Conversion, Quoted(text) + " is not a square such as e4 or Re4");
 }
@@ -122,7 +122,7 @@ Arrow ParseArrow(std::string_view text) {
   // colour letter is ("G1F3" is g1f3).
   if (const auto move = MoveOf(text)) return *move;
   if (const auto square = SquareOf(text)) return Arrow{*square, *square, std::nullopt};
-  const auto [tint, rest] = SplitLetter(text, DefaultArrowColor.A);
+  const auto [tint, rest] = SplitLetter(text, LetterArrowAlpha);
   if (tint) {
     if (auto move = MoveOf(rest)) {
       move->Tint = tint;

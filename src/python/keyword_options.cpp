@@ -1,5 +1,6 @@
 #include "python/keyword_options.h"
 
+#include "font/font_search.h"
 #include "velmora/error.h"
 #include "velmora/option_table.h"
 
@@ -70,6 +71,14 @@ ResolvedRequest RequestOfKeywords(const Keywords& keywords, const std::string& f
     }
   }
   try {
+    // A piece set's and a caption's font by family name; fontconfig stays out of the
+    // library.
+    if (!request.Options.Pieces.empty()) {
+      request.Options.Pieces = FindFontFile(request.Options.Pieces);
+    }
+    if (!request.Options.CaptionFont.empty()) {
+      request.Options.CaptionFont = FindFontFile(request.Options.CaptionFont);
+    }
     return Resolve(request, fontDirectory, limits);
   } catch (const OptionError& error) {
     throw KeywordError(Problem::Value, KeywordOf(error.Field()), error.Message());

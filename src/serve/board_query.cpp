@@ -22,7 +22,7 @@ namespace {
 using messages::Quoted;
 
 std::string KnownNames() {
-  std::string names = "fen";
+  std::string names = "fen, moves";
   for (const LookOption& option : LookOptions()) {
     if (!option.Query.empty()) names += ", " + std::string(option.Query);
   }
@@ -51,15 +51,28 @@ std::string ValueText(const LookOption& option, const std::string& name, const s
                    std::string(option.QueryOn));
 }
 
-void ApplyParameter(const QueryParameter& parameter, DiagramRequest& request,
-                    const Limits& limits) {
+// The file of the piece set named, one the service was started with.
+std::string PieceSetFile(const std::string& name, const std::string& text,
+                         const std::map<std::string, std::string>& sets) {
+  const auto found = sets.find(PieceSetKey(text));
+  if (found != sets.end()) return found->second;
+  if (sets.empty()) Reject(name, "this service has no piece sets (--piece-sets)");
+  std::string known;
+  for (const auto& [key, file] : sets) known += (known.empty() ? "" : ", ") + key;
+  Reject(name, Quoted(text) + " is not a piece set of this service: " + known);
+}
+
+void ApplyParameter(const QueryParameter& parameter, DiagramRequest& request, const Limits& limits,
+                    const std::map<std::string, std::string>& sets = {}) {
   const LookOption* option = OptionOfQuery(parameter.Name);
   if (option == nullptr) {
     Reject(parameter.Name, "unknown parameter; the known ones are " + KnownNames());
   }
   if (!parameter.Value) Reject(parameter.Name, "a value is required");
   if (option->Field == "Font") CheckShippedFont(parameter.Name, *parameter.Value);
-  const std::string text = ValueText(*option, parameter.Name, *parameter.Value);
+  const std::string text = option->Field == "Pieces"
+                               ? PieceSetFile(parameter.Name, *parameter.Value, sets)
+                               : ValueText(*option, parameter.Name, *parameter.Value);
   try {
     ApplyOption(*option, request, text, limits);
   } catch (const VelmoraError& error) {
@@ -79,6 +92,12 @@ ResolvedRequest Resolved(const DiagramRequest& request, const std::string& progr
 
 }  // namespace
 
+std::string PieceSetKey(std::string_view name) {
+  std::string key(name);
+  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return key;
+}
+
 BoardLook ParseLook(const std::vector<QueryParameter>& parameters, const ServiceLimits& limits,
                     const std::string& programDirectory, OutputFormat format) {
   BoardLook look;
@@ -86,7 +105,7 @@ BoardLook ParseLook(const std::vector<QueryParameter>& parameters, const Service
   std::set<std::string> given;
   for (const QueryParameter& parameter : parameters) {
     if (!given.insert(parameter.Name).second) Reject(parameter.Name, "given more than once");
-    ApplyParameter(parameter, look.Request, limits.Picture);
+    ApplyParameter(parameter, look.Request, limits.Picture, limits.PieceSets);
   }
   look.Resolved = Resolved(look.Request, programDirectory, limits.Picture);
   look.Key = RequestKey(look.Resolved);

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,7 +26,13 @@ namespace velmora {
 struct ServiceLimits {
   Limits Picture = {128, 64, 64};  // square size, marks, arrows
   std::size_t MaxFrames = 64;
+  // The piece sets a request may name (pieces=), by PieceSetKey, and their
+  // fonts' files.
+  std::map<std::string, std::string> PieceSets;
 };
+
+// A piece set's name as the service looks it up: in lower case.
+std::string PieceSetKey(std::string_view name);
 
 struct QueryParameter {
   std::string Name;

@@ -25,6 +25,7 @@
 #include "base/file_descriptor.h"
 #include "serve/drawing_queue.h"
 #include "serve/entity_tag.h"
+#include "serve/front_page.h"
 #include "serve/game_request.h"
 #include "serve/memory_budget.h"
 #include "serve/picture_studio.h"
@@ -38,17 +39,24 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr char PagePath[] = "/";
+constexpr char PageScriptPath[] = "/page.js";
+constexpr char PageStylePath[] = "/page.css";
 constexpr char BoardPath[] = "/board.png";
 constexpr char SvgBoardPath[] = "/board.svg";
 constexpr char PdfBoardPath[] = "/board.pdf";
+constexpr char GifBoardPath[] = "/board.gif";
 constexpr char GamePath[] = "/game.png";
+constexpr char GifGamePath[] = "/game.gif";
 constexpr char HealthPath[] = "/health";
 constexpr char MetricsPath[] = "/metrics";
 constexpr char ReadMethods[] = "GET, HEAD";
-constexpr char PostMethod[] = "POST";
+constexpr char GameMethods[] = "GET, HEAD, POST";
 constexpr char TextType[] = "text/plain; charset=utf-8";
 constexpr char MetricsType[] = "text/plain; version=0.0.4; charset=utf-8";
-constexpr char PngType[] = "image/png";
+constexpr char HtmlType[] = "text/html; charset=utf-8";
+constexpr char ScriptType[] = "text/javascript; charset=utf-8";
+constexpr char StyleType[] = "text/css; charset=utf-8";
 constexpr char ForEver[] = "public, max-age=31536000, immutable";
 constexpr char Never[] = "no-store";
 constexpr int ListenBacklog = 1024;
@@ -74,6 +82,7 @@ struct Answer {
   const char* Type = TextType;
   std::shared_ptr<const EncodedPicture> Picture;  // the body of a picture
   const char* Allow = nullptr;
+  const char* Policy = nullptr;  // Content-Security-Policy
   bool NotModified = false;
   bool Close = false;  // end the connection after this answer
 };
@@ -246,6 +255,7 @@ class HttpService::Implementation {
         budget_(settings_.RequestMemoryBytes),
         studios_(settings_.Studios, 0, settings_.Fonts, &budget_),
         cache_(settings_.CacheBytes),
+        pageHtml_(settings_.Page ? PageHtml(PageOptions(settings_.Limits)) : std::string()),
         drawing_(settings_.Studios, settings_.Queue) {
     FileDescriptor listening = ListenOn(settings_);
     port_ = BoundPort(listening.Get());
@@ -474,17 +484,22 @@ class HttpService::Implementation {
     }
     const std::string& path = request.Path;
     const bool reading = path == BoardPath || path == SvgBoardPath || path == PdfBoardPath ||
-                         path == HealthPath || path == MetricsPath;
-    if (!reading && path != GamePath) return TextAnswer(404, "no such path: " + path);
+                         path == GifBoardPath || path == HealthPath || path == MetricsPath ||
+                         IsPagePath(path);
+    if (!reading && path != GamePath && path != GifGamePath) {
+      return TextAnswer(404, "no such path: " + path);
+    }
     const std::string& method = request.Method;
-    const bool allowed = reading ? method == MHD_HTTP_METHOD_GET || method == MHD_HTTP_METHOD_HEAD
-                                 : method == MHD_HTTP_METHOD_POST;
+    // A game is posted, or read with its moves in the query.
+    const bool posting = method == MHD_HTTP_METHOD_POST;
+    const bool allowed = method == MHD_HTTP_METHOD_GET || method == MHD_HTTP_METHOD_HEAD ||
+                         (posting && !reading);
     if (!allowed) {
       Answer answer = TextAnswer(405, method + " is not allowed on " + path);
-      answer.Allow = reading ? ReadMethods : PostMethod;
+      answer.Allow = reading ? ReadMethods : GameMethods;
       return answer;
     }
-    if (!reading) {
+    if (posting) {
       const char* length =
           MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
       if (length != nullptr && std::strtoull(length, nullptr, 10) > settings_.MaxBodyBytes) {
@@ -494,8 +509,21 @@ class HttpService::Implementation {
     return std::nullopt;
   }
 
+  bool IsPagePath(const std::string& path) const {
+    return settings_.Page && (path == PagePath || path == PageScriptPath || path == PageStylePath);
+  }
+
+  Answer PageAnswer(const std::string& path) const {
+    if (path == PageScriptPath) return TextAnswer(200, std::string(PageScript), ScriptType);
+    if (path == PageStylePath) return TextAnswer(200, std::string(PageStyle), StyleType);
+    Answer answer = TextAnswer(200, pageHtml_, HtmlType);
+    answer.Policy = PagePolicy;
+    return answer;
+  }
+
   // The answer, or nothing while the connection waits for its drawing.
   std::optional<Answer> Read(MHD_Connection* connection, RequestState& request) {
+    if (IsPagePath(request.Path)) return PageAnswer(request.Path);
     if (request.Path == HealthPath) return TextAnswer(200, "ok");
     if (request.Path == MetricsPath) {
       return TextAnswer(
@@ -503,9 +531,11 @@ class HttpService::Implementation {
           metrics_.Text({studios_.Drawing(), drawing_.Waiting(), cache_.Bytes(), cache_.Count()}),
           MetricsType);
     }
+    if (request.Path == GamePath || request.Path == GifGamePath) return Game(connection, request);
     try {
       const OutputFormat format = request.Path == BoardPath      ? OutputFormat::Png
                                   : request.Path == SvgBoardPath ? OutputFormat::Svg
+                                  : request.Path == GifBoardPath ? OutputFormat::Gif
                                                                  : OutputFormat::Pdf;
       BoardRequest board = ParseBoardQuery(QueryOf(connection), settings_.Limits,
                                            settings_.ProgramDirectory, format);
@@ -521,10 +551,15 @@ class HttpService::Implementation {
 
   std::optional<Answer> Game(MHD_Connection* connection, RequestState& request) {
     try {
+      const OutputFormat format = request.Path == GifGamePath ? OutputFormat::Gif
+                                                              : OutputFormat::Png;
       GameRequest game =
-          ParseGameRequest(request.Body, settings_.Limits, settings_.ProgramDirectory);
+          request.Method == MHD_HTTP_METHOD_POST
+              ? ParseGameRequest(request.Body, settings_.Limits, settings_.ProgramDirectory, format)
+              : ParseGameQuery(QueryOf(connection), settings_.Limits, settings_.ProgramDirectory,
+                               format);
       const std::string canonical = game.Canonical;
-      return Picture(connection, request, canonical, PngType,
+      return Picture(connection, request, canonical, OutputMediaType(format),
                      [game = std::move(game)](PictureStudio& studio) { return studio.Game(game); });
     } catch (const VelmoraError& error) {
       return ErrorAnswer(error);
@@ -625,6 +660,8 @@ class HttpService::Implementation {
       MHD_add_response_header(response, MHD_HTTP_HEADER_ETAG, answer.Picture->EntityTag.c_str());
     MHD_add_response_header(response, "Access-Control-Allow-Origin", "*");
     MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
+    if (answer.Policy != nullptr)
+      MHD_add_response_header(response, "Content-Security-Policy", answer.Policy);
     if (answer.Allow != nullptr)
       MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, answer.Allow);
     if (answer.Status == 503) MHD_add_response_header(response, MHD_HTTP_HEADER_RETRY_AFTER, "1");
@@ -646,6 +683,7 @@ class HttpService::Implementation {
   StudioPool studios_;
   ResponseCache cache_;
   ServiceMetrics metrics_;
+  const std::string pageHtml_;  // empty without the page
   DrawingQueue drawing_;
   std::uint16_t port_ = 0;
   MHD_Daemon* daemon_ = nullptr;

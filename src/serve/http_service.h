@@ -1,5 +1,7 @@
-// The HTTP service on libmicrohttpd: GET and HEAD /board.png, /board.svg
-// and /board.pdf, POST /game.png, GET /health and /metrics, with the
+// The HTTP service on libmicrohttpd: GET and HEAD /board.png, /board.gif,
+// /board.svg and /board.pdf, GET, HEAD and POST /game.png and /game.gif, GET
+// /health and /metrics, the front page (GET /, with /page.js and /page.css)
+// unless turned off, with the
 // errors, entity tags,
 // cache and limits of a service that can face the public. It listens on one
 // address and runs its handlers on a pool of epoll threads of the library's,
@@ -50,6 +52,7 @@ struct ServiceSettings {
   // What pictures, renderers, drawings and bodies may hold in all
   // (MemoryBudget); RequestMemory gives it for a --max-memory.
   std::size_t RequestMemoryBytes = std::size_t{512} << 20;
+  bool Page = true;              // GET /, /page.js and /page.css
   std::string ProgramDirectory;  // ends in "/": where the shipped fonts are
   std::string Build;             // BuildIdentity of the program and its fonts
   FontShelf Fonts;               // every font a request may name

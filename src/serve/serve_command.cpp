@@ -11,6 +11,8 @@
 #include <thread>
 
 #include "base/exit_status.h"
+#include "font/font_search.h"
+#include "layout/piece_set.h"
 #include "serve/entity_tag.h"
 #include "serve/http_service.h"
 #include "settings/program_location.h"
@@ -42,6 +44,8 @@ struct ServeOptions {
   unsigned Timeout = ServiceSettings().TimeoutSeconds;
   unsigned Grace = 10;
   std::string AccessLogPath;
+  std::vector<std::string> PieceSets;
+  bool NoPage = false;
 };
 
 void AddOptions(CLI::App& app, ServeOptions& options) {
@@ -102,6 +106,14 @@ void AddOptions(CLI::App& app, ServeOptions& options) {
       ->capture_default_str();
   app.add_option("--access-log", options.AccessLogPath, "One line a request; - is standard output")
       ->type_name("FILE|-");
+  app.add_option("--piece-sets", options.PieceSets,
+                 "Fonts with the chess symbols a request may name as pieces=, by family name or "
+                 "path, comma separated (\"DejaVu Sans,Symbola\"); each found and checked at the "
+                 "start")
+      ->type_name("FONTS")
+      ->delimiter(',');
+  app.add_flag("--no-page", options.NoPage,
+               "No front page: / answers 404, for a service of images alone");
 }
 
 std::vector<std::string> ShippedFontFiles(const std::string& programDirectory) {
@@ -140,11 +152,18 @@ ServiceSettings SettingsOf(const ServeOptions& options, const std::string& progr
   settings.CacheBytes = options.CacheMegabytes * Megabyte;
   settings.Limits.Picture.MaxSquareSize = options.MaxSize;
   settings.Limits.MaxFrames = options.MaxFrames;
+  // Found and checked once, so that a request names a set, never a file.
+  for (const std::string& name : options.PieceSets) {
+    const std::string file = FindFontFile(name);
+    LoadPieceSet(Font::Load(file));
+    settings.Limits.PieceSets[PieceSetKey(name)] = file;
+  }
   settings.MaxUriBytes = options.MaxUri;
   settings.MaxBodyBytes = options.MaxBodyKilobytes * 1024;
   settings.MaxConnections = options.MaxConnections;
   settings.MaxConnectionsPerAddress = options.MaxPerAddress;
   settings.TimeoutSeconds = options.Timeout;
+  settings.Page = !options.NoPage;
   settings.ProgramDirectory = programDirectory;
   // Every shipped font must load: a request may name any of them.
   std::vector<std::string> files = ShippedFontFiles(programDirectory);
@@ -190,8 +209,9 @@ int Serve(const ServeOptions& options, const std::string& programDirectory, std:
 int RunServeCommand(const std::vector<std::string>& arguments, const std::string& programDirectory,
                     std::ostream& out, std::ostream& err) {
   CLI::App app(
-      "Serve diagrams over HTTP: GET /board.png?fen=... (or /board.svg, /board.pdf with the "
-      "same query), POST /game.png, /health, /metrics.",
+      "Serve diagrams over HTTP: GET /board.png?fen=... (or /board.gif, /board.svg, /board.pdf "
+      "with the same query), /game.png or /game.gif (POST, or GET with moves=), /health, "
+      "/metrics, and at / a page that shows a diagram and writes its URL.",
       "velmora serve");
   ServeOptions options;
   AddOptions(app, options);

@@ -1,6 +1,8 @@
 #include "velmora/option_table.h"
 
 #include <array>
+#include <charconv>
+#include <string>
 
 #include "velmora/color.h"
 #include "velmora/error.h"
@@ -12,6 +14,17 @@ namespace velmora {
 namespace {
 
 bool SwitchValue(std::string_view text) { return ParseSwitch(text); }
+
+// A whole number above 0, as typed.
+std::int32_t ParseWholeNumber(std::string_view text) {
+  std::int32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 1) {
+    throw VelmoraError(ErrorKind::Conversion,
+                       "'" + std::string(text) + "' is not a whole number above 0");
+  }
+  return value;
+}
 
 using Request = DiagramRequest;
 using Text = std::string_view;
@@ -43,7 +56,7 @@ void ApplyCompact(Request& request, Text text, const Limits&) {
 }
 
 // The rows. Kept in the order of the command's --help.
-const std::array<LookOption, 27> Rows = {{
+const std::array<LookOption, 33> Rows = {{
     {.Field = "Size",
      .Flag = "--size",
      .ShortFlag = "-s",
@@ -146,25 +159,79 @@ const std::array<LookOption, 27> Rows = {{
      .Help = "Black at the bottom",
      .Apply = ApplySwitch<&DiagramOptions::Flip>},
     {.Field = "Coordinates",
+     .Flag = "--coordinates",
      .OffFlag = "--no-coordinates",
      .Query = "coordinates",
      .Keyword = "coordinates",
-     .PythonType = "bool",
-     .Kind = OptionKind::Switch,
-     .Default = "1",
-     .Help = "Rank and file labels in the frame",
-     .OffHelp = "The frame without rank and file labels",
-     .Apply = ApplySwitch<&DiagramOptions::Coordinates>},
+     .PythonType = "Literal[\"outside\", \"inside\", \"none\", \"all\"] | bool",
+     .Kind = OptionKind::Choice,
+     .ValueName = "STYLE",
+     .Choices = "outside, inside, none, all",
+     .Default = "outside",
+     .Help = "Where the files' letters and the ranks' digits go: outside (in the frame), inside "
+             "(in the corners of the edge squares, without the frame unless --frame), none, or "
+             "all (in the frame on all four sides); 1 and 0 as outside and none",
+     .OffHelp = "The frame without rank and file labels: --coordinates none",
+     .Apply = [](Request& request, Text text,
+                 const Limits&) { request.Options.Coordinates = ParseCoordinateStyle(text); }},
     {.Field = "Frame",
+     .Flag = "--frame",
      .OffFlag = "--no-frame",
      .Query = "frame",
      .Keyword = "frame",
      .PythonType = "bool",
      .Kind = OptionKind::Switch,
      .Default = "1",
-     .Help = "The frame round the board",
+     .Help = "The frame round the board (its plain edges round inside coordinates)",
      .OffHelp = "The 8 x 8 board alone",
-     .Apply = ApplySwitch<&DiagramOptions::Frame>},
+     .Apply = [](Request& request, Text text,
+                 const Limits&) { request.Frame = SwitchValue(text); }},
+    {.Field = "Width",
+     .Flag = "--width",
+     .Query = "width",
+     .Keyword = "width",
+     .PythonType = "int",
+     .Kind = OptionKind::Number,
+     .ValueName = "PX",
+     .Help = "Instead of --size, the largest square size whose picture is at most PX wide (the "
+             "picture may be a few pixels narrower)",
+     .Apply = [](Request& request, Text text,
+                 const Limits&) { request.Width = ParseWholeNumber(text); }},
+    {.Field = "Scale",
+     .Flag = "--scale",
+     .Keyword = "scale",
+     .PythonType = "int",
+     .Kind = OptionKind::Number,
+     .ValueName = "N",
+     .Default = "1",
+     .Help = "For high-density screens: N times the size (1 to 4), the PNG's resolution 96 x N "
+             "dots per inch unless --dpi",
+     .Apply = [](Request& request, Text text,
+                 const Limits&) { request.Scale = ParseWholeNumber(text); }},
+    {.Field = "SvgSize",
+     .Flag = "--svg-size",
+     .Query = "svgSize",
+     .Keyword = "svg_size",
+     .PythonType = "Literal[\"pt\", \"px\"]",
+     .Kind = OptionKind::Choice,
+     .ValueName = "pt|px",
+     .Choices = "pt, px",
+     .Default = "pt",
+     .Help = "The unit of an SVG's width and height: pt for print, px for pages",
+     .Apply = [](Request& request, Text text,
+                 const Limits&) { request.Options.SvgSize = ParseSvgUnit(text); }},
+    {.Field = "Pieces",
+     .Flag = "--pieces",
+     .Query = "pieces",
+     .Keyword = "pieces",
+     .PythonType = "str",
+     .Kind = OptionKind::Text,
+     .ValueName = "FONT",
+     .Help = "Pieces from a font with the Unicode chess symbols: its path, or its name such as "
+             "\"DejaVu Sans\", \"FreeSerif\", \"Noto Sans Symbols2\" or \"Symbola\" (the "
+             "service: one of its --piece-sets)",
+     .Apply = [](Request& request, Text text,
+                 const Limits&) { request.Options.Pieces = std::string(text); }},
     {.Field = "Marks",
      .Flag = "--mark",
      .Query = "squares",
@@ -186,9 +253,10 @@ const std::array<LookOption, 27> Rows = {{
      .PythonType = "Color",
      .Kind = OptionKind::Colour,
      .ValueName = "COLOR",
-     .Default = "#FFD70080",
+     .Default = "#DC262658",
      .Help = "The colour of marked squares",
-     .Apply = ApplyColour<&DiagramOptions::MarkColor>},
+     .Apply = [](Request& request, Text text,
+                 const Limits&) { request.MarkColor = ParseColor(text); }},
     {.Field = "Arrows",
      .Flag = "--arrow",
      .Query = "arrows",
@@ -210,9 +278,10 @@ const std::array<LookOption, 27> Rows = {{
      .PythonType = "Color",
      .Kind = OptionKind::Colour,
      .ValueName = "COLOR",
-     .Default = "#1E8C3CB0",
+     .Default = "#1E3A8AA0",
      .Help = "The colour of arrows",
-     .Apply = ApplyColour<&DiagramOptions::ArrowColor>},
+     .Apply = [](Request& request, Text text,
+                 const Limits&) { request.ArrowColor = ParseColor(text); }},
     {.Field = "LastMove",
      .Flag = "--last-move",
      .Query = "lastMove",
@@ -236,9 +305,10 @@ const std::array<LookOption, 27> Rows = {{
      .PythonType = "Color",
      .Kind = OptionKind::Colour,
      .ValueName = "COLOR",
-     .Default = "#9BC70069",
+     .Default = "#3B82F680",
      .Help = "The colour of the last move",
-     .Apply = ApplyColour<&DiagramOptions::LastMoveColor>},
+     .Apply = [](Request& request, Text text,
+                 const Limits&) { request.LastMoveColor = ParseColor(text); }},
     {.Field = "Check",
      .Flag = "--check",
      .Query = "check",
@@ -258,9 +328,10 @@ const std::array<LookOption, 27> Rows = {{
      .PythonType = "Color",
      .Kind = OptionKind::Colour,
      .ValueName = "COLOR",
-     .Default = "#E81212",
+     .Default = "#B80F20",
      .Help = "The colour of the check's glow",
-     .Apply = ApplyColour<&DiagramOptions::CheckColor>},
+     .Apply = [](Request& request, Text text,
+                 const Limits&) { request.CheckColor = ParseColor(text); }},
     {.Field = "Caption",
      .Flag = "--caption",
      .Query = "caption",
@@ -272,6 +343,16 @@ const std::array<LookOption, 27> Rows = {{
      .Help = "One line under the board; auto says whose move it is, from the FEN",
      .Apply = [](Request& request, Text text,
                  const Limits&) { request.Options.Caption = std::string(text); }},
+    {.Field = "CaptionFont",
+     .Flag = "--caption-font",
+     .Keyword = "caption_font",
+     .PythonType = "str",
+     .Kind = OptionKind::Text,
+     .ValueName = "FONT",
+     .Help = "The caption's face: a path, or a font's name found with fontconfig, such as "
+             "\"Noto Sans CJK JP\" for Japanese; the shipped DejaVu Sans unless given",
+     .Apply = [](Request& request, Text text,
+                 const Limits&) { request.Options.CaptionFont = std::string(text); }},
     {.Field = "SideToMove",
      .Flag = "--side-to-move",
      .Query = "sideToMove",
@@ -321,6 +402,16 @@ const std::array<LookOption, 27> Rows = {{
      .Default = "0",
      .Help = "A greyscale PNG when every pixel is grey",
      .Apply = [](Request& request, Text text, const Limits&) { request.Grey = SwitchValue(text); }},
+    {.Field = "Matte",
+     .Flag = "--matte",
+     .Query = "matte",
+     .Keyword = "matte",
+     .PythonType = "Color",
+     .Kind = OptionKind::Colour,
+     .ValueName = "COLOR",
+     .Help = "What a GIF's partly covered pixels are laid over, GIF having no partial "
+             "transparency; white unless given; only a GIF has a matte",
+     .Apply = [](Request& request, Text text, const Limits&) { request.Matte = ParseColor(text); }},
     {.Field = "Lenient",
      .Flag = "--lenient",
      .Keyword = "lenient",
@@ -333,12 +424,12 @@ const std::array<LookOption, 27> Rows = {{
     {.Field = "Format",
      .Flag = "--format",
      .Keyword = "format",
-     .PythonType = "Literal[\"png\", \"svg\", \"pdf\"]",
+     .PythonType = "Literal[\"png\", \"svg\", \"pdf\", \"gif\"]",
      .Kind = OptionKind::Choice,
      .ValueName = "FORMAT",
-     .Choices = "png, svg, pdf",
+     .Choices = "png, svg, pdf, gif",
      .Default = "png",
-     .Help = "png, svg or pdf; for render, the output's extension unless given",
+     .Help = "png, svg, pdf or gif; for render, the output's extension unless given",
      .Apply = [](Request& request, Text text,
                  const Limits&) { request.Format = ParseOutputFormat(text); }},
 }};

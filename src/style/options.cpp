@@ -1,6 +1,7 @@
 #include "velmora/options.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 
 #include "base/ascii_case.h"
@@ -84,6 +85,11 @@ void CheckOptions(const DiagramOptions& options, const Limits& limits) {
   if (options.SideToMove && !options.Frame) {
     throw VelmoraError(ErrorKind::Conversion, "the side-to-move mark needs the frame");
   }
+  // Its place is the right frame cell beside the first or last rank.
+  if (options.SideToMove && options.Coordinates == CoordinateStyle::All) {
+    throw VelmoraError(ErrorKind::Conversion,
+                       "the side-to-move mark needs the right edge free of coordinates");
+  }
 }
 
 bool ParseSwitch(std::string_view text) {
@@ -140,6 +146,43 @@ PieceFill ParsePieceFill(std::string_view text) {
   } catch (const VelmoraError& error) {
     throw VelmoraError(error.Kind(), error.Message() + ", auto or none");
   }
+}
+
+std::int32_t SquareSizeForWidth(std::int32_t width, const DiagramOptions& options,
+                                const Limits& limits) {
+  const std::int32_t cells = PictureCells(options);
+  const std::int32_t size = width / cells;
+  if (width < cells) {
+    throw VelmoraError(ErrorKind::Range, "a picture " + std::to_string(width) +
+                                             " pixels wide is narrower than its " +
+                                             std::to_string(cells) + " cells");
+  }
+  CheckSquareSize(size, limits.MaxSquareSize);
+  return size;
+}
+
+CoordinateStyle ParseCoordinateStyle(std::string_view text) {
+  std::string name(text);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (name == "outside") return CoordinateStyle::Outside;
+  if (name == "inside") return CoordinateStyle::Inside;
+  if (name == "none") return CoordinateStyle::None;
+  if (name == "all") return CoordinateStyle::All;
+  // A switch's words, as before the styles had names.
+  try {
+    return ParseSwitch(text) ? CoordinateStyle::Outside : CoordinateStyle::None;
+  } catch (const VelmoraError&) {
+    throw VelmoraError(ErrorKind::Conversion, "'" + std::string(text) +
+                                                  "' is not a coordinate style: outside, inside, "
+                                                  "none or all");
+  }
+}
+
+SvgUnit ParseSvgUnit(std::string_view text) {
+  if (text == "pt") return SvgUnit::Points;
+  if (text == "px") return SvgUnit::Pixels;
+  throw VelmoraError(ErrorKind::Conversion,
+                     "'" + std::string(text) + "' is not an SVG size unit: pt or px");
 }
 
 std::int32_t ParseDpi(std::string_view text) {

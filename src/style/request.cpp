@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <string>
 #include <variant>
 
 #include "velmora/move_input.h"
@@ -22,6 +24,7 @@ constexpr struct {
     {OutputFormat::Png, "png", ".png", "image/png"},
     {OutputFormat::Svg, "svg", ".svg", "image/svg+xml"},
     {OutputFormat::Pdf, "pdf", ".pdf", "application/pdf"},
+    {OutputFormat::Gif, "gif", ".gif", "image/gif"},
 };
 
 const auto& Known(OutputFormat format) {
@@ -78,6 +81,10 @@ std::string FontNameOf(const DiagramRequest& request, std::int32_t squareSize) {
 void ApplyColours(const DiagramRequest& request, DiagramOptions& options) {
   if (request.Theme) AsOption("Theme", [&] { ApplyTheme(options, *request.Theme); });
   if (request.Ink) options.Ink = *request.Ink;
+  if (request.MarkColor) options.MarkColor = *request.MarkColor;
+  if (request.ArrowColor) options.ArrowColor = *request.ArrowColor;
+  if (request.LastMoveColor) options.LastMoveColor = *request.LastMoveColor;
+  if (request.CheckColor) options.CheckColor = *request.CheckColor;
   if (request.Background) options.Background = *request.Background;
   if (request.Light || request.Dark) {
     SquareColors squares = options.Squares.value_or(request.SquareFallback);
@@ -112,7 +119,7 @@ OutputFormat ParseOutputFormat(std::string_view text) {
     if (text == known.Name) return known.Format;
   }
   throw VelmoraError(ErrorKind::Conversion,
-                     "'" + std::string(text) + "' is not a format: png, svg or pdf");
+                     "'" + std::string(text) + "' is not a format: png, svg, pdf or gif");
 }
 
 const char* OutputFormatName(OutputFormat format) { return Known(format).Name; }
@@ -142,7 +149,29 @@ ResolvedRequest Resolve(const DiagramRequest& request, const std::string& fontDi
   resolved.LastMoveAuto = request.LastMoveAuto;
   DiagramOptions& options = resolved.Options;
   options = request.Options;
+  // Inside coordinates are the web's look: the board alone unless the frame is asked for.
+  options.Frame = request.Frame.value_or(options.Coordinates != CoordinateStyle::Inside);
   options.SquareSize = SquareSizeOf(request, limits);
+  if (request.Width) {
+    AsOption("Width",
+             [&] { options.SquareSize = SquareSizeForWidth(*request.Width, options, limits); });
+  }
+  std::int32_t dpi = request.Dpi;
+  if (request.Scale != 1) {
+    AsOption("Scale", [&] {
+      if (request.Scale < 1 || request.Scale > MaxScale) {
+        throw VelmoraError(ErrorKind::Range, "scale " + std::to_string(request.Scale) +
+                                                 " is out of range 1 to " +
+                                                 std::to_string(MaxScale));
+      }
+      CheckSquareSize(
+          static_cast<std::int32_t>(std::min<std::int64_t>(
+              static_cast<std::int64_t>(options.SquareSize) * request.Scale, INT32_MAX)),
+          limits.MaxSquareSize);
+    });
+    options.SquareSize *= request.Scale;
+    if (dpi == 0) dpi = ScreenDpi * request.Scale;
+  }
   options.Font = FindFont(FontNameOf(request, options.SquareSize), fontDirectory);
   ApplyColours(request, options);
   if (options.Caption.empty()) {
@@ -150,16 +179,23 @@ ResolvedRequest Resolve(const DiagramRequest& request, const std::string& fontDi
   } else if (options.CaptionFont.empty()) {
     options.CaptionFont = FindCaptionFont(fontDirectory);
   }
-  const bool png = !IsVector(request.Format);
+  const bool png = request.Format == OutputFormat::Png;
   if (!png && request.Compact.value_or(false)) {
     throw OptionError("Compact",
                       VelmoraError(ErrorKind::Conversion, "only a PNG file can be compact"));
   }
+  if (request.Matte) {
+    if (request.Format != OutputFormat::Gif) {
+      throw OptionError("Matte",
+                        VelmoraError(ErrorKind::Conversion, "only a GIF file has a matte"));
+    }
+    resolved.Matte = *request.Matte;
+  }
   if (png) {
     resolved.Png = request.Compact.value_or(true) ? PngFormat::Indexed : PngFormat::Rgba;
     if (request.Smallest) resolved.Compressor = PngCompressor::LibdeflateSmallest;
-    AsOption("Dpi", [&] { CheckDpi(request.Dpi); });
-    resolved.Print = {request.Dpi, request.Grey};
+    AsOption("Dpi", [&] { CheckDpi(dpi); });
+    resolved.Print = {dpi, request.Grey};
   }
   try {
     CheckOptions(options, limits);
@@ -197,13 +233,16 @@ std::string RequestKey(const ResolvedRequest& request) {
   Append(key, "smallest", request.Compressor == PngCompressor::LibdeflateSmallest ? "1" : "0");
   Append(key, "dpi", std::to_string(request.Print.Dpi));
   Append(key, "grey", request.Print.Grey ? "1" : "0");
+  Append(key, "matte", ColorText(request.Matte));
   Append(key, "lenient", request.Lenient ? "1" : "0");
   Append(key, "font", options.Font);
   Append(key, "size", std::to_string(options.SquareSize));
   Append(key, "ink", ColorText(options.Ink));
   Append(key, "background", ColourKey(options.Background));
   Append(key, "flip", options.Flip ? "1" : "0");
-  Append(key, "coordinates", options.Coordinates ? "1" : "0");
+  Append(key, "coordinates", std::to_string(static_cast<int>(options.Coordinates)));
+  Append(key, "svgSize", options.SvgSize == SvgUnit::Points ? "pt" : "px");
+  Append(key, "pieces", options.Pieces);
   Append(key, "frame", options.Frame ? "1" : "0");
   Append(key, "squares",
          options.Squares

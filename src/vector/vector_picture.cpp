@@ -1,7 +1,6 @@
 #include "vector/vector_picture.h"
 
 #include <cairo-pdf.h>
-#include <cairo-svg.h>
 #include <cairo.h>
 
 #include <algorithm>
@@ -123,36 +122,13 @@ void SetColor(cairo_t* context, const agg::rgba8& color) {
                         color.a / 255.0);
 }
 
-std::unique_ptr<cairo_surface_t, SurfaceDeleter> Surface(VectorFormat format, double width,
-                                                         double height,
+std::unique_ptr<cairo_surface_t, SurfaceDeleter> Surface(double width, double height,
                                                          std::vector<std::uint8_t>& file) {
-  if (format == VectorFormat::Svg) {
-    cairo_surface_t* surface = cairo_svg_surface_create_for_stream(Append, &file, width, height);
-    cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PT);
-    return std::unique_ptr<cairo_surface_t, SurfaceDeleter>(surface);
-  }
   cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(Append, &file, width, height);
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, Creator);
   // No date: the same picture is the same bytes whenever it is drawn.
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, "");
   return std::unique_ptr<cairo_surface_t, SurfaceDeleter>(surface);
-}
-
-// cairo numbers its surfaces across the process and names the page's group
-// after its surface; one name for every page gives the same picture the same
-// bytes, in whichever process and order it is drawn. Nothing refers to it.
-void NamePageGroup(std::vector<std::uint8_t>& file) {
-  const std::string_view text(reinterpret_cast<const char*>(file.data()), file.size());
-  constexpr std::string_view Group = "<g id=\"surface";
-  const std::size_t defs = text.rfind("</defs>");
-  const std::size_t start = text.find(Group, defs == std::string_view::npos ? 0 : defs);
-  if (start == std::string_view::npos) return;
-  const std::size_t digits = start + Group.size();
-  const std::size_t end = text.find('"', digits);
-  if (end == std::string_view::npos) return;
-  file.erase(file.begin() + static_cast<std::ptrdiff_t>(digits),
-             file.begin() + static_cast<std::ptrdiff_t>(end));
-  file.insert(file.begin() + static_cast<std::ptrdiff_t>(digits), '1');
 }
 
 // The scene's plane on the page: y downward from the board's top, the
@@ -204,22 +180,31 @@ void FillInside(cairo_t* context, const Page& page, const PieceFillCell& fill,
   cairo_fill(context);
 }
 
+// The frame's glyphs in the coordinate colour as one path: filled cell by
+// cell, a rasteriser covers the pixels where two cells meet twice at part
+// strength, and the line shows a seam there. The board's glyphs go in the
+// ink, each distinct one a glyph of a Type 3 font.
 void DrawGlyphs(cairo_t* context, const Page& page, const BoardScene& scene,
                 const GlyphOutlines& outlines) {
+  for (const GlyphCell& cell : scene.Glyphs) {
+    if (IsBoardGlyph(cell.Glyph)) continue;
+    AddPath(context, outlines.Outline(cell.Glyph), [&](ScenePoint point) {
+      return page({page.Size * (cell.Column + point.X), page.Size * (cell.Row + point.Y)});
+    });
+  }
+  SetColor(context, scene.CoordinateInk);
+  cairo_fill(context);
   const auto glyphFont = GlyphFont(outlines);
   cairo_set_font_face(context, glyphFont.get());
   cairo_set_font_size(context, page.Size);
-  // The frame's glyphs in the coordinate colour, the board's in the ink.
-  for (const bool board : {false, true}) {
-    std::vector<cairo_glyph_t> glyphs;
-    for (const GlyphCell& cell : scene.Glyphs) {
-      if (IsBoardGlyph(cell.Glyph) != board) continue;
-      const ScenePoint origin = page({page.Size * cell.Column, page.Size * cell.Row});
-      glyphs.push_back({cell.Glyph, origin.X, origin.Y});
-    }
-    SetColor(context, board ? scene.Ink : scene.CoordinateInk);
-    cairo_show_glyphs(context, glyphs.data(), static_cast<int>(glyphs.size()));
+  std::vector<cairo_glyph_t> glyphs;
+  for (const GlyphCell& cell : scene.Glyphs) {
+    if (!IsBoardGlyph(cell.Glyph)) continue;
+    const ScenePoint origin = page({page.Size * cell.Column, page.Size * cell.Row});
+    glyphs.push_back({cell.Glyph, origin.X, origin.Y});
   }
+  SetColor(context, scene.Ink);
+  cairo_show_glyphs(context, glyphs.data(), static_cast<int>(glyphs.size()));
 }
 
 // The pixel size the raster renderer measures a caption at.
@@ -288,11 +273,10 @@ const char* VectorMediaType(VectorFormat format) {
   return format == VectorFormat::Svg ? "image/svg+xml" : "application/pdf";
 }
 
-std::vector<std::uint8_t> DrawVectorScene(const BoardScene& scene, const VectorFaces& faces,
-                                          VectorFormat format) {
+std::vector<std::uint8_t> DrawPdfScene(const BoardScene& scene, const VectorFaces& faces) {
   std::vector<std::uint8_t> file;
   {
-    const auto surface = Surface(format, scene.Width, scene.Height, file);
+    const auto surface = Surface(scene.Width, scene.Height, file);
     Check(cairo_surface_status(surface.get()));
     {
       const std::unique_ptr<cairo_t, ContextDeleter> context(cairo_create(surface.get()));
@@ -302,8 +286,18 @@ std::vector<std::uint8_t> DrawVectorScene(const BoardScene& scene, const VectorF
     cairo_surface_finish(surface.get());
     Check(cairo_surface_status(surface.get()));
   }
-  if (format == VectorFormat::Svg) NamePageGroup(file);
   return file;
+}
+
+SvgDocument DocumentOfPosition(const BoardScene& scene, const Fen& position, SvgUnit unit) {
+  std::string fen;
+  for (const FenField& field : position.Fields) {
+    if (!fen.empty()) fen += ' ';
+    fen += field.Text;
+  }
+  if (fen.empty()) fen = position.Placement;
+  std::string title = scene.Caption.empty() ? fen : scene.Caption;
+  return {std::move(title), std::move(fen), unit};
 }
 
 VectorRenderer::VectorRenderer(std::shared_ptr<const Font> font, const DiagramOptions& options,
@@ -347,7 +341,9 @@ std::vector<std::uint8_t> VectorRenderer::Render(const Fen& position) {
   const BoardScene scene = SceneOfPosition(style_, options_, position);
   CheckGlyphReach(scene, style_.Typeface.get());
   unexpected_ = scene.UnexpectedChar;
-  return DrawVectorScene(scene, {glyphs_.get(), caption_.get()}, format_);
+  const VectorFaces faces = {glyphs_.get(), caption_.get()};
+  if (format_ == VectorFormat::Pdf) return DrawPdfScene(scene, faces);
+  return WriteSvg(scene, faces, DocumentOfPosition(scene, position, options_.SvgSize), &paths_);
 }
 
 std::vector<std::uint8_t> RenderVectorDiagram(std::shared_ptr<const Font> font,

@@ -1,14 +1,16 @@
-// Board scenes (board_scene.h) written as vector files through cairo's SVG
-// and PDF surfaces: the same picture as the raster renderer's, as filled
-// paths. One scene unit is one point, and the file states the picture's
-// physical size (SVG width and height in pt, the PDF's one page). The glyphs
-// are the font's own outlines (glyph_outline.h), each distinct glyph defined
-// once in the file (an SVG symbol, a glyph of a PDF Type 3 font) and placed
-// at every cell that shows it; so are the caption's letters, from its text
-// face. The check's glow is a radial gradient, and a white piece's fill its
-// outline's inside (piece_interior.h). A transparent scene draws no
-// background. An SVG of a scene has the same bytes every time; a PDF states
-// when it was made.
+// Board scenes (board_scene.h) as vector files: SVG written as text
+// (svg_picture.h), PDF through cairo's PDF surface. Both are the raster
+// renderer's picture as filled paths; one scene unit is one point, and the
+// file states the picture's physical size (the PDF's one page; the SVG's
+// width and height in points, or pixels when asked). In the PDF the glyphs
+// are the font's own outlines (glyph_outline.h), each distinct board glyph
+// defined once as a glyph of a Type 3 font and placed at every cell that
+// shows it, and so are the caption's letters, from its text face; the
+// frame's glyphs are filled as one path, so that no seam shows where two of
+// its cells meet at any resolution. The check's glow is a radial gradient,
+// and a white piece's fill its outline's inside (piece_interior.h). A
+// transparent scene draws no background. An SVG of a scene has the same
+// bytes every time; a PDF states when it was made.
 //
 // VectorRenderer is what the front ends call (the command, the HTTP service,
 // the Python module): the request model of velmora/options.h, the square
@@ -25,6 +27,8 @@
 #include "font/glyph_outline.h"
 #include "layout/board_scene.h"
 #include "raster/board_picture.h"
+#include "vector/svg_picture.h"
+#include "vector/vector_faces.h"
 #include "velmora/fen.h"
 #include "velmora/font.h"
 #include "velmora/options.h"
@@ -36,17 +40,14 @@ enum class VectorFormat { Svg, Pdf };
 // "image/svg+xml" or "application/pdf".
 const char* VectorMediaType(VectorFormat format);
 
-// The faces a scene's glyphs come from; without one its glyphs are not drawn.
-struct VectorFaces {
-  const GlyphOutlines* Pieces = nullptr;   // the diagram font's
-  const GlyphOutlines* Caption = nullptr;  // the caption's text face, in its Unicode map
-};
-
-// The file of the scene. Raises "Out of memory" (out-of-memory error) and
+// The PDF file of the scene. Raises "Out of memory" (out-of-memory error) and
 // "Unable to draw the vector picture: <cairo's reason>" (input/output error)
 // when cairo fails.
-std::vector<std::uint8_t> DrawVectorScene(const BoardScene& scene, const VectorFaces& faces,
-                                          VectorFormat format);
+std::vector<std::uint8_t> DrawPdfScene(const BoardScene& scene, const VectorFaces& faces);
+
+// The SVG document's title and description for a position: the scene's
+// caption, else the FEN; the FEN.
+SvgDocument DocumentOfPosition(const BoardScene& scene, const Fen& position, SvgUnit unit);
 
 class VectorRenderer {
  public:
@@ -57,7 +58,7 @@ class VectorRenderer {
                  VectorFormat format, const Limits& limits = {});
 
   // The file of the position. Raises SceneOfPosition's errors
-  // (board_request.h) and DrawVectorScene's.
+  // (board_request.h), DrawPdfScene's and WriteSvg's.
   std::vector<std::uint8_t> Render(const Fen& position);
 
   // The placement byte that stopped the layout of the last Render, if any.
@@ -69,6 +70,7 @@ class VectorRenderer {
   BoardStyle style_;
   std::unique_ptr<GlyphOutlines> glyphs_;
   std::unique_ptr<GlyphOutlines> caption_;
+  SvgPathCache paths_;
   std::optional<std::uint8_t> unexpected_;
 };
 

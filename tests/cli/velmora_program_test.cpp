@@ -533,6 +533,46 @@ TEST(VelmoraCheckFont, FailsAFontThatIsNoDiagramFontAndCountsTheReasons) {
   EXPECT_EQ(outcome.err, "velmora: Unable to write to standard output: No space left on device\n");
 }
 
+// A piece set's font, by family name or path: every symbol and where the set
+// puts it; a font without the symbols fails naming them, and so does a
+// diagram font.
+TEST(VelmoraCheckFont, ReportsAPieceSetsFont) {
+  const Programs programs;
+  const struct {
+    std::string Font;
+    int Status;
+    std::vector<std::string> Lines;
+  } cases[] = {
+      {"DejaVu Sans",
+       0,
+       {"\nU+265E  \xE2\x99\x9E     black knight  yes     yes  ",
+        "\n12 of 12 chess symbols are mapped and have ink\n",
+        "\nverdict: a piece set: every chess symbol is drawn, the largest at 0.84 of a square, "
+        "each centred\n"}},
+      {"/usr/share/fonts/truetype/freefont/FreeSerif.ttf", 0, {"\n12 of 12 chess symbols"}},
+      {"FreeSans",
+       1,
+       {"\nU+2654  \xE2\x99\x94     white king    no      no  ", "\n0 of 12 chess symbols",
+        "lacks the chess symbols U+2654 (white king)"}},
+      {std::string(VELMORA_SOURCE_DIR) + "/fonts/tolvendi/tolvfont.ttf",
+       1,
+       {"U+265F (black pawn)"}},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome =
+        RunProgram(programs.Velmora(), {"check-font", "--pieces", c.Font}, programs.Work().Path());
+    EXPECT_EQ(outcome.status, c.Status) << c.Font << outcome.err;
+    for (const std::string& line : c.Lines) {
+      EXPECT_NE(outcome.out.find(line), std::string::npos) << c.Font << ": " << line << "\n"
+                                                           << outcome.out;
+    }
+  }
+  const Outcome unknown = RunProgram(programs.Velmora(), {"check-font", "--pieces", "No Such Face"},
+                                     programs.Work().Path());
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_EQ(unknown.err, "velmora: no font named \"No Such Face\"\n");
+}
+
 TEST(VelmoraCheckFont, DrawsASpecimenSheet) {
   const Programs programs;
   const Outcome outcome = RunProgram(

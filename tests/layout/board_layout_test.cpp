@@ -120,5 +120,28 @@ TEST(CellOfSquare, FollowsTheLayout) {
   EXPECT_EQ(RightFrameCellBeside(0, {true, true, true}), (CellPosition{9, 8}));
 }
 
+TEST(SquareOfCell, IsTheSquareWhoseCellItIsInEveryLayoutAndNothingForTheFrame) {
+  for (const bool flip : {false, true}) {
+    for (const bool frame : {false, true}) {
+      const LayoutOptions options = {flip, true, frame};
+      std::size_t squares = 0;
+      for (std::int32_t column = -1; column <= GridCells; ++column) {
+        for (std::int32_t row = -1; row <= GridCells; ++row) {
+          const auto square = SquareOfCell({column, row}, options);
+          if (!square) continue;
+          ++squares;
+          EXPECT_EQ(CellOfSquare(*square, options), (CellPosition{column, row}))
+              << flip << frame << column << row;
+        }
+      }
+      EXPECT_EQ(squares, 64u) << flip << frame;
+    }
+  }
+  EXPECT_EQ(SquareOfCell({1, 1}, {}), (Square{0, 0}));
+  EXPECT_EQ(SquareOfCell({1, 1}, {true, true, true}), (Square{7, 7}));
+  EXPECT_EQ(SquareOfCell({0, 0}, {false, true, false}), (Square{0, 0}));
+  EXPECT_EQ(SquareOfCell({0, 5}, {}), std::nullopt);
+}
+
 }  // namespace
 }  // namespace velmora

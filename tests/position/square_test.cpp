@@ -43,7 +43,7 @@ Color Letter(char letter, std::uint8_t alpha) {
 }
 
 TEST(ParseArrow, ReadsArrowsAndCirclesWithTheirColourLetters) {
-  const std::uint8_t alpha = DefaultArrowColor.A;
+  const std::uint8_t alpha = LetterArrowAlpha;
   const std::pair<const char*, Arrow> cases[] = {
       {"e2e4", {E2, E4, std::nullopt}},
       {"Ge2e4", {E2, E4, Letter('G', alpha)}},
@@ -76,7 +76,7 @@ TEST(ParseArrow, ReadsArrowsAndCirclesWithTheirColourLetters) {
 }
 
 TEST(ParseMark, ReadsSquaresWithTheirColourLetters) {
-  const std::uint8_t alpha = DefaultMarkColor.A;
+  const std::uint8_t alpha = LetterMarkAlpha;
   EXPECT_EQ(ParseMark("e4"), (Mark{E4, std::nullopt}));
   EXPECT_EQ(ParseMark("Re4"), (Mark{E4, Letter('R', alpha)}));
   EXPECT_EQ(MarkText(Mark{E4, Letter('R', alpha)}), "Re4");

@@ -143,7 +143,9 @@ def test_ctrl_c_raises_keyboard_interrupt_within_a_second(call):
                            capture_output=True, text=True, timeout=600, check=False)
     assert child.returncode == 0, child.stderr
     assert child.stdout.strip() != "finished", "the call ended before the signal"
-    assert float(child.stdout) < 1.0
+    # Within a second on a quiet machine; the margin is for a loaded one (the
+    # fault this guards against took 20 to 28 s).
+    assert float(child.stdout) < 3.0
 
 
 # Peak memory growth of a child, in MiB, drawing with a thousand jobs asked

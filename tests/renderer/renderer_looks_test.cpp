@@ -212,13 +212,13 @@ TEST(RendererLooks, CirclesAndColourLettersTakeTheirOwnColours) {
   options.Arrows = ParseArrows("Re4,d4");
   options.Marks = ParseMarks("Bh3,a3");
   const Picture picture(options, Start);
-  const Color red = {0xD0, 0x30, 0x3A, DefaultArrowColor.A};
+  const Color red = {0xD0, 0x30, 0x3A, LetterArrowAlpha};
   // The ring, 0.42 of a square from the centre; the centre is left alone.
   EXPECT_EQ(picture.AtSquare("e4", 20, 0), Over(red, Light));
   EXPECT_EQ(picture.AtSquare("e4", 0, -20), Over(red, Light));
   EXPECT_EQ(picture.AtSquare("e4"), Light);
   EXPECT_EQ(picture.AtSquare("d4", 20, 0), Over(DefaultArrowColor, Dark));
-  EXPECT_EQ(picture.AtSquare("h3"), Over({0x2F, 0x66, 0xC8, DefaultMarkColor.A}, Light));
+  EXPECT_EQ(picture.AtSquare("h3"), Over({0x2F, 0x66, 0xC8, LetterMarkAlpha}, Light));
   EXPECT_EQ(picture.AtSquare("a3"), Over(DefaultMarkColor, Dark));
 }
 

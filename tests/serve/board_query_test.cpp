@@ -67,7 +67,7 @@ TEST(ParseBoardQuery, MapsParametersOntoTheOptions) {
   expected.Ink = {10, 11, 12, 255};
   expected.Background.reset();
   expected.Flip = true;
-  expected.Coordinates = false;
+  expected.Coordinates = CoordinateStyle::None;
   expected.Marks = {{0, 0}, {7, 7}};
   expected.Arrows = {{{4, 1}, {4, 3}}};
   expected.SideToMove = true;
@@ -89,6 +89,24 @@ TEST(ParseBoardQuery, LimitsAreTheCallers) {
   EXPECT_EQ(ParseBoardQuery({{"fen", Start}}, limits, "/").Look.Resolved.Options.SquareSize, 30);
 }
 
+// A request names one of the service's piece sets, in any letter case, and
+// never a file.
+TEST(ParseBoardQuery, PiecesAreTheServicesOwnSets) {
+  ServiceLimits limits;
+  EXPECT_VELMORA_ERROR(ParseBoardQuery({{"fen", Start}, {"pieces", "DejaVu Sans"}}, limits, "/"),
+                       ErrorKind::Conversion,
+                       "pieces: this service has no piece sets (--piece-sets)");
+  limits.PieceSets = {{"dejavu sans", "/fonts/DejaVuSans.ttf"}, {"symbola", "/fonts/Symbola.ttf"}};
+  const BoardRequest request =
+      ParseBoardQuery({{"fen", Start}, {"pieces", "DejaVu SANS"}}, limits, "/");
+  EXPECT_EQ(request.Look.Resolved.Options.Pieces, "/fonts/DejaVuSans.ttf");
+  EXPECT_VELMORA_ERROR(
+      ParseBoardQuery({{"fen", Start}, {"pieces", "/fonts/DejaVuSans.ttf"}}, limits, "/"),
+      ErrorKind::Conversion,
+      "pieces: '/fonts/DejaVuSans.ttf' is not a piece set of this service: dejavu sans, symbola");
+  EXPECT_EQ(PieceSetKey("Noto Sans Symbols2"), "noto sans symbols2");
+}
+
 TEST(ParseGameRequest, FramesShareTheLookAndNameTheirDelays) {
   const GameRequest game = ParseGameRequest(
       R"({"size": 24, "coordinates": false, "frames": [{"fen": "8/8/8/8/8/8/8/8"},
@@ -98,12 +116,27 @@ TEST(ParseGameRequest, FramesShareTheLookAndNameTheirDelays) {
   EXPECT_EQ(game.Frames[0].Delay, DefaultFrameDelay);
   EXPECT_EQ(game.Frames[1].Delay, 250);
   EXPECT_EQ(game.Look.Resolved.Options.SquareSize, 24);
-  EXPECT_FALSE(game.Look.Resolved.Options.Coordinates);
+  EXPECT_EQ(game.Look.Resolved.Options.Coordinates, CoordinateStyle::None);
   const GameRequest reordered = ParseGameRequest(
       R"({"frames": [{"fen": "8/8/8/8/8/8/8/8", "delay": 1000},
           {"delay": 250, "fen": "8/8/8/8/8/8/8/K7"}], "coordinates": "0", "size": "24"})",
       ServiceLimits(), "/");
   EXPECT_EQ(reordered.Canonical, game.Canonical);
+  EXPECT_EQ(game.Plays, 0u);
+}
+
+TEST(GameRequest, LoopIsHowManyTimesItPlays) {
+  const auto body = [](const std::string& loop) {
+    return R"({"frames": [{"fen": "8/8/8/8/8/8/8/8"}], "loop": )" + loop + "}";
+  };
+  const GameRequest once = ParseGameRequest(body("1"), ServiceLimits(), "/");
+  EXPECT_EQ(once.Plays, 1u);
+  EXPECT_NE(once.Canonical, ParseGameRequest(body("0"), ServiceLimits(), "/").Canonical);
+  for (const char* wrong : {"-1", "65536", "\"2\"", "1.5"}) {
+    EXPECT_VELMORA_ERROR(ParseGameRequest(body(wrong), ServiceLimits(), "/"), ErrorKind::Conversion,
+                         "loop: must be a whole number of plays from 0 (for ever) to 65535")
+        << wrong;
+  }
 }
 
 TEST(ParseBoardQuery, MovesFromStartposShareTheCanonicalTextOfThePositionReached) {

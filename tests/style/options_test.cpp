@@ -80,5 +80,31 @@ TEST(CheckOptions, HoldsARequestAgainstTheCallersLimits) {
                        "Square size 3277 is out of range 1 to 3276");
 }
 
+TEST(SquareSizeForWidth, IsTheLargestSizeWhosePictureFits) {
+  DiagramOptions framed;
+  DiagramOptions bare;
+  bare.Frame = false;
+  const struct {
+    std::int32_t Width;
+    const DiagramOptions& Options;
+    std::int32_t Size;
+  } cases[] = {{500, framed, 50}, {509, framed, 50}, {510, framed, 51},    {10, framed, 1},
+               {500, bare, 62},   {8, bare, 1},      {32760, framed, 3276}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(SquareSizeForWidth(c.Width, c.Options), c.Size) << c.Width;
+    DiagramOptions sized = c.Options;
+    sized.SquareSize = c.Size;
+    EXPECT_LE(PictureSide(sized), c.Width);
+    sized.SquareSize = c.Size + 1;
+    EXPECT_GT(PictureSide(sized), c.Width);
+  }
+  EXPECT_THROW(SquareSizeForWidth(9, framed), VelmoraError);
+  EXPECT_THROW(SquareSizeForWidth(0, bare), VelmoraError);
+  EXPECT_THROW(SquareSizeForWidth(40000, framed), VelmoraError);
+  Limits limits;
+  limits.MaxSquareSize = 64;
+  EXPECT_THROW(SquareSizeForWidth(1000, framed, limits), VelmoraError);
+}
+
 }  // namespace
 }  // namespace velmora

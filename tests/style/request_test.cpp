@@ -132,6 +132,17 @@ TEST(Resolve, NamesTheOptionAtFault) {
   EXPECT_EQ(FieldAtFault(compact),
             "Compact: " +
                 testing::ErrorText(ErrorKind::Conversion, "only a PNG file can be compact"));
+  for (const OutputFormat format : {OutputFormat::Png, OutputFormat::Svg}) {
+    DiagramRequest matte;
+    matte.Format = format;
+    matte.Matte = Color{0, 0, 0, 255};
+    EXPECT_EQ(FieldAtFault(matte),
+              "Matte: " + testing::ErrorText(ErrorKind::Conversion, "only a GIF file has a matte"));
+  }
+  compact.Format = OutputFormat::Gif;
+  EXPECT_EQ(FieldAtFault(compact),
+            "Compact: " +
+                testing::ErrorText(ErrorKind::Conversion, "only a PNG file can be compact"));
   DiagramRequest dpi;
   dpi.Dpi = 100001;
   EXPECT_EQ(FieldAtFault(dpi),
@@ -139,7 +150,7 @@ TEST(Resolve, NamesTheOptionAtFault) {
                                          "Resolution 100001 is out of range 1 to 100000"));
   DiagramRequest side;
   side.Options.SideToMove = true;
-  side.Options.Frame = false;
+  side.Frame = false;
   EXPECT_EQ(FieldAtFault(side),
             "SideToMove: " +
                 testing::ErrorText(ErrorKind::Conversion, "the side-to-move mark needs the frame"));
@@ -231,26 +242,91 @@ TEST(RequestKey, IsOneForOnePictureAndChangesWithEveryOption) {
       {"Grey", "1"},
       {"Lenient", "1"},
       {"Format", "svg"},
+      {"Width", "300"},
+      {"Scale", "2"},
+      {"SvgSize", "px"},
+      {"Pieces", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+      {"CaptionFont", "/usr/share/fonts/truetype/freefont/FreeSerif.ttf"},
+      {"Matte", "black"},
   };
+  // Only a GIF has a matte: its sample is a GIF's, against a GIF without.
+  DiagramRequest gif;
+  gif.Format = OutputFormat::Gif;
+  const std::string gifKey = RequestKey(Resolve(gif, Fonts));
+  EXPECT_NE(gifKey, key);
   for (const LookOption& option : LookOptions()) {
     ASSERT_TRUE(samples.contains(option.Field)) << option.Field << " has no sample";
-    DiagramRequest request;
+    const bool matte = option.Field == "Matte";
+    DiagramRequest request = matte ? gif : DiagramRequest();
+    // A caption's face shows only with a caption.
+    if (option.Field == "CaptionFont") request.Options.Caption = "x";
     ApplyOption(option, request, samples.at(option.Field));
-    EXPECT_NE(RequestKey(Resolve(request, Fonts)), key) << option.Field;
+    if (option.Field == "CaptionFont") {
+      DiagramRequest captioned;
+      captioned.Options.Caption = "x";
+      EXPECT_NE(RequestKey(Resolve(request, Fonts)), RequestKey(Resolve(captioned, Fonts)));
+      continue;
+    }
+    EXPECT_NE(RequestKey(Resolve(request, Fonts)), matte ? gifKey : key) << option.Field;
   }
 }
 
 TEST(OutputFormat, NamesExtensionsMediaTypesAndPaths) {
   EXPECT_EQ(ParseOutputFormat("svg"), OutputFormat::Svg);
   EXPECT_VELMORA_ERROR(ParseOutputFormat("SVG"), ErrorKind::Conversion,
-                       "'SVG' is not a format: png, svg or pdf");
-  for (const OutputFormat format : {OutputFormat::Png, OutputFormat::Svg, OutputFormat::Pdf}) {
+                       "'SVG' is not a format: png, svg, pdf or gif");
+  for (const OutputFormat format : AllOutputFormats) {
     EXPECT_EQ(ParseOutputFormat(OutputFormatName(format)), format);
     EXPECT_EQ(OutputFormatOfPath(std::string("a/b") + OutputExtension(format)), format);
   }
   EXPECT_EQ(OutputFormatOfPath("x.PDF"), OutputFormat::Pdf);
-  EXPECT_EQ(OutputFormatOfPath("x.gif"), OutputFormat::Png);
+  EXPECT_EQ(OutputFormatOfPath("x.GIF"), OutputFormat::Gif);
+  EXPECT_EQ(OutputFormatOfPath("x.jpg"), OutputFormat::Png);
   EXPECT_STREQ(OutputMediaType(OutputFormat::Svg), "image/svg+xml");
+  EXPECT_STREQ(OutputMediaType(OutputFormat::Gif), "image/gif");
+  EXPECT_FALSE(IsVector(OutputFormat::Gif));
+}
+
+TEST(Resolve, WidthScaleAndInsideCoordinatesSetTheSizeTheResolutionAndTheFrame) {
+  const std::string fonts = VELMORA_SOURCE_DIR "/fonts/";
+  DiagramRequest request;
+  request.Width = 500;
+  EXPECT_EQ(Resolve(request, fonts).Options.SquareSize, 50);
+  request.Options.Coordinates = CoordinateStyle::Inside;
+  ResolvedRequest resolved = Resolve(request, fonts);
+  EXPECT_FALSE(resolved.Options.Frame);
+  EXPECT_EQ(resolved.Options.SquareSize, 62);
+  request.Frame = true;
+  EXPECT_TRUE(Resolve(request, fonts).Options.Frame);
+  request = {};
+  request.Size = 30;
+  request.Scale = 2;
+  resolved = Resolve(request, fonts);
+  EXPECT_EQ(resolved.Options.SquareSize, 60);
+  EXPECT_EQ(resolved.Print.Dpi, 2 * ScreenDpi);
+  request.Dpi = 300;
+  EXPECT_EQ(Resolve(request, fonts).Print.Dpi, 300);
+  for (const std::int32_t scale : {0, 5}) {
+    request.Scale = scale;
+    EXPECT_THROW(Resolve(request, fonts), OptionError) << scale;
+  }
+  request.Scale = 2;
+  request.Size = 2000;
+  EXPECT_THROW(Resolve(request, fonts), OptionError);
+  request = {};
+  request.Width = 5;
+  EXPECT_THROW(Resolve(request, fonts), OptionError);
+}
+
+TEST(Resolve, AThemesAnnotationColoursGiveWayToTheOnesGiven) {
+  const std::string fonts = VELMORA_SOURCE_DIR "/fonts/";
+  DiagramRequest request;
+  request.Theme = "green";
+  const ResolvedRequest themed = Resolve(request, fonts);
+  EXPECT_NE(themed.Options.ArrowColor, DefaultArrowColor);
+  request.ArrowColor = Color{1, 2, 3, 4};
+  EXPECT_EQ(Resolve(request, fonts).Options.ArrowColor, (Color{1, 2, 3, 4}));
+  EXPECT_EQ(Resolve(request, fonts).Options.MarkColor, themed.Options.MarkColor);
 }
 
 }  // namespace

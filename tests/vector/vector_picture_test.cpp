@@ -149,7 +149,18 @@ struct Look {
 const Look Looks[] = {
     {"plain", [](DiagramOptions&) {}},
     {"flipped", [](DiagramOptions& o) { o.Flip = true; }},
-    {"without coordinates", [](DiagramOptions& o) { o.Coordinates = false; }},
+    {"without coordinates", [](DiagramOptions& o) { o.Coordinates = CoordinateStyle::None; }},
+    {"coordinates inside, solid squares",
+     [](DiagramOptions& o) {
+       ApplyTheme(o, "blue");
+       o.Coordinates = CoordinateStyle::Inside;
+     }},
+    {"coordinates inside the font's squares, flipped, in the frame's plain edges",
+     [](DiagramOptions& o) {
+       o.Coordinates = CoordinateStyle::Inside;
+       o.Flip = true;
+     }},
+    {"coordinates on all sides", [](DiagramOptions& o) { o.Coordinates = CoordinateStyle::All; }},
     {"without the frame", [](DiagramOptions& o) { o.Frame = false; }},
     {"marks", [](DiagramOptions& o) { o.Marks = ParseMarks("e4,c5,Ra1"); }},
     {"arrows and a circle", [](DiagramOptions& o) { o.Arrows = ParseArrows("g1f3,Rc4f7,Be5"); }},
@@ -270,7 +281,8 @@ TEST(VectorPicture, SvgIsWellFormedXml) {
 }
 
 // Every shipped font, with a full board: each distinct glyph defined once,
-// and the files as small as that makes them.
+// and the files as small as that makes them. The PDF's frame is one path of
+// its own, so its font holds the board's glyphs alone.
 TEST(VectorPicture, EachDistinctGlyphIsDefinedOnceAndPlacedAtEveryCell) {
   for (const char* font :
        {"tolvendi/tolvfont.ttf", "tolvendi-serif/tolvfont-serif.ttf",
@@ -281,19 +293,26 @@ TEST(VectorPicture, EachDistinctGlyphIsDefinedOnceAndPlacedAtEveryCell) {
     style.SquareSize = options.SquareSize;
     const BoardScene scene = LayOutScene(Position(Start).Placement, style, PositionMarks{});
     std::set<std::uint8_t> distinct;
-    for (const GlyphCell& cell : scene.Glyphs) distinct.insert(cell.Glyph);
+    std::set<std::uint8_t> board;
+    for (const GlyphCell& cell : scene.Glyphs) {
+      distinct.insert(cell.Glyph);
+      if (IsBoardGlyph(cell.Glyph)) board.insert(cell.Glyph);
+    }
 
+    const std::regex definition("<path id=\"[^\"]*-g");
     const std::string svg = Text(VectorFile(options, Start, VectorFormat::Svg));
-    EXPECT_EQ(Count(svg, std::regex("<symbol ")), distinct.size()) << font;
+    EXPECT_EQ(Count(svg, definition), distinct.size()) << font;
     EXPECT_EQ(Count(svg, std::regex("<use ")), scene.Glyphs.size()) << font;
-    EXPECT_LT(svg.size(), 200'000u) << font;
-    // The caption's letters too, from a face of their own.
+    EXPECT_LT(svg.size(), 100'000u) << font;
+    // The caption's letters too, from a face of their own; a space draws nothing.
     options.Caption = AutoCaption;
     const std::string caption = "White to move";
-    const std::set<char> letters(caption.begin(), caption.end());
+    std::set<char> letters(caption.begin(), caption.end());
+    letters.erase(' ');
     const std::string captioned = Text(VectorFile(options, Start, VectorFormat::Svg));
-    EXPECT_EQ(Count(captioned, std::regex("<symbol ")), distinct.size() + letters.size()) << font;
-    EXPECT_EQ(Count(captioned, std::regex("<use ")), scene.Glyphs.size() + caption.size()) << font;
+    EXPECT_EQ(Count(captioned, std::regex("<path id=\"[^\"]*-c")), letters.size()) << font;
+    EXPECT_EQ(Count(captioned, std::regex("<use ")), scene.Glyphs.size() + caption.size() - 2)
+        << font;
     options.Caption.clear();
 
     const std::string pdf = Text(VectorFile(options, Start, VectorFormat::Pdf));
@@ -304,7 +323,7 @@ TEST(VectorPicture, EachDistinctGlyphIsDefinedOnceAndPlacedAtEveryCell) {
     ASSERT_TRUE(std::regex_search(pdf, dictionary,
                                   std::regex("\n" + procs[1].str() + " 0 obj\\s*<<([^>]*)>>")))
         << font;
-    EXPECT_EQ(Count(dictionary[1].str(), std::regex("/\\d+ \\d+ 0 R")), distinct.size()) << font;
+    EXPECT_EQ(Count(dictionary[1].str(), std::regex("/\\d+ \\d+ 0 R")), board.size()) << font;
     EXPECT_LT(pdf.size(), 100'000u) << font;
   }
 }
@@ -324,6 +343,38 @@ TEST(VectorPicture, ChecksTheRequestAndThePositionAsTheRasterRendererDoes) {
   const std::string svg =
       Text(RenderVectorDiagram(nullptr, Plain(20), Position(Start), VectorFormat::Svg));
   EXPECT_EQ(Count(svg, std::regex("<use ")), 0u);
+}
+
+// At 300 dpi a 20 pt square is 83 1/3 pixels, so the frame's cells meet
+// inside pixels. Filled cell by cell, such a pixel would be covered twice at
+// part strength and show lighter than the line on either side of it.
+TEST(VectorPicture, PdfFrameLineHasNoSeamWhereCellsMeet) {
+  const testing::TempDir dir;
+  const DiagramOptions options = Plain(20);
+  testing::WriteFile(dir / "board.pdf", Text(VectorFile(options, Start, VectorFormat::Pdf)));
+  const testing::Outcome drawn = testing::RunProgram(
+      "/usr/bin/pdftoppm",
+      {"-r", "300", "-gray", "-png", "-singlefile", dir / "board.pdf", dir / "out"}, dir.Path());
+  ASSERT_EQ(drawn.status, 0) << drawn.err;
+  const std::string out = testing::ReadFile(dir / "out.png");
+  const testing::DecodedPng png = testing::DecodePng(Bytes(out.begin(), out.end()));
+  ASSERT_EQ(png.Problem, "");
+  const auto width = static_cast<std::int32_t>(png.Width);
+  const std::int32_t cell = width / 10;
+  // Each column's darkest pixel in the top row of cells, along the frame's
+  // top line from the first corner's cell to the last.
+  std::vector<int> darkest;
+  for (std::int32_t x = cell; x < 9 * cell; ++x) {
+    int value = 255;
+    for (std::int32_t y = 0; y < cell; ++y) {
+      value = std::min<int>(value, png.Rgba[4 * (static_cast<std::size_t>(y) * width + x)]);
+    }
+    darkest.push_back(value);
+  }
+  const auto [lightest, darkestOfAll] =
+      std::minmax_element(darkest.begin(), darkest.end(), std::greater<>());
+  EXPECT_LE(*lightest - *darkestOfAll, 4)
+      << "a seam at x = " << cell + (lightest - darkest.begin());
 }
 
 }  // namespace

@@ -120,6 +120,13 @@ def _listed(item):
     return texts
 
 
+def _coordinates(name, value):
+    """True and False as before the styles had names, or a style's name."""
+    if isinstance(value, bool):
+        return "1" if value else "0"
+    return _text(name, value)
+
+
 def _piece_fill(name, value):
     if value is False:
         return "none"
@@ -146,7 +153,9 @@ _CONVERTERS = {
     "Moves": _listed(_arrow),
     "Move": _move,
     "str | bool": _check,
-    'Literal["png", "svg", "pdf"]': _text,
+    'Literal["png", "svg", "pdf", "gif"]': _text,
+    'Literal["outside", "inside", "none", "all"] | bool': _coordinates,
+    'Literal["pt", "px"]': _text,
 }
 
 # The library's option table, a dict a row (its names on every front end,
@@ -195,7 +204,7 @@ def native(function, options):
 
 def format_of_path(path):
     """The format a file name's extension names in any letter case, as the
-    command reads -o: "svg", "pdf", else "png"."""
+    command reads -o: "svg", "pdf", "gif", else "png"."""
     return _velmora.format_of_path(os.fsencode(path))
 
 
