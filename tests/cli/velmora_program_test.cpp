@@ -447,6 +447,17 @@ TEST(Velmora, HelpAndVersionGoToStandardOutput) {
 #endif
 }
 
+TEST(Velmora, ServeWithoutTheServicesProgramBesideItFailsNamingIt) {
+  const Programs programs;
+  const std::string service = programs.Home() + "/velmora-serve";
+  std::filesystem::remove(service);
+  const Outcome outcome = RunProgram(programs.Velmora(), {"serve"}, programs.Work().Path());
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err,
+            "velmora serve: Unable to run " + service + ": No such file or directory\n");
+}
+
 TEST(VelmoraCheckFont, ListsEveryCodeAndPassesTheShippedFonts) {
   const Programs programs;
   for (const char* font : {"tolvendi", "tolvendi-serif", "tolvendi-sans", "tolvendi-small"}) {
