@@ -1,7 +1,6 @@
 #include "cli/check_pieces_command.h"
 
 #include <cstdio>
-#include <limits>
 #include <memory>
 
 #include "base/exit_status.h"
@@ -17,30 +16,6 @@ namespace {
 constexpr const char* Names[] = {"white pawn",   "white knight", "white bishop", "white rook",
                                  "white queen",  "white king",   "black pawn",   "black knight",
                                  "black bishop", "black rook",   "black queen",  "black king"};
-
-struct Bounds {
-  double Left = std::numeric_limits<double>::max();
-  double Bottom = std::numeric_limits<double>::max();
-  double Right = std::numeric_limits<double>::lowest();
-  double Top = std::numeric_limits<double>::lowest();
-  bool Empty() const { return Right < Left; }
-};
-
-// Of the path's points; enough for a report.
-Bounds BoundsOf(const ScenePath& path) {
-  Bounds box;
-  for (const PathCommand& command : path.Commands) {
-    const int points = command.Step == PathStep::Cubic   ? 3
-                       : command.Step == PathStep::Close ? 0
-                                                         : 1;
-    for (int i = 0; i < points; ++i) {
-      const ScenePoint p = command.Points[static_cast<std::size_t>(i)];
-      box = {std::min(box.Left, p.X), std::min(box.Bottom, p.Y), std::max(box.Right, p.X),
-             std::max(box.Top, p.Y)};
-    }
-  }
-  return box;
-}
 
 std::string Utf8(char32_t code) {
   return {static_cast<char>(0xE0 | (code >> 12)), static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
@@ -65,7 +40,7 @@ int RunCheckPieces(const std::string& fontPath, std::ostream& out) {
   for (int index = 0; index < static_cast<int>(SetPieces); ++index) {
     const char32_t symbol = PieceSymbol(index);
     const bool mapped = glyphs.Maps(symbol);
-    const Bounds box = BoundsOf(glyphs.Outline(symbol));
+    const SceneBox box = PointBox(glyphs.Outline(symbol));
     const bool ink = mapped && !box.Empty();
     if (ink) ++good;
     char line[256];
@@ -79,7 +54,7 @@ int RunCheckPieces(const std::string& fontPath, std::ostream& out) {
       out << line;
     }
     if (set) {
-      const Bounds placed = BoundsOf(set->Outline[static_cast<std::size_t>(index)]);
+      const SceneBox placed = PointBox(set->Outline[static_cast<std::size_t>(index)]);
       std::snprintf(line, sizeof line, "   %.3f %.3f %.3f %.3f", placed.Left, placed.Bottom,
                     placed.Right, placed.Top);
       out << line;

@@ -2,10 +2,13 @@
 // curves, closes and whole circles, in the drawing plane of the board scene
 // (y upward). Both the raster and the vector target fill it with the
 // non-zero winding rule, so a subpath wound the other way is a hole. Plain
-// data; no errors.
+// data and PointBox, pure; no errors.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
+#include <limits>
 #include <vector>
 
 namespace velmora {
@@ -46,5 +49,36 @@ struct ScenePath {
 
   friend bool operator==(const ScenePath&, const ScenePath&) = default;
 };
+
+// A box in the plane; the default one is empty and grows to the first point
+// put in it.
+struct SceneBox {
+  double Left = std::numeric_limits<double>::max();
+  double Bottom = std::numeric_limits<double>::max();
+  double Right = std::numeric_limits<double>::lowest();
+  double Top = std::numeric_limits<double>::lowest();
+
+  bool Empty() const { return Right < Left; }
+  bool Contains(ScenePoint p) const {
+    return p.X >= Left && p.X <= Right && p.Y >= Bottom && p.Y <= Top;
+  }
+};
+
+// The box of the path's points, control points included: the ink's box or a
+// little more, enough to keep clear of it. A circle counts by its centre.
+inline SceneBox PointBox(const ScenePath& path) {
+  SceneBox box;
+  for (const PathCommand& command : path.Commands) {
+    const int points = command.Step == PathStep::Cubic   ? 3
+                       : command.Step == PathStep::Close ? 0
+                                                         : 1;
+    for (int i = 0; i < points; ++i) {
+      const ScenePoint p = command.Points[static_cast<std::size_t>(i)];
+      box = {std::min(box.Left, p.X), std::min(box.Bottom, p.Y), std::max(box.Right, p.X),
+             std::max(box.Top, p.Y)};
+    }
+  }
+  return box;
+}
 
 }  // namespace velmora

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <limits>
 
 #include "font/glyph_codes.h"
 #include "layout/agg_color.h"
@@ -143,14 +142,6 @@ constexpr double HeadGap = 0.04;
 // How far a head steps back at a time until it clears the piece.
 constexpr double HeadStep = 0.02;
 
-struct SceneBox {
-  double Left, Bottom, Right, Top;
-
-  bool Contains(ScenePoint p) const {
-    return p.X >= Left && p.X <= Right && p.Y >= Bottom && p.Y <= Top;
-  }
-};
-
 // Whether the segment from p to q meets the box (Liang and Barsky's clip).
 bool SegmentMeets(ScenePoint p, ScenePoint q, const SceneBox& box) {
   double enter = 0, leave = 1;
@@ -260,19 +251,7 @@ std::optional<SceneBox> PieceInkAt(CellPosition cell, const BoardStyle& style,
   const auto square = SquareOfCell(cell, style.Layout);
   for (const FilledPath& piece : scene.Overlay) {
     if (piece.Role != OverlayRole::Piece || !square || piece.From != *square) continue;
-    SceneBox box = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
-                    std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
-    for (const PathCommand& command : piece.Path.Commands) {
-      const int points = command.Step == PathStep::Cubic   ? 3
-                         : command.Step == PathStep::Close ? 0
-                                                           : 1;
-      for (int i = 0; i < points; ++i) {
-        const ScenePoint p = command.Points[static_cast<std::size_t>(i)];
-        box = {std::min(box.Left, p.X), std::min(box.Bottom, p.Y), std::max(box.Right, p.X),
-               std::max(box.Top, p.Y)};
-      }
-    }
-    return box;
+    return PointBox(piece.Path);
   }
   return std::nullopt;
 }

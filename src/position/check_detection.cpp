@@ -2,22 +2,13 @@
 
 #include <cstdint>
 
+#include "position/piece_steps.h"
+
 namespace velmora {
 
 namespace {
 
 constexpr std::int32_t BoardSide = 8;
-
-struct Step {
-  std::int32_t File = 0;
-  std::int32_t Rank = 0;
-};
-
-constexpr Step KnightSteps[] = {{1, 2},   {2, 1},   {2, -1}, {1, -2},
-                                {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
-constexpr Step KingSteps[] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
-constexpr Step StraightSteps[] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
-constexpr Step DiagonalSteps[] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
 
 bool OnBoard(std::int32_t file, std::int32_t rank) {
   return file >= 0 && file < BoardSide && rank >= 0 && rank < BoardSide;
@@ -89,8 +80,8 @@ bool SquareAttacked(const PieceBoard& board, Square square, Side attacker) {
   const char queen = Of(attacker, 'Q');
   return StepReaches(board, square, KnightSteps, Of(attacker, 'N')) ||
          StepReaches(board, square, KingSteps, Of(attacker, 'K')) ||
-         LineReaches(board, square, StraightSteps, Of(attacker, 'R'), queen) ||
-         LineReaches(board, square, DiagonalSteps, Of(attacker, 'B'), queen);
+         LineReaches(board, square, RookSteps, Of(attacker, 'R'), queen) ||
+         LineReaches(board, square, BishopSteps, Of(attacker, 'B'), queen);
 }
 
 std::optional<Square> CheckedKing(std::string_view placement, Side side) {

@@ -4,21 +4,12 @@
 #include <cstdint>
 
 #include "position/check_detection.h"
+#include "position/piece_steps.h"
 
 namespace velmora {
 
 namespace {
 
-struct Step {
-  std::int32_t File = 0;
-  std::int32_t Rank = 0;
-};
-
-constexpr Step KnightSteps[] = {{1, 2},   {2, 1},   {2, -1}, {1, -2},
-                                {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
-constexpr Step KingSteps[] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
-constexpr Step RookSteps[] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
-constexpr Step BishopSteps[] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
 constexpr Promotion PromotionPieces[] = {Promotion::Queen, Promotion::Rook, Promotion::Bishop,
                                          Promotion::Knight};
 
