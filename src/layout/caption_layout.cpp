@@ -13,7 +13,7 @@ constexpr double MarginPerSquare = 0.25;
 constexpr double MinEmPixels = 8;
 constexpr double MinEmPerSquare = 0.3;
 // Baseline to baseline, in the face's ascender-to-descender heights.
-constexpr double LinePitch = 1.15;
+constexpr double LinePitch = 1.3;
 constexpr char32_t Replacement = 0xFFFD;
 
 bool Continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
