@@ -48,6 +48,7 @@ def main(velmora2_json, results_txt, allocations_txt, sizes_txt):
     print("\n| one run (hyperfine) | ms | × velmora2 |\n|---|---|---|")
     for name, label in [("velmora2", "velmora2"), ("floor", "velmora2's floor: zlib level 6 of its rows"),
                         ("render", "velmora render, the starting position"),
+                        ("start", "velmora --version: the process's start alone"),
                         ("one-position", "velmora batch of one position")]:
         print(f"| {label} | {hyperfine[name]:.2f} | {hyperfine[name] / hyperfine['velmora2']:.2f} |")
 

@@ -10,6 +10,8 @@
       baseline), writing its port to PORTFILE;
   serve_load.py port
       a free port of 127.0.0.1, for nginx, which cannot pick one itself;
+  serve_load.py fetch URL FILE
+      the body of URL into FILE (the cached picture, for nginx to serve);
   serve_load.py report RESULTS.txt
       the Markdown tables of bench/serve.sh; exit status 1 when a target is
       missed.
@@ -20,6 +22,7 @@ import socket
 import subprocess
 import sys
 import urllib.parse
+import urllib.request
 
 LUA = """
 local paths = {%s}
@@ -80,6 +83,11 @@ def spawner(program, port_file):
     server.serve_forever()
 
 
+def fetch(url, out):
+    with urllib.request.urlopen(url) as answer, open(out, "wb") as file:
+        file.write(answer.read())
+
+
 def port():
     with socket.socket() as probe:
         probe.bind(("127.0.0.1", 0))
@@ -87,10 +95,13 @@ def port():
 
 
 def report(results):
-    runs = {}
+    runs, switches = {}, {}
     for line in open(results, encoding="ascii"):
         name, *values = line.split()
-        runs[name] = [float(v) for v in values]
+        if name == "switches":
+            switches[values[0]] = float(values[1])
+        else:
+            runs[name] = [float(v) for v in values]
     count, seconds, batch_kb = runs["batch"]
 
     def rate(name):
@@ -98,21 +109,29 @@ def report(results):
         return requests / (duration_us / 1e6)
 
     batch_rate = count / seconds
-    print("| run | requests | requests/s | p50 (ms) | p99 (ms) | errors | peak memory (MB) |")
-    print("|---|---|---|---|---|---|---|")
     labels = {"uncached": "velmora serve --threads 8, uncached (--cache-mb 0)",
-              "cached": "velmora serve --threads 8, one cached picture",
+              "uncached64": "the same, 64 connections",
+              "cached": "velmora serve --threads 8, one cached picture, 64 connections",
+              "nginx": "nginx (8 workers) serving the same bytes as a file, 64 connections",
               "spawn": "a process a request: velmora render -o - behind the same load"}
+    print("| run | requests | requests/s | p50 (ms) | p99 (ms) | errors | peak memory (MB) "
+          "| context switches a request |")
+    print("|---|---|---|---|---|---|---|---|")
     for name, label in labels.items():
         requests, _, p50, p99, errors, kb = runs[name]
         memory = f"{kb / 1024:.1f}" if kb else "–"
+        per_request = f"{switches[name] / requests:.2f}" if name in switches else "–"
         print(f"| {label} | {requests:.0f} | {rate(name):.0f} | {p50 / 1000:.2f} | "
-              f"{p99 / 1000:.2f} | {errors:.0f} | {memory} |")
+              f"{p99 / 1000:.2f} | {errors:.0f} | {memory} | {per_request} |")
     print(f"| velmora batch -j 8, the same positions into files | {count:.0f} | {batch_rate:.0f} "
-          f"| – | – | – | {batch_kb / 1024:.1f} |")
+          f"| – | – | – | {batch_kb / 1024:.1f} | – |")
     targets = [
         ("uncached at least 0.8 × velmora batch -j 8", rate("uncached") / batch_rate, "×", 0.8, True),
         ("cached at least 50,000 requests/s", rate("cached"), "/s", 50000, True),
+        ("cached at least 0.9 × nginx serving the same bytes", rate("cached") / rate("nginx"), "×",
+         0.9, True),
+        ("uncached at least 40,000 requests/s at 64 connections", rate("uncached64"), "/s", 40000,
+         True),
         ("p99 latency uncached under load at most 20 ms", runs["uncached"][3] / 1000, "ms", 20, False),
         ("uncached at least 20 × a process a request", rate("uncached") / rate("spawn"), "×", 20, True),
         ("no failed requests", sum(runs[n][4] for n in labels), "", 0, False),
@@ -134,5 +153,7 @@ if __name__ == "__main__":
         spawner(*rest)
     elif command == "port":
         port()
+    elif command == "fetch":
+        fetch(*rest)
     elif command == "report":
         sys.exit(report(*rest))

@@ -10,6 +10,10 @@ add_custom_target(velmora_fonts ALL
   COMMENT "Copying fonts next to velmora2")
 
 install(TARGETS velmora2 velmora RUNTIME DESTINATION lib/velmora2)
+# velmora serve runs it from velmora's directory; it has no link of its own.
+if(VELMORA_SERVE)
+  install(TARGETS velmora-serve RUNTIME DESTINATION lib/velmora2)
+endif()
 install(DIRECTORY fonts DESTINATION lib/velmora2)
 install(CODE [[
   file(MAKE_DIRECTORY "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/bin")

@@ -18,7 +18,7 @@ if(NOT VELMORA_LIBRARY_SOVERSION)
 endif()
 
 set(VELMORA_LIBRARY_ROOMS velmora_position velmora_font velmora_layout velmora_style velmora_png
-  velmora_raster velmora_vector velmora_renderer)
+  velmora_gif velmora_raster velmora_vector velmora_renderer)
 set_target_properties(velmora_base PROPERTIES
   POSITION_INDEPENDENT_CODE ON CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 set(VELMORA_LIBRARY_OBJECTS)
@@ -27,7 +27,7 @@ foreach(layer velmora_base ${VELMORA_LIBRARY_ROOMS})
 endforeach()
 # What a program linking the static library links too: the pkg-config
 # modules and the AGG font library, which has no module of its own.
-set(VELMORA_STATIC_MODULES "libagg freetype2 zlib libdeflate cairo")
+set(VELMORA_STATIC_MODULES "libagg freetype2 zlib libdeflate cairo libgif")
 set(VELMORA_STATIC_LIBRARIES "-laggfontfreetype_pic")
 
 add_library(velmora_shared SHARED ${VELMORA_LIBRARY_OBJECTS})

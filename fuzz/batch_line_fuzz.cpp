@@ -2,7 +2,8 @@
 // bytes, then the line). A skipped line is blank or a comment; an entry's
 // name is a plain file name of the output directory (never empty, no '/',
 // no control byte, no leading '.'), and its position is text of the line;
-// an EPD line's position has exactly four words.
+// an EPD line's position (before the word "moves") has exactly four words.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,6 +27,17 @@ std::size_t WordCount(std::string_view text) {
     if (text.find_first_of(Blanks, at) == std::string_view::npos) break;
   }
   return words;
+}
+
+// The text before the word "moves" standing alone, the whole text without it.
+std::string_view BeforeMoves(std::string_view text) {
+  for (std::size_t at = text.find_first_not_of(Blanks); at != std::string_view::npos;
+       at = text.find_first_not_of(Blanks, at)) {
+    const std::size_t end = std::min(text.find_first_of(Blanks, at), text.size());
+    if (text.substr(at, end - at) == "moves") return text.substr(0, at);
+    at = end;
+  }
+  return text;
 }
 
 bool IsSkipped(std::string_view line) {
@@ -53,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const velmora::PositionLine split = velmora::SplitPositionLine(entry->Position);
   Require(!split.Epd, "the position holds no more operations");
   const std::size_t tab = line.find('\t');
-  const std::string position = tab == std::string::npos ? line : line.substr(tab + 1);
+  const std::string position(
+      BeforeMoves(tab == std::string::npos ? line : std::string_view(line).substr(tab + 1)));
   if (velmora::SplitPositionLine(position).Epd) {
     Require(WordCount(entry->Position) == 4, "an EPD position has four words");
   }

@@ -2,9 +2,10 @@
 # shellcheck shell=bash
 # velmora2 needs AGG, FreeType and zlib; the companion command velmora adds CLI11
 # and libdeflate, cairo for its SVG and PDF output, and for its HTTP service
-# libmicrohttpd, nlohmann-json and xxHash.
+# libmicrohttpd, nlohmann-json and xxHash; giflib encodes the GIF files.
 BUILD_PACKAGES=(cmake ninja-build make g++ pkg-config libagg-dev libfreetype-dev zlib1g-dev
-  libcli11-dev libdeflate-dev libcairo2-dev libmicrohttpd-dev nlohmann-json3-dev libxxhash-dev)
+  libcli11-dev libdeflate-dev libcairo2-dev libmicrohttpd-dev nlohmann-json3-dev libxxhash-dev
+  libgif-dev)
 # help2man writes velmora's manual page from its help.
 BUILD_PACKAGES+=(help2man)
 # The Python module (src/python) is built with pybind11 against Debian's Python.
@@ -26,6 +27,8 @@ TEST_PACKAGES+=(fonts-symbola)
 # The service's tests talk HTTP from Python, decode its pictures with Pillow and
 # load them in a headless browser.
 TEST_PACKAGES+=(python3-pil chromium)
+# ImageMagick decodes the GIF files as a second reader beside Pillow.
+TEST_PACKAGES+=(imagemagick)
 # clang and its libFuzzer runtime for the fuzz targets (scripts/fuzz.sh).
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # The layout check of the C++ sources (scripts/format.sh).

@@ -42,6 +42,8 @@ man1="$prefix/share/man/man1"
 for page in "$man1/velmora.1" "$man1/velmora2.1" "$prefix/share/doc/velmora2/LICENSE"; do
   [ -s "$page" ] || { echo "missing $page"; exit 1; }
 done
+"$prefix/bin/velmora" serve --help </dev/null >/dev/null \
+  || { echo "velmora serve does not find velmora-serve beside it"; exit 1; }
 for command in render batch check-font serve; do
   for option in $("$prefix/bin/velmora" "$command" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
     grep -qF -- "${option//-/\\-}" "$man1/velmora.1" || { echo "velmora.1 lacks $command $option"; exit 1; }

@@ -1,6 +1,7 @@
 // The drawer: the files of a resolved request (request.h), one position
 // after another, in the request's format: a PNG through the Renderer and a
-// PngWriter of the request's form, an SVG or PDF as paths through cairo. It
+// PngWriter of the request's form, a GIF through the Renderer and a
+// GifWriter of the request's matte, an SVG or PDF as paths through cairo. It
 // keeps what the next file reuses (the renderer's glyph cache and picture,
 // the writer's compressor, the vector renderer's outlines). The one place a
 // format's encoder is chosen is in drawer.cpp.
@@ -50,8 +51,9 @@ class VELMORA_API DiagramDrawer {
   // only a position read leniently has one.
   std::optional<std::uint8_t> UnexpectedByte() const;
 
-  // A PNG drawer's renderer, for a caller that wants the pixels themselves
-  // (such as the frames of an animation); null for a vector format.
+  // A PNG or GIF drawer's renderer, for a caller that wants the pixels
+  // themselves (such as the frames of an animation); null for a vector
+  // format.
   Renderer* Raster();
 
   // What turns positions into one format's files.

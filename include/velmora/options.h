@@ -45,6 +45,9 @@ inline constexpr Color DefaultLastMoveColor = {0x3B, 0x82, 0xF6, 0x80};  // a tr
 inline constexpr Color DefaultCheckColor = {0xB8, 0x0F, 0x20,
                                             0xFF};  // red, fading out round the king
 inline constexpr Color DefaultPieceFillColor = {0xFF, 0xFF, 0xFF, 0xFF};
+// What a GIF's partly covered pixels are laid over, GIF having no partial
+// transparency.
+inline constexpr Color DefaultMatteColor = {0xFF, 0xFF, 0xFF, 0xFF};
 // The caption that says whose move it is, "White to move" or "Black to move".
 inline constexpr char AutoCaption[] = "auto";
 inline constexpr std::int32_t MinDpi = 1;

@@ -28,9 +28,9 @@ namespace velmora {
 // The file a request gives. A new format is a value here and in
 // AllOutputFormats, a line of OutputFormats in request.cpp and its encoder
 // in the drawer (drawer.cpp).
-enum class OutputFormat { Png, Svg, Pdf };
+enum class OutputFormat { Png, Svg, Pdf, Gif };
 inline constexpr OutputFormat AllOutputFormats[] = {OutputFormat::Png, OutputFormat::Svg,
-                                                    OutputFormat::Pdf};
+                                                    OutputFormat::Pdf, OutputFormat::Gif};
 
 // Points a square of a vector file: a common book diagram, 200 pt with the
 // frame.
@@ -40,21 +40,23 @@ inline constexpr std::int32_t DefaultVectorSquareSize = 20;
 inline constexpr SquareColors DefaultSquareColors = {{0xC6, 0xBC, 0xB6, 0xFF},
                                                      {0x96, 0x89, 0x7F, 0xFF}};
 
-// "png", "svg" or "pdf". Raises the conversion error "'<text>' is not a
-// format: png, svg or pdf".
+// "png", "svg", "pdf" or "gif". Raises the conversion error "'<text>' is not
+// a format: png, svg, pdf or gif".
 VELMORA_API OutputFormat ParseOutputFormat(std::string_view text);
 // The format's name as ParseOutputFormat reads it.
 VELMORA_API const char* OutputFormatName(OutputFormat format);
-// ".png", ".svg" or ".pdf".
+// ".png", ".svg", ".pdf" or ".gif".
 VELMORA_API const char* OutputExtension(OutputFormat format);
 // The extensions of every format, in the order of OutputFormat.
 VELMORA_API std::vector<std::string_view> OutputExtensions();
-// "image/png", "image/svg+xml" or "application/pdf".
+// "image/png", "image/svg+xml", "application/pdf" or "image/gif".
 VELMORA_API const char* OutputMediaType(OutputFormat format);
 // The format a path's extension names in any letter case; PNG for any other.
 VELMORA_API OutputFormat OutputFormatOfPath(std::string_view path);
 // Whether the format is drawn as paths, its square size in points.
-constexpr bool IsVector(OutputFormat format) { return format != OutputFormat::Png; }
+constexpr bool IsVector(OutputFormat format) {
+  return format == OutputFormat::Svg || format == OutputFormat::Pdf;
+}
 
 // What a caller asked for, before Resolve. Options holds every choice whose
 // default is fixed; the optional fields are those whose default depends on
@@ -98,6 +100,9 @@ struct DiagramRequest {
   bool Smallest = false;
   std::int32_t Dpi = 0;  // a PNG's pHYs chunk of this many dots per inch; 0: none
   bool Grey = false;     // a greyscale PNG when every pixel is grey
+  // What a GIF's partly covered pixels are laid over; none: DefaultMatteColor.
+  // Only a GIF has a matte.
+  std::optional<Color> Matte;
 
   friend bool operator==(const DiagramRequest&, const DiagramRequest&) = default;
 };
@@ -110,6 +115,7 @@ struct ResolvedRequest {
   PngFormat Png = PngFormat::Rgba;
   PngCompressor Compressor = PngCompressor::Libdeflate;
   PngPrint Print;
+  Color Matte = DefaultMatteColor;  // a GIF's
   bool Lenient = false;
   bool LastMoveAuto = false;  // as the request's
 
@@ -131,8 +137,8 @@ class VELMORA_API OptionError : public VelmoraError {
 // Applies the defaults, finding the fonts in fontDirectory (ending in "/",
 // where the shipped ones are; shipped_fonts.h), and checks the result
 // against the limits. Raises OptionError: of "Compact" "only a PNG file can
-// be compact", of "Dpi" CheckDpi's error, of the
-// option CheckOptions refuses with its error.
+// be compact", of "Matte" "only a GIF file has a matte", of "Dpi" CheckDpi's
+// error, of the option CheckOptions refuses with its error.
 VELMORA_API ResolvedRequest Resolve(const DiagramRequest& request, const std::string& fontDirectory,
                                     const Limits& limits = {});
 

@@ -88,6 +88,7 @@ struct GameOptions {
   std::size_t Game = 1;
   std::uint16_t Delay = DefaultFrameDelay;
   std::uint16_t LastDelay = DefaultLastFrameDelay;
+  std::uint32_t Loop = 0;
 };
 
 struct CheckFontOptions {
@@ -266,7 +267,7 @@ void AddLookOptions(CLI::App* command, LookTexts& texts, std::string& config) {
 }
 
 CLI::App* AddRender(CLI::App& app, RenderOptions& options) {
-  CLI::App* render = app.add_subcommand("render", "Draw one diagram as a PNG, SVG or PDF");
+  CLI::App* render = app.add_subcommand("render", "Draw one diagram as a PNG, GIF, SVG or PDF");
   render->add_option("FEN", options.Fen,
                      "A whole FEN, or its placement alone; startpos: the starting position");
   render->add_option("--moves", options.Moves,
@@ -280,9 +281,11 @@ CLI::App* AddRender(CLI::App& app, RenderOptions& options) {
       ->capture_default_str();
   render->add_option("--ply", options.Ply, "Half-moves played (0: the start); default: all");
   render
-      ->add_option("-o,--output", options.Output,
-                   "The picture to write, SVG or PDF by its extension .svg or .pdf, else PNG; "
-                   "- writes it to standard output")
+      ->add_option(
+          "-o,--output", options.Output,
+          "The picture to write, GIF, SVG or PDF by its extension .gif, .svg or .pdf, else "
+          "PNG; "
+          "- writes it to standard output")
       ->type_name("FILE")
       ->capture_default_str();
   AddLookOptions(render, options.Look, options.Config);
@@ -297,7 +300,7 @@ CLI::App* AddBatch(CLI::App& app, BatchOptions& options) {
       ->type_name("FILE");
   batch
       ->add_option("-d,--directory", options.Directory,
-                   "Where the pictures go, NAME.png (or .svg, .pdf) each")
+                   "Where the pictures go, NAME.png (or .gif, .svg, .pdf) each")
       ->type_name("DIR")
       ->required();
   batch->add_option("-j,--jobs", options.Jobs, "Worker threads")
@@ -343,7 +346,7 @@ CLI::App* AddBatch(CLI::App& app, BatchOptions& options) {
 }
 
 CLI::App* AddGame(CLI::App& app, GameOptions& options) {
-  CLI::App* game = app.add_subcommand("game", "Draw a PGN game as an animated PNG");
+  CLI::App* game = app.add_subcommand("game", "Draw a PGN game as an animated PNG or GIF");
   game->add_option("PGN", options.Pgn, "A PGN file; - reads standard input")
       ->type_name("FILE")
       ->required();
@@ -356,9 +359,14 @@ CLI::App* AddGame(CLI::App& app, GameOptions& options) {
   game->add_option("--last-delay", options.LastDelay, "Milliseconds the last position is shown")
       ->type_name("MS")
       ->capture_default_str();
+  game->add_option("--loop", options.Loop, "How many times it plays, 0 for ever")
+      ->type_name("N")
+      ->check(CLI::Range(0u, 65535u).description(""))
+      ->capture_default_str();
   options.Look.Output = "game.png";
   game->add_option("-o,--output", options.Look.Output,
-                   "The animated PNG to write; - writes it to standard output")
+                   "The animation to write, a GIF by its extension .gif, else an animated PNG; "
+                   "- writes it to standard output")
       ->type_name("FILE")
       ->capture_default_str();
   AddLookOptions(game, options.Look.Look, options.Look.Config);
@@ -377,6 +385,7 @@ GameCommandRequest GameRequestOf(const GameOptions& options, const CLI::App& gam
   request.Check = game.count("--check") == 0 || request.Look.Look.Options.Check.Automatic;
   request.Delay = options.Delay;
   request.LastDelay = options.LastDelay;
+  request.Plays = options.Loop;
   return request;
 }
 
@@ -448,7 +457,7 @@ std::optional<std::string> OutputProblem(const RenderOptions& options) {
     return "-o -: a picture is not written to a terminal; use -o FILE, or a pipe";
   }
   if (given || HasPictureExtension(options.Output)) return std::nullopt;
-  return "-o " + options.Output + ": only .png, .svg and .pdf are written; use -o " +
+  return "-o " + options.Output + ": only .png, .gif, .svg and .pdf are written; use -o " +
          ReplaceExtension(options.Output, PngExtension) + ", or --format png";
 }
 

@@ -8,8 +8,9 @@
 namespace velmora {
 
 int RunGame(const GameCommandRequest& request, std::ostream& err) {
-  if (request.Look.Look.Format != OutputFormat::Png) {
-    err << "velmora: an animation is written as PNG only\n";
+  const ResolvedRequest& look = request.Look.Look;
+  if (IsVector(look.Format)) {
+    err << "velmora: an animation is written as PNG or GIF only\n";
     return UsageStatus;
   }
   MoveInput input;
@@ -23,9 +24,10 @@ int RunGame(const GameCommandRequest& request, std::ostream& err) {
     err << "velmora: " << error.Message() << '\n';
     return UsageStatus;
   }
-  const std::vector<std::uint8_t> file =
-      AnimateLine(Font::Load(request.Look.Look.Options.Font), request.Look.Look.Options, line,
-                  request.LastMove, request.Check, request.Delay, request.LastDelay);
+  const std::vector<std::uint8_t> file = AnimateLine(Font::Load(look.Options.Font), look.Options,
+                                                     line, request.LastMove, request.Check,
+                                                     request.Delay, request.LastDelay,
+                                                     {look.Format, request.Plays, look.Matte});
   WritePicture(request.Look.Output, file);
   return SuccessStatus;
 }

@@ -1,4 +1,5 @@
-// `velmora game`: the animation of a PGN game as an animated PNG, a frame a
+// `velmora game`: the animation of a PGN game as an animated PNG or GIF (by
+// the output's extension or --format), a frame a
 // position from the start to the end, each with the last move and the check
 // unless asked not to (velmora/animation.h). Problems with the game (an
 // illegal or ambiguous move, no such game) and options an animation does not
@@ -22,6 +23,7 @@ struct GameCommandRequest {
   bool Check = true;     // each frame shows the king in check
   std::uint16_t Delay = DefaultFrameDelay;
   std::uint16_t LastDelay = DefaultLastFrameDelay;
+  std::uint32_t Plays = 0;  // how many times it plays; 0: for ever
 };
 
 // The exit status: 0 when the animation is written, 2 after a usage problem

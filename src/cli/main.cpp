@@ -5,7 +5,7 @@
 #include "base/standard_descriptors.h"
 #include "cli/command_line.h"
 #ifdef VELMORA_WITH_SERVE
-#include "serve/serve_command.h"
+#include "cli/service_program.h"
 #endif
 #include "settings/path_rules.h"
 #include "settings/program_location.h"
@@ -18,8 +18,8 @@ int main(int argc, char** argv) {
   const std::string directory = velmora::DirectoryOf(velmora::ExecutablePath());
 #ifdef VELMORA_WITH_SERVE
   if (!arguments.empty() && arguments.front() == "serve") {
-    return velmora::RunServeCommand({arguments.begin() + 1, arguments.end()}, directory, std::cout,
-                                    std::cerr);
+    return velmora::RunServiceProgram(velmora::ServiceProgramPath(directory),
+                                      {arguments.begin() + 1, arguments.end()}, std::cerr);
   }
 #endif
   return velmora::RunVelmoraCommand(arguments, directory, std::cout, std::cerr);

@@ -48,11 +48,12 @@ FrameArea ChangedArea(const std::uint8_t* before, const std::uint8_t* after, std
 }
 
 AnimatedPngWriter::AnimatedPngWriter(std::int32_t width, std::int32_t height,
-                                     std::uint32_t frameCount, Libdeflater& compressor)
+                                     std::uint32_t frameCount, std::uint32_t plays,
+                                     Libdeflater& compressor)
     : width_(width), height_(height), compressor_(compressor) {
   PngChunk control{AnimationControlChunk, {}};
   AppendBigEndian32(control.Data, frameCount);
-  AppendBigEndian32(control.Data, 0);  // played without end
+  AppendBigEndian32(control.Data, plays);
   before_.push_back(std::move(control));
 }
 

@@ -1,6 +1,6 @@
 // An animated PNG (APNG) of same-sized 8-bit RGBA frames, put together by
-// the library's PNG file assembler: IHDR, acTL (the frame count, played
-// without end), then for each frame an fcTL with its area and delay, the
+// the library's PNG file assembler: IHDR, acTL (the frame count and the
+// plays, 0 for ever), then for each frame an fcTL with its area and delay, the
 // first frame's image data as IDAT (so a viewer without animation support
 // shows the first picture whole) and every later frame's as fdAT holding
 // only the rectangle that changed since the frame before, drawn over it
@@ -37,7 +37,7 @@ class AnimatedPngWriter {
  public:
   // Raises std::bad_alloc without memory.
   AnimatedPngWriter(std::int32_t width, std::int32_t height, std::uint32_t frameCount,
-                    Libdeflater& compressor);
+                    std::uint32_t plays, Libdeflater& compressor);
 
   // The next frame, width x height RGBA pixels, shown for delay milliseconds.
   void AddFrame(const std::uint8_t* rgba, std::uint16_t delay);

@@ -283,22 +283,23 @@ py::list ReadGames(const std::string& text) {
   });
 }
 
-// The animated PNG of the moves (UCI) from the start FEN, drawn with the
-// keywords' look.
+// The animated PNG or GIF (by the keywords' format) of the moves (UCI) from
+// the start FEN, drawn with the keywords' look, played plays times (0: for
+// ever).
 py::bytes Animate(const Keywords& keywords, const std::string& fontDirectory,
                   const std::string& start, const std::vector<std::string>& moves, bool lastMove,
-                  bool check, std::uint16_t delay, std::uint16_t lastDelay) {
+                  bool check, std::uint16_t delay, std::uint16_t lastDelay, std::uint16_t plays) {
   return Translated([&] {
     const ResolvedRequest request = RequestOfKeywords(keywords, fontDirectory);
     if (IsVector(request.Format)) {
-      throw KeywordError(KeywordError::Problem::Value, "format", "an animation is a PNG");
+      throw KeywordError(KeywordError::Problem::Value, "format", "an animation is a PNG or a GIF");
     }
     const PlayedLine line = PlayMoves(Position::FromText(start), moves);
     std::vector<std::uint8_t> file;
     {
       const py::gil_scoped_release release;
       file = AnimateLine(Font::Load(request.Options.Font), request.Options, line, lastMove, check,
-                         delay, lastDelay);
+                         delay, lastDelay, {request.Format, plays, request.Matte});
     }
     return Bytes(file);
   });
@@ -321,7 +322,7 @@ PYBIND11_MODULE(_velmora, module) {
   module.def("read_pgn", &velmora::ReadGames, py::arg("text"));
   module.def("animate", &velmora::Animate, py::arg("keywords"), py::arg("font_directory"),
              py::arg("start"), py::arg("moves"), py::arg("last_move"), py::arg("check"),
-             py::arg("delay"), py::arg("last_delay"));
+             py::arg("delay"), py::arg("last_delay"), py::arg("loop"));
   module.def("options", &velmora::OptionRows);
   module.def(
       "format_of_path",

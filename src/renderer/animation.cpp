@@ -1,28 +1,45 @@
 #include "velmora/animation.h"
 
+#include <optional>
+
 #include "png/animated_png.h"
 #include "png/pixel_buffer.h"
 #include "velmora/error.h"
+#include "velmora/gif_writer.h"
 #include "velmora/move_input.h"
 
 namespace velmora {
 
 struct Animation::State {
-  State(std::int32_t width, std::int32_t height, std::uint32_t frameCount)
+  State(std::int32_t width, std::int32_t height, std::uint32_t frameCount,
+        const AnimationForm& form)
       : Width(width),
         Height(height),
-        Frame(BytesPerPixel * static_cast<std::size_t>(width) * static_cast<std::size_t>(height)),
-        Writer(width, height, frameCount, Deflater) {}
+        Frame(BytesPerPixel * static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+    if (form.Format == OutputFormat::Gif) {
+      Gif.emplace(width, height, form.Plays, form.Matte);
+    } else {
+      Png.emplace(width, height, frameCount, form.Plays, Deflater);
+    }
+  }
 
   std::int32_t Width;
   std::int32_t Height;
   std::vector<std::uint8_t> Frame;  // top-down RGBA rows
   Libdeflater Deflater;
-  AnimatedPngWriter Writer;
+  std::optional<AnimatedPngWriter> Png;  // or
+  std::optional<GifAnimation> Gif;
 };
 
-Animation::Animation(std::int32_t width, std::int32_t height, std::uint32_t frameCount)
-    : state_(std::make_unique<State>(width, height, frameCount)) {}
+Animation::Animation(std::int32_t width, std::int32_t height, std::uint32_t frameCount,
+                     const AnimationForm& form) {
+  if (IsVector(form.Format)) {
+    throw VelmoraError(ErrorKind::Conversion,
+                       std::string("an animation is a PNG or a GIF file, not ") +
+                           OutputFormatName(form.Format));
+  }
+  state_ = std::make_unique<State>(width, height, frameCount, form);
+}
 
 Animation::~Animation() = default;
 
@@ -42,10 +59,16 @@ void Animation::AddFrame(Renderer& renderer, const Fen& position, const Overlays
                          static_cast<std::ptrdiff_t>(BytesPerPixel) * state_->Width,
                          PixelOrder::Rgba};
   renderer.Render(position, overlays, target);
-  state_->Writer.AddFrame(state_->Frame.data(), delay);
+  if (state_->Gif) {
+    state_->Gif->AddFrame(target, delay);
+  } else {
+    state_->Png->AddFrame(state_->Frame.data(), delay);
+  }
 }
 
-std::vector<std::uint8_t> Animation::Finish() { return state_->Writer.Finish(); }
+std::vector<std::uint8_t> Animation::Finish() {
+  return state_->Gif ? state_->Gif->Finish() : state_->Png->Finish();
+}
 
 DiagramOptions FrameOptions(const DiagramOptions& game, const PlayedLine& line, std::size_t ply,
                             bool lastMove, bool check) {
@@ -60,11 +83,12 @@ DiagramOptions FrameOptions(const DiagramOptions& game, const PlayedLine& line, 
 
 std::vector<std::uint8_t> AnimateLine(std::shared_ptr<const Font> font, const DiagramOptions& game,
                                       const PlayedLine& line, bool lastMove, bool check,
-                                      std::uint16_t delay, std::uint16_t lastDelay) {
+                                      std::uint16_t delay, std::uint16_t lastDelay,
+                                      const AnimationForm& form) {
   // The frames differ in their overlays alone: one renderer draws them all.
   Renderer renderer(std::move(font), game);
   Animation animation(renderer.Side(), renderer.Height(),
-                      static_cast<std::uint32_t>(line.Positions.size()));
+                      static_cast<std::uint32_t>(line.Positions.size()), form);
   for (std::size_t ply = 0; ply <= line.Plies(); ++ply) {
     animation.AddFrame(renderer, line.PositionAt(ply).FenFields(),
                        OverlaysOf(FrameOptions(game, line, ply, lastMove, check)),

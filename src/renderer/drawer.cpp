@@ -1,6 +1,7 @@
 #include "velmora/drawer.h"
 
 #include "vector/vector_picture.h"
+#include "velmora/gif_writer.h"
 #include "velmora/png_writer.h"
 #include "velmora/renderer.h"
 
@@ -39,6 +40,29 @@ class PngEncoder : public DiagramDrawer::Encoder {
   PngWriter writer_;
 };
 
+// A GIF of the picture's pixels, the PNG's very pixels where they fit GIF's
+// colours.
+class GifEncoder : public DiagramDrawer::Encoder {
+ public:
+  GifEncoder(std::unique_ptr<Renderer> renderer, const ResolvedRequest& request)
+      : renderer_(std::move(renderer)), writer_(request.Matte) {}
+
+  const std::vector<std::uint8_t>& Draw(const Fen& position) override {
+    return writer_.Encode(renderer_->Render(position));
+  }
+  std::optional<std::uint8_t> UnexpectedByte() const override {
+    return renderer_->UnexpectedByte();
+  }
+  Renderer* Raster() override { return renderer_.get(); }
+  std::unique_ptr<Encoder> Sibling(const ResolvedRequest& request) const override {
+    return std::make_unique<GifEncoder>(renderer_->Sibling(), request);
+  }
+
+ private:
+  std::unique_ptr<Renderer> renderer_;
+  GifWriter writer_;
+};
+
 class VectorEncoder : public DiagramDrawer::Encoder {
  public:
   VectorEncoder(std::shared_ptr<const Font> font, const ResolvedRequest& request,
@@ -74,6 +98,9 @@ std::unique_ptr<DiagramDrawer::Encoder> EncoderFor(std::shared_ptr<const Font> f
       return std::make_unique<VectorEncoder>(std::move(font), request, VectorFormat::Svg, limits);
     case OutputFormat::Pdf:
       return std::make_unique<VectorEncoder>(std::move(font), request, VectorFormat::Pdf, limits);
+    case OutputFormat::Gif:
+      return std::make_unique<GifEncoder>(
+          std::make_unique<Renderer>(std::move(font), request.Options, limits), request);
     case OutputFormat::Png: break;
   }
   return std::make_unique<PngEncoder>(

@@ -1,6 +1,10 @@
 #include "serve/game_request.h"
 
+#include <charconv>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
 
 #include "velmora/error.h"
 #include "velmora/move_input.h"
@@ -75,6 +79,30 @@ struct PgnFrames {
   std::uint16_t LastDelay = DefaultLastFrameDelay;
 };
 
+// The frames of a played line, its errors named after the input.
+std::vector<GameFrame> FramesOfLine(const PlayedLine& line, const std::string& name,
+                                    std::uint16_t delay, std::uint16_t lastDelay,
+                                    const BoardLook& look, const ServiceLimits& limits,
+                                    const std::string& programDirectory) {
+  if (line.Positions.size() > limits.MaxFrames) {
+    throw VelmoraError(ErrorKind::Range, name + ": the game has " +
+                                             std::to_string(line.Positions.size()) +
+                                             " positions, at most " +
+                                             std::to_string(limits.MaxFrames) + " frames a game");
+  }
+  std::vector<GameFrame> frames;
+  for (std::size_t ply = 0; ply <= line.Plies(); ++ply) {
+    std::vector<QueryParameter> own{{"check", "auto"}};
+    if (const auto move = line.MoveBefore(ply)) own.push_back({"lastMove", Position::Uci(*move)});
+    GameFrame frame;
+    frame.Look = FrameLook(look, own, programDirectory);
+    frame.Position = CheckedPosition(line.PositionAt(ply).Fen(), frame.Look);
+    frame.Delay = ply == line.Plies() ? lastDelay : delay;
+    frames.push_back(std::move(frame));
+  }
+  return frames;
+}
+
 std::vector<GameFrame> FramesOfPgn(const PgnFrames& given, const BoardLook& look,
                                    const ServiceLimits& limits,
                                    const std::string& programDirectory) {
@@ -88,38 +116,49 @@ std::vector<GameFrame> FramesOfPgn(const PgnFrames& given, const BoardLook& look
   } catch (const VelmoraError& error) {
     throw VelmoraError(ErrorKind::Conversion, "pgn: " + error.Message());
   }
-  if (line.Positions.size() > limits.MaxFrames) {
-    throw VelmoraError(ErrorKind::Range, "pgn: the game has " +
-                                             std::to_string(line.Positions.size()) +
-                                             " positions, at most " +
-                                             std::to_string(limits.MaxFrames) + " frames a game");
+  return FramesOfLine(line, "pgn", given.Delay, given.LastDelay, look, limits, programDirectory);
+}
+
+std::uint32_t PlaysOf(const Json& loop) {
+  if (!loop.is_number_integer() || loop.get<std::int64_t>() < 0 ||
+      loop.get<std::int64_t>() > UINT16_MAX) {
+    Reject("loop: must be a whole number of plays from 0 (for ever) to 65535");
   }
-  std::vector<GameFrame> frames;
-  for (std::size_t ply = 0; ply <= line.Plies(); ++ply) {
-    std::vector<QueryParameter> own{{"check", "auto"}};
-    if (const auto move = line.MoveBefore(ply)) own.push_back({"lastMove", Position::Uci(*move)});
-    GameFrame frame;
-    frame.Look = FrameLook(look, own, programDirectory);
-    frame.Position = CheckedPosition(line.PositionAt(ply).Fen(), frame.Look);
-    frame.Delay = ply == line.Plies() ? given.LastDelay : given.Delay;
-    frames.push_back(std::move(frame));
+  return static_cast<std::uint32_t>(loop.get<std::int64_t>());
+}
+
+// The canonical text of the game's frames, the same whichever way they came.
+std::string CanonicalGame(const GameRequest& request, OutputFormat format) {
+  std::string frameText;
+  for (std::size_t i = 0; i < request.Frames.size(); ++i) {
+    const GameFrame& frame = request.Frames[i];
+    if (i > 0) frameText += '|';
+    frameText.append(FenText(frame.Position))
+        .append(frame.Look.Key.substr(request.Look.Key.size()))
+        .append(";")
+        .append(std::to_string(frame.Delay));
   }
-  return frames;
+  return std::string(format == OutputFormat::Gif ? "game.gif?" : "game.png?") + request.Look.Key +
+         "&" + CanonicalPair("frames", frameText) + "&" +
+         CanonicalPair("loop", std::to_string(request.Plays));
 }
 
 }  // namespace
 
 GameRequest ParseGameRequest(std::string_view body, const ServiceLimits& limits,
-                             const std::string& programDirectory) {
+                             const std::string& programDirectory, OutputFormat format) {
   const Json document = Json::parse(body, nullptr, false);
   if (document.is_discarded()) Reject("the body is not JSON");
   if (!document.is_object()) Reject("the body must be a JSON object with frames");
   std::vector<QueryParameter> options;
   const Json* frames = nullptr;
+  const Json* loop = nullptr;
   PgnFrames pgn;
   for (const auto& [key, value] : document.items()) {
     if (key == "frames") {
       frames = &value;
+    } else if (key == "loop") {
+      loop = &value;
     } else if (key == "pgn") {
       pgn.Pgn = &value;
     } else if (key == "game") {
@@ -147,8 +186,8 @@ GameRequest ParseGameRequest(std::string_view body, const ServiceLimits& limits,
                                              " a game");
   }
   GameRequest request;
-  request.Look = ParseLook(options, limits, programDirectory);
-  std::string frameText;
+  if (loop != nullptr) request.Plays = PlaysOf(*loop);
+  request.Look = ParseLook(options, limits, programDirectory, format);
   if (pgn.Pgn != nullptr) {
     request.Frames = FramesOfPgn(pgn, request.Look, limits, programDirectory);
   } else {
@@ -156,15 +195,56 @@ GameRequest ParseGameRequest(std::string_view body, const ServiceLimits& limits,
       request.Frames.push_back(FrameOf((*frames)[i], i, request.Look, programDirectory));
     }
   }
-  for (std::size_t i = 0; i < request.Frames.size(); ++i) {
-    const GameFrame& frame = request.Frames[i];
-    if (i > 0) frameText += '|';
-    frameText.append(FenText(frame.Position))
-        .append(frame.Look.Key.substr(request.Look.Key.size()))
-        .append(";")
-        .append(std::to_string(frame.Delay));
+  request.Canonical = CanonicalGame(request, format);
+  return request;
+}
+
+GameRequest ParseGameQuery(const std::vector<QueryParameter>& parameters,
+                           const ServiceLimits& limits, const std::string& programDirectory,
+                           OutputFormat format) {
+  std::vector<QueryParameter> look;
+  std::map<std::string, std::string> own{{"fen", "startpos"}, {"moves", ""}};
+  std::set<std::string> given;
+  for (const QueryParameter& parameter : parameters) {
+    const bool game = own.contains(parameter.Name) || parameter.Name == "delay" ||
+                      parameter.Name == "lastDelay" || parameter.Name == "loop";
+    if (!game) {
+      look.push_back(parameter);
+      continue;
+    }
+    if (!given.insert(parameter.Name).second) Reject(parameter.Name + ": given more than once");
+    own[parameter.Name] = parameter.Value.value_or("");
   }
-  request.Canonical = "game.png?" + request.Look.Key + "&" + CanonicalPair("frames", frameText);
+  const auto count = [&](const std::string& name) -> std::optional<Json> {
+    const auto found = own.find(name);
+    if (found == own.end()) return std::nullopt;
+    std::int64_t value = -1;
+    const std::string& text = found->second;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() ? Json(value) : Json(text);
+  };
+  GameRequest request;
+  if (const auto loop = count("loop")) request.Plays = PlaysOf(*loop);
+  const auto delay = count("delay");
+  const auto lastDelay = count("lastDelay");
+  request.Look = ParseLook(look, limits, programDirectory, format);
+  std::optional<Position> start;
+  try {
+    start = Position::FromText(own["fen"]);
+  } catch (const VelmoraError& error) {
+    Reject("fen: " + error.Message());
+  }
+  PlayedLine line;
+  try {
+    line = PlayMoves(*start, own["moves"]);
+  } catch (const VelmoraError& error) {
+    Reject("moves: " + error.Message());
+  }
+  request.Frames =
+      FramesOfLine(line, "moves", delay ? DelayOf("delay", *delay) : DefaultFrameDelay,
+                   lastDelay ? DelayOf("lastDelay", *lastDelay) : DefaultLastFrameDelay,
+                   request.Look, limits, programDirectory);
+  request.Canonical = CanonicalGame(request, format);
   return request;
 }
 

@@ -1,8 +1,9 @@
-// The body of POST /game.png: a JSON object of frames, each a position shown
+// The body of POST /game.png and /game.gif: a JSON object of frames, each a position shown
 // for a delay, with its own last move and check if it has them, and the look
 // options of /board.png, which every frame shares ({"frames": [{"fen":
 // "...", "lastMove": "e2e4", "check": "auto", "delay": 800}, ...], "size":
-// 32, ...}). A look
+// 32, "loop": 1, ...}); loop is how many times it plays, 0 (the default) for
+// ever. A look
 // option may be a string, a whole number or true/false (for 1 and 0). Pure;
 // raises what ParseLook raises, and a VelmoraError (conversion kind) naming
 // what is wrong for a body that is no JSON object, frames that are missing,
@@ -29,10 +30,24 @@ struct GameFrame {
 struct GameRequest {
   std::vector<GameFrame> Frames;  // at least one
   BoardLook Look;
-  std::string Canonical;  // "game.png?" and the look and frames, normalised
+  std::uint32_t Plays = 0;  // how many times a viewer shows it; 0: for ever
+  std::string Canonical;    // "game.png?" (or .gif) and the look, the plays and the frames
 };
 
+// format: PNG for the APNG, GIF for the animated GIF.
 GameRequest ParseGameRequest(std::string_view body, const ServiceLimits& limits,
-                             const std::string& programDirectory);
+                             const std::string& programDirectory,
+                             OutputFormat format = OutputFormat::Png);
+
+// The query of GET /game.png or /game.gif: fen (a FEN or startpos, the
+// default) and moves played from it (SAN or UCI, as /board.png takes them),
+// a frame a position from the start as a PGN game's, delay and lastDelay in
+// milliseconds (1000 and 3000 unless given), loop, and the look parameters
+// of /board.png. The same game as a body with the same frames has the same
+// canonical text. Raises as ParseGameRequest does, the errors named after
+// the parameter.
+GameRequest ParseGameQuery(const std::vector<QueryParameter>& parameters,
+                           const ServiceLimits& limits, const std::string& programDirectory,
+                           OutputFormat format = OutputFormat::Png);
 
 }  // namespace velmora

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "base/file_descriptor.h"
+#include "serve/drawing_queue.h"
 #include "serve/entity_tag.h"
 #include "serve/front_page.h"
 #include "serve/game_request.h"
@@ -44,14 +45,15 @@ constexpr char PageStylePath[] = "/page.css";
 constexpr char BoardPath[] = "/board.png";
 constexpr char SvgBoardPath[] = "/board.svg";
 constexpr char PdfBoardPath[] = "/board.pdf";
+constexpr char GifBoardPath[] = "/board.gif";
 constexpr char GamePath[] = "/game.png";
+constexpr char GifGamePath[] = "/game.gif";
 constexpr char HealthPath[] = "/health";
 constexpr char MetricsPath[] = "/metrics";
 constexpr char ReadMethods[] = "GET, HEAD";
-constexpr char PostMethod[] = "POST";
+constexpr char GameMethods[] = "GET, HEAD, POST";
 constexpr char TextType[] = "text/plain; charset=utf-8";
 constexpr char MetricsType[] = "text/plain; version=0.0.4; charset=utf-8";
-constexpr char PngType[] = "image/png";
 constexpr char HtmlType[] = "text/html; charset=utf-8";
 constexpr char ScriptType[] = "text/javascript; charset=utf-8";
 constexpr char StyleType[] = "text/css; charset=utf-8";
@@ -74,6 +76,17 @@ struct ConnectionState {
   std::atomic<bool> Busy{false};          // drawing: the server's time, not the client's
 };
 
+struct Answer {
+  unsigned Status = 200;
+  std::string Text;  // the body of a text answer
+  const char* Type = TextType;
+  std::shared_ptr<const EncodedPicture> Picture;  // the body of a picture
+  const char* Allow = nullptr;
+  const char* Policy = nullptr;  // Content-Security-Policy
+  bool NotModified = false;
+  bool Close = false;  // end the connection after this answer
+};
+
 // One request, from its request line to its completion.
 struct RequestState {
   Clock::time_point Start = Clock::now();
@@ -90,17 +103,7 @@ struct RequestState {
   unsigned Status = 0;
   std::uint64_t Bytes = 0;
   double RenderSeconds = 0;
-};
-
-struct Answer {
-  unsigned Status = 200;
-  std::string Text;  // the body of a text answer
-  const char* Type = TextType;
-  std::shared_ptr<const EncodedPicture> Picture;  // the body of a picture
-  const char* Allow = nullptr;
-  const char* Policy = nullptr;  // Content-Security-Policy
-  bool NotModified = false;
-  bool Close = false;  // end the connection after this answer
+  std::optional<Answer> Drawn;  // by a drawing thread, for the resumed connection
 };
 
 std::string ClientOf(MHD_Connection* connection) {
@@ -209,6 +212,10 @@ std::uint16_t BoundPort(int fd) {
 // A thread's stack as far as a handler touches it, and its allocator cache.
 constexpr std::size_t ThreadBytes = 256u << 10;
 
+// The library's threads. Nothing waits on them but the network, so a thread
+// a renderer is plenty; every thread more is a sleep and a wake-up a request.
+unsigned ServingThreads(const ServiceSettings& settings) { return std::max(2u, settings.Studios); }
+
 }  // namespace
 
 std::size_t ConnectionMemoryBytes(const ServiceSettings& settings) {
@@ -217,7 +224,8 @@ std::size_t ConnectionMemoryBytes(const ServiceSettings& settings) {
 
 std::size_t RequestMemory(std::size_t maxBytes, std::size_t residentBytes,
                           const ServiceSettings& settings) {
-  const std::size_t threads = settings.Studios + settings.Queue + 2;
+  // The library's pool, the drawing threads, the watcher and the main one.
+  const std::size_t threads = ServingThreads(settings) + settings.Studios + 2;
   const std::size_t fixed = residentBytes +
                             settings.MaxConnections * ConnectionMemoryBytes(settings) +
                             threads * ThreadBytes;
@@ -245,14 +253,15 @@ class HttpService::Implementation {
       : settings_(std::move(settings)),
         log_(log),
         budget_(settings_.RequestMemoryBytes),
-        studios_(settings_.Studios, settings_.Queue, settings_.Fonts, &budget_),
+        studios_(settings_.Studios, 0, settings_.Fonts, &budget_),
         cache_(settings_.CacheBytes),
-        pageHtml_(settings_.Page ? PageHtml(PageOptions(settings_.Limits)) : std::string()) {
+        pageHtml_(settings_.Page ? PageHtml(PageOptions(settings_.Limits)) : std::string()),
+        drawing_(settings_.Studios, settings_.Queue) {
     FileDescriptor listening = ListenOn(settings_);
     port_ = BoundPort(listening.Get());
-    const unsigned threads = settings_.Studios + settings_.Queue + 1;
+    const unsigned threads = ServingThreads(settings_);
     const std::size_t memory = ConnectionMemoryBytes(settings_);
-    unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC;
+    unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC | MHD_ALLOW_SUSPEND_RESUME;
     if (settings_.Listen.Ipv6) flags |= MHD_USE_IPv6;
     daemon_ = MHD_start_daemon(flags, 0, nullptr, nullptr, &Implementation::Handle, this,  //
                                MHD_OPTION_LISTEN_SOCKET, listening.Get(),                  //
@@ -291,6 +300,9 @@ class HttpService::Implementation {
 
  private:
   void Stop() {
+    // Every connection suspended for a drawing is resumed before the
+    // daemon stops.
+    drawing_.Finish();
     if (watcher_.joinable()) {
       watcher_.request_stop();
       watcher_.join();
@@ -439,9 +451,11 @@ class HttpService::Implementation {
       *dataSize = 0;
       return MHD_YES;
     }
-    return Send(connection, request,
-                request.Method == MHD_HTTP_METHOD_POST ? Game(connection, request)
-                                                       : Read(connection, request));
+    if (request.Drawn) return Send(connection, request, *request.Drawn);
+    const std::optional<Answer> answer = request.Method == MHD_HTTP_METHOD_POST
+                                             ? Game(connection, request)
+                                             : Read(connection, request);
+    return answer ? Send(connection, request, *answer) : MHD_YES;  // else drawing
   }
 
   Answer BodyTooLarge() const {
@@ -470,17 +484,22 @@ class HttpService::Implementation {
     }
     const std::string& path = request.Path;
     const bool reading = path == BoardPath || path == SvgBoardPath || path == PdfBoardPath ||
-                         path == HealthPath || path == MetricsPath || IsPagePath(path);
-    if (!reading && path != GamePath) return TextAnswer(404, "no such path: " + path);
+                         path == GifBoardPath || path == HealthPath || path == MetricsPath ||
+                         IsPagePath(path);
+    if (!reading && path != GamePath && path != GifGamePath) {
+      return TextAnswer(404, "no such path: " + path);
+    }
     const std::string& method = request.Method;
-    const bool allowed = reading ? method == MHD_HTTP_METHOD_GET || method == MHD_HTTP_METHOD_HEAD
-                                 : method == MHD_HTTP_METHOD_POST;
+    // A game is posted, or read with its moves in the query.
+    const bool posting = method == MHD_HTTP_METHOD_POST;
+    const bool allowed = method == MHD_HTTP_METHOD_GET || method == MHD_HTTP_METHOD_HEAD ||
+                         (posting && !reading);
     if (!allowed) {
       Answer answer = TextAnswer(405, method + " is not allowed on " + path);
-      answer.Allow = reading ? ReadMethods : PostMethod;
+      answer.Allow = reading ? ReadMethods : GameMethods;
       return answer;
     }
-    if (!reading) {
+    if (posting) {
       const char* length =
           MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
       if (length != nullptr && std::strtoull(length, nullptr, 10) > settings_.MaxBodyBytes) {
@@ -502,34 +521,46 @@ class HttpService::Implementation {
     return answer;
   }
 
-  Answer Read(MHD_Connection* connection, RequestState& request) {
+  // The answer, or nothing while the connection waits for its drawing.
+  std::optional<Answer> Read(MHD_Connection* connection, RequestState& request) {
     if (IsPagePath(request.Path)) return PageAnswer(request.Path);
     if (request.Path == HealthPath) return TextAnswer(200, "ok");
     if (request.Path == MetricsPath) {
       return TextAnswer(
           200,
-          metrics_.Text({studios_.Drawing(), studios_.Waiting(), cache_.Bytes(), cache_.Count()}),
+          metrics_.Text({studios_.Drawing(), drawing_.Waiting(), cache_.Bytes(), cache_.Count()}),
           MetricsType);
     }
+    if (request.Path == GamePath || request.Path == GifGamePath) return Game(connection, request);
     try {
       const OutputFormat format = request.Path == BoardPath      ? OutputFormat::Png
                                   : request.Path == SvgBoardPath ? OutputFormat::Svg
+                                  : request.Path == GifBoardPath ? OutputFormat::Gif
                                                                  : OutputFormat::Pdf;
-      const BoardRequest board = ParseBoardQuery(QueryOf(connection), settings_.Limits,
-                                                 settings_.ProgramDirectory, format);
-      return Picture(connection, request, board.Canonical, OutputMediaType(format),
-                     [&board](PictureStudio& studio) { return studio.Board(board); });
+      BoardRequest board = ParseBoardQuery(QueryOf(connection), settings_.Limits,
+                                           settings_.ProgramDirectory, format);
+      const std::string canonical = board.Canonical;
+      return Picture(connection, request, canonical, OutputMediaType(format),
+                     [board = std::move(board)](PictureStudio& studio) {
+                       return studio.Board(board);
+                     });
     } catch (const VelmoraError& error) {
       return ErrorAnswer(error);
     }
   }
 
-  Answer Game(MHD_Connection* connection, RequestState& request) {
+  std::optional<Answer> Game(MHD_Connection* connection, RequestState& request) {
     try {
-      const GameRequest game =
-          ParseGameRequest(request.Body, settings_.Limits, settings_.ProgramDirectory);
-      return Picture(connection, request, game.Canonical, PngType,
-                     [&game](PictureStudio& studio) { return studio.Game(game); });
+      const OutputFormat format = request.Path == GifGamePath ? OutputFormat::Gif
+                                                              : OutputFormat::Png;
+      GameRequest game =
+          request.Method == MHD_HTTP_METHOD_POST
+              ? ParseGameRequest(request.Body, settings_.Limits, settings_.ProgramDirectory, format)
+              : ParseGameQuery(QueryOf(connection), settings_.Limits, settings_.ProgramDirectory,
+                               format);
+      const std::string canonical = game.Canonical;
+      return Picture(connection, request, canonical, OutputMediaType(format),
+                     [game = std::move(game)](PictureStudio& studio) { return studio.Game(game); });
     } catch (const VelmoraError& error) {
       return ErrorAnswer(error);
     }
@@ -544,9 +575,11 @@ class HttpService::Implementation {
     }
   }
 
+  // From the cache, or nothing: then the connection is suspended and a
+  // drawing thread resumes it with request.Drawn.
   template <typename Draw>
-  Answer Picture(MHD_Connection* connection, RequestState& request, const std::string& canonical,
-                 const char* type, const Draw& draw) {
+  std::optional<Answer> Picture(MHD_Connection* connection, RequestState& request,
+                                const std::string& canonical, const char* type, Draw draw) {
     Answer answer;
     answer.Type = type;
     const std::string tag = EntityTag(settings_.Build, canonical);
@@ -562,22 +595,44 @@ class HttpService::Implementation {
     metrics_.CountCache(answer.Picture != nullptr);
     if (answer.Picture) return answer;
     ConnectionState* state = ConnectionOf(connection);
-    if (state != nullptr) state->Busy = true;
-    std::optional<StudioPool::Lease> studio = studios_.Acquire();
-    if (!studio) {
+    auto job = [this, connection, &request, canonical, answer, tag,
+                draw = std::move(draw)]() mutable {
+      request.Drawn = Drawing(request, canonical, std::move(answer), tag, draw);
+      MHD_resume_connection(connection);
+    };
+    const bool taken = drawing_.TryPush(std::move(job), [&] {
+      if (state != nullptr) state->Busy = true;
+      MHD_suspend_connection(connection);
+    });
+    if (!taken) {
       return TextAnswer(503, "every renderer is busy and " + std::to_string(settings_.Queue) +
                                  " requests are waiting; try again");
     }
-    const auto start = Clock::now();
-    auto picture = std::make_shared<EncodedPicture>(
-        EncodedPicture{draw(**studio), tag, MemoryReservation(budget_)});
-    studio.reset();
-    picture->Held.Resize(picture->Bytes.capacity() + sizeof(EncodedPicture) + canonical.size());
-    request.RenderSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-    metrics_.CountRender(request.RenderSeconds);
-    cache_.Keep(canonical, picture);
-    answer.Picture = std::move(picture);
-    return answer;
+    return std::nullopt;
+  }
+
+  // On a drawing thread: the picture drawn, kept in the cache, or the error.
+  template <typename Draw>
+  Answer Drawing(RequestState& request, const std::string& canonical, Answer answer,
+                 const std::string& tag, Draw& draw) {
+    try {
+      std::optional<StudioPool::Lease> studio = studios_.Acquire();
+      if (!studio) return TextAnswer(503, "every renderer is busy; try again");
+      const auto start = Clock::now();
+      auto picture = std::make_shared<EncodedPicture>(
+          EncodedPicture{draw(**studio), tag, MemoryReservation(budget_)});
+      studio.reset();
+      picture->Held.Resize(picture->Bytes.capacity() + sizeof(EncodedPicture) + canonical.size());
+      request.RenderSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+      metrics_.CountRender(request.RenderSeconds);
+      cache_.Keep(canonical, picture);
+      answer.Picture = std::move(picture);
+      return answer;
+    } catch (const VelmoraError& error) {
+      return ErrorAnswer(error);
+    } catch (const std::bad_alloc&) {
+      return TextAnswer(503, "Out of memory");
+    }
   }
 
   MHD_Result Send(MHD_Connection* connection, RequestState& request, const Answer& answer) {
@@ -629,6 +684,7 @@ class HttpService::Implementation {
   ResponseCache cache_;
   ServiceMetrics metrics_;
   const std::string pageHtml_;  // empty without the page
+  DrawingQueue drawing_;
   std::uint16_t port_ = 0;
   MHD_Daemon* daemon_ = nullptr;
   std::atomic<int> active_{0};

@@ -1,11 +1,14 @@
-// The HTTP service on libmicrohttpd: GET and HEAD /board.png, /board.svg
-// and /board.pdf, POST /game.png, GET /health and /metrics, the front page
-// (GET /, with /page.js and /page.css) unless turned off, with the
+// The HTTP service on libmicrohttpd: GET and HEAD /board.png, /board.gif,
+// /board.svg and /board.pdf, GET, HEAD and POST /game.png and /game.gif, GET
+// /health and /metrics, the front page (GET /, with /page.js and /page.css)
+// unless turned off, with the
 // errors, entity tags,
 // cache and limits of a service that can face the public. It listens on one
-// address, runs its handlers on a pool of epoll threads of the library's, and
-// draws on at most `Studios` of them at once (StudioPool); a request that
-// finds `Queue` others already waiting to draw is answered 503, and so is
+// address and runs its handlers on a pool of epoll threads of the library's,
+// which answer from the cache and never wait on a drawing: a picture to draw
+// goes to `Studios` drawing threads of ours (DrawingQueue) while its
+// connection is suspended. A request that finds every drawing thread busy and
+// `Queue` others already waiting to draw is answered 503, and so is
 // the first request of a connection over its address's limit, which then
 // ends.
 //

@@ -71,8 +71,9 @@ class PictureStudio {
   // writes for the same options. Raises DiagramDrawer's errors.
   std::vector<std::uint8_t> Board(const BoardRequest& request);
 
-  // The animated PNG of the game (animated_png.h); its first frame has the
-  // pixels of the first position's still picture.
+  // The animated PNG (animated_png.h) or GIF (GifAnimation) of the game, by
+  // its look's format; its first frame has the pixels of the first
+  // position's still picture.
   std::vector<std::uint8_t> Game(const GameRequest& request);
 
   // Frees the drawers kept, and their share of the budget.

@@ -209,9 +209,9 @@ int Serve(const ServeOptions& options, const std::string& programDirectory, std:
 int RunServeCommand(const std::vector<std::string>& arguments, const std::string& programDirectory,
                     std::ostream& out, std::ostream& err) {
   CLI::App app(
-      "Serve diagrams over HTTP: GET /board.png?fen=... (or /board.svg, /board.pdf with the "
-      "same query), POST /game.png, /health, /metrics, and at / a page that shows a diagram "
-      "and writes its URL.",
+      "Serve diagrams over HTTP: GET /board.png?fen=... (or /board.gif, /board.svg, /board.pdf "
+      "with the same query), /game.png or /game.gif (POST, or GET with moves=), /health, "
+      "/metrics, and at / a page that shows a diagram and writes its URL.",
       "velmora serve");
   ServeOptions options;
   AddOptions(app, options);

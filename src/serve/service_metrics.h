@@ -25,9 +25,9 @@ struct ServiceGauges {
 
 class ServiceMetrics {
  public:
-  static constexpr std::array<std::string_view, 10> Paths = {
-      "/",          "/page.js",  "/page.css", "/board.png", "/board.svg",
-      "/board.pdf", "/game.png", "/health",   "/metrics",   "other"};
+  static constexpr std::array<std::string_view, 12> Paths = {
+      "/",          "/page.js",  "/page.css", "/board.png", "/board.gif", "/board.svg",
+      "/board.pdf", "/game.png", "/game.gif", "/health",    "/metrics",   "other"};
   static constexpr std::array<unsigned, 10> Statuses = {200, 304, 400, 404, 405,
                                                         413, 414, 500, 503, 0};  // 0: other
   static constexpr std::array<double, 11> RenderBuckets = {0.001, 0.0025, 0.005, 0.01, 0.025, 0.05,

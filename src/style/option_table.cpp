@@ -56,7 +56,7 @@ void ApplyCompact(Request& request, Text text, const Limits&) {
 }
 
 // The rows. Kept in the order of the command's --help.
-const std::array<LookOption, 32> Rows = {{
+const std::array<LookOption, 33> Rows = {{
     {.Field = "Size",
      .Flag = "--size",
      .ShortFlag = "-s",
@@ -403,6 +403,16 @@ const std::array<LookOption, 32> Rows = {{
      .Default = "0",
      .Help = "A greyscale PNG when every pixel is grey",
      .Apply = [](Request& request, Text text, const Limits&) { request.Grey = SwitchValue(text); }},
+    {.Field = "Matte",
+     .Flag = "--matte",
+     .Query = "matte",
+     .Keyword = "matte",
+     .PythonType = "Color",
+     .Kind = OptionKind::Colour,
+     .ValueName = "COLOR",
+     .Help = "What a GIF's partly covered pixels are laid over, GIF having no partial "
+             "transparency; white unless given; only a GIF has a matte",
+     .Apply = [](Request& request, Text text, const Limits&) { request.Matte = ParseColor(text); }},
     {.Field = "Lenient",
      .Flag = "--lenient",
      .Keyword = "lenient",
@@ -415,12 +425,12 @@ const std::array<LookOption, 32> Rows = {{
     {.Field = "Format",
      .Flag = "--format",
      .Keyword = "format",
-     .PythonType = "Literal[\"png\", \"svg\", \"pdf\"]",
+     .PythonType = "Literal[\"png\", \"svg\", \"pdf\", \"gif\"]",
      .Kind = OptionKind::Choice,
      .ValueName = "FORMAT",
-     .Choices = "png, svg, pdf",
+     .Choices = "png, svg, pdf, gif",
      .Default = "png",
-     .Help = "png, svg or pdf; for render, the output's extension unless given",
+     .Help = "png, svg, pdf or gif; for render, the output's extension unless given",
      .Apply = [](Request& request, Text text,
                  const Limits&) { request.Format = ParseOutputFormat(text); }},
 }};

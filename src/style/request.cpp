@@ -24,6 +24,7 @@ constexpr struct {
     {OutputFormat::Png, "png", ".png", "image/png"},
     {OutputFormat::Svg, "svg", ".svg", "image/svg+xml"},
     {OutputFormat::Pdf, "pdf", ".pdf", "application/pdf"},
+    {OutputFormat::Gif, "gif", ".gif", "image/gif"},
 };
 
 const auto& Known(OutputFormat format) {
@@ -118,7 +119,7 @@ OutputFormat ParseOutputFormat(std::string_view text) {
     if (text == known.Name) return known.Format;
   }
   throw VelmoraError(ErrorKind::Conversion,
-                     "'" + std::string(text) + "' is not a format: png, svg or pdf");
+                     "'" + std::string(text) + "' is not a format: png, svg, pdf or gif");
 }
 
 const char* OutputFormatName(OutputFormat format) { return Known(format).Name; }
@@ -178,10 +179,17 @@ ResolvedRequest Resolve(const DiagramRequest& request, const std::string& fontDi
   } else if (options.CaptionFont.empty()) {
     options.CaptionFont = FindCaptionFont(fontDirectory);
   }
-  const bool png = !IsVector(request.Format);
+  const bool png = request.Format == OutputFormat::Png;
   if (!png && request.Compact.value_or(false)) {
     throw OptionError("Compact",
                       VelmoraError(ErrorKind::Conversion, "only a PNG file can be compact"));
+  }
+  if (request.Matte) {
+    if (request.Format != OutputFormat::Gif) {
+      throw OptionError("Matte",
+                        VelmoraError(ErrorKind::Conversion, "only a GIF file has a matte"));
+    }
+    resolved.Matte = *request.Matte;
   }
   if (png) {
     resolved.Png = request.Compact.value_or(true) ? PngFormat::Indexed : PngFormat::Rgba;
@@ -225,6 +233,7 @@ std::string RequestKey(const ResolvedRequest& request) {
   Append(key, "smallest", request.Compressor == PngCompressor::LibdeflateSmallest ? "1" : "0");
   Append(key, "dpi", std::to_string(request.Print.Dpi));
   Append(key, "grey", request.Print.Grey ? "1" : "0");
+  Append(key, "matte", ColorText(request.Matte));
   Append(key, "lenient", request.Lenient ? "1" : "0");
   Append(key, "font", options.Font);
   Append(key, "size", std::to_string(options.SquareSize));

@@ -192,12 +192,12 @@ TEST(RunVelmoraCommand, EachRunGivesItsStatusAndMessagesAndAFailedOneNoFile) {
        "velmora: Unable to create file \".\": Is a directory\n"},
       {{"render", "-o", "foo.jpg", Start},
        2,
-       "velmora: -o foo.jpg: only .png, .svg and .pdf are written; use -o foo.png, or --format "
-       "png\n"},
+       "velmora: -o foo.jpg: only .png, .gif, .svg and .pdf are written; use -o foo.png, or "
+       "--format png\n"},
       {{"render", "-o", "diagram", Start},
        2,
-       "velmora: -o diagram: only .png, .svg and .pdf are written; use -o diagram.png, or --format "
-       "png\n"},
+       "velmora: -o diagram: only .png, .gif, .svg and .pdf are written; use -o diagram.png, or "
+       "--format png\n"},
       {{"render", Start, "out.png"},
        2,
        "velmora: unexpected arguments: out.png\nvelmora: use -o out.png to name the picture\n" +
@@ -211,12 +211,23 @@ TEST(RunVelmoraCommand, EachRunGivesItsStatusAndMessagesAndAFailedOneNoFile) {
       {{"render", "--config", "big.ini", Start},
        2,
        "velmora: --config: Square size 4000 is out of range 1 to 3276\n"},
-      {{"render", "--format", "gif", Start},
+      {{"render", "--format", "jpeg", Start},
        2,
-       "velmora: --format: 'gif' is not a format: png, svg or pdf\n" + usage},
+       "velmora: --format: 'jpeg' is not a format: png, svg, pdf or gif\n" + usage},
       {{"render", "--format", "svg", "--compact", Start},
        2,
        "velmora: --compact: only a PNG file can be compact\n"},
+      {{"render", "--format", "gif", "--compact", Start},
+       2,
+       "velmora: --compact: only a PNG file can be compact\n"},
+      {{"render", "--matte", "red", "-o", "x.png", Start},
+       2,
+       "velmora: --matte: only a GIF file has a matte\n"},
+      {{"render", "--matte", "reddish", "-o", "x.gif", Start},
+       2,
+       "velmora: --matte: 'reddish' is not a colour: #RGB, #RRGGBB, #RRGGBBAA or a CSS colour "
+       "name such as red\n" +
+           usage},
       {{"render", "-s", "3277", Start},
        2,
        "velmora: --size: Square size 3277 is out of range 1 to 3276\n" + usage},

@@ -324,10 +324,12 @@ const Writer FifoWriters[] = {
        const std::vector<std::uint8_t> pixels = NoisyPixels(200);
        return Failure([&] { WritePng(path, pixels.data(), 200, 200); });
      }},
+#ifdef VELMORA_WITH_PYTHON
     {"Python module save", LinkRule::Followed, false,
      [](const std::string& path) {
        return Failure([&] { SaveFile(path, std::string(3 * PipeCapacity, 'p')); });
      }},
+#endif
     {"velmora render -o", LinkRule::Followed, false,
      [](const std::string& path) {
        return Command({"render", "-s", "400", "--rgba", "-o", path, Start});

@@ -438,11 +438,24 @@ TEST(Velmora, HelpAndVersionGoToStandardOutput) {
             std::string::npos);
   EXPECT_EQ(RunProgram(programs.Velmora(), {"--version"}, programs.Work().Path()).out,
             "velmora 1.0.0\n");
+#ifdef VELMORA_WITH_SERVE
   const std::string serve =
       RunProgram(programs.Velmora(), {"serve", "--help"}, programs.Work().Path()).out;
   for (const char* path : {"/board.png", "/board.svg", "/board.pdf", "/game.png", "/health"}) {
     EXPECT_NE(serve.find(path), std::string::npos) << path;
   }
+#endif
+}
+
+TEST(Velmora, ServeWithoutTheServicesProgramBesideItFailsNamingIt) {
+  const Programs programs;
+  const std::string service = programs.Home() + "/velmora-serve";
+  std::filesystem::remove(service);
+  const Outcome outcome = RunProgram(programs.Velmora(), {"serve"}, programs.Work().Path());
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err,
+            "velmora serve: Unable to run " + service + ": No such file or directory\n");
 }
 
 TEST(VelmoraCheckFont, ListsEveryCodeAndPassesTheShippedFonts) {

@@ -1,6 +1,7 @@
-"""The module's SVG and PDF files are the command's, whichever way they are
+"""The module's GIF, SVG and PDF files are the command's, whichever way they are
 asked for, and a file saved takes the format its name says."""
 
+import base64
 import os
 import subprocess
 
@@ -51,7 +52,7 @@ def pages(data, tmp_path):
 
 
 @pytest.mark.parametrize("options, arguments", OPTION_SETS)
-@pytest.mark.parametrize("file_format", ["svg", "pdf"])
+@pytest.mark.parametrize("file_format", ["svg", "pdf", "gif"])
 def test_the_files_are_the_commands(options, arguments, file_format, tmp_path):
     name = "board." + file_format
     expected = undated(command_file(arguments, tmp_path, name))
@@ -81,6 +82,8 @@ SAVED_FILES = [
     ("board.PNG", None, []),
     ("board.png", "svg", ["--format", "svg"]),
     ("board.svg", "png", ["--format", "png"]),
+    ("board.Gif", None, []),
+    ("board.png", "gif", ["--format", "gif"]),
 ]
 
 
@@ -103,12 +106,20 @@ def test_a_notebook_shows_the_diagrams_own_format():
     assert (png.format, png._repr_svg_()) == ("png", None)
     assert png._repr_png_() == png.data == velmora.render(OPENING)
     assert velmora.Diagram(OPENING, format="pdf")._repr_png_() is None
+    gif = velmora.Diagram(OPENING, format="gif")
+    assert gif.data.startswith(b"GIF89a") and gif._repr_png_() is None
+    assert gif._repr_html_() == ('<img src="data:image/gif;base64,%s">'
+                                 % base64.b64encode(gif.data).decode())
+    assert png._repr_html_() is None
 
 
 # Keyword arguments, the exception and its message.
 BAD_FORMATS = [
-    ({"format": "gif"}, ValueError, "format: 'gif' is not a format: png, svg or pdf"),
-    ({"format": "SVG"}, ValueError, "format: 'SVG' is not a format: png, svg or pdf"),
+    ({"format": "jpeg"}, ValueError, "format: 'jpeg' is not a format: png, svg, pdf or gif"),
+    ({"format": "SVG"}, ValueError, "format: 'SVG' is not a format: png, svg, pdf or gif"),
+    ({"format": "gif", "compact": True}, ValueError, "compact: only a PNG file can be compact"),
+    ({"matte": "black"}, ValueError, "matte: only a GIF file has a matte"),
+    ({"format": "gif", "matte": "blackish"}, ValueError, "matte: 'blackish' is not a colour"),
     ({"format": 3}, TypeError, "format: expected a str, not int"),
     ({"format": "svg", "compact": True}, ValueError, "compact: only a PNG file can be compact"),
     ({"format": "pdf", "size": 0}, ValueError, "size: "),

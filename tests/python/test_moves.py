@@ -53,6 +53,17 @@ def test_the_animation_is_the_commands(tmp_path):
                     "--delay", "400", "-o", str(output)], check=True, timeout=60)
     assert velmora.animate(game, size=20, delay=400) == output.read_bytes()
     assert velmora.animate(game, size=20, last_move=False, check="none") != output.read_bytes()
+    for loop, extension in ((0, "gif"), (3, "gif"), (3, "png")):
+        output = tmp_path / ("game." + extension)
+        subprocess.run([os.environ["VELMORA_COMMAND"], "game", GAMES, "--game", "4", "--size",
+                        "20", "--loop", str(loop), "-o", str(output)], check=True, timeout=60)
+        assert velmora.animate(game, size=20, loop=loop, format=extension) == \
+            output.read_bytes()
+    assert output.read_bytes() != velmora.animate(game, size=20)
+    with pytest.raises(ValueError, match="format: an animation is a PNG or a GIF"):
+        velmora.animate(game, format="svg")
+    with pytest.raises(ValueError, match="loop: 65536 is not in the range 0 to 65535"):
+        velmora.animate(game, loop=65536)
 
 
 def test_errors_name_the_move():

@@ -1,6 +1,6 @@
 """The three front ends of one option table: for every row, `velmora render`,
 `velmora serve` and the module give the same bytes with and without it, with
-and without the size given, for PNG and SVG; and the default vector file is
+and without the size given, for PNG, SVG and GIF; and the default vector file is
 the print design at 20 pt in each."""
 
 import os
@@ -51,6 +51,7 @@ SAMPLES = {
     "Dpi": "300",
     "Grey": "1",
     "Lenient": "1",
+    "Matte": "#204080",
     "Format": None,  # the format is each case's own
     "Width": "333",
     "Scale": "2",
@@ -60,13 +61,17 @@ SAMPLES = {
 }
 
 # The rows whose sample leaves the file as it is: a colour of what is not
-# drawn, a valid FEN read leniently, PNG forms of a vector file, grey for a
-# picture in colour.
+# drawn, a valid FEN read leniently, PNG forms of a vector file or a GIF,
+# grey for a picture in colour.
 SAME_FILE = {("Lenient", "png"), ("Lenient", "svg"), ("Dpi", "svg"), ("Grey", "svg"),
-             ("Compact", "svg"), ("Smallest", "svg"), ("Grey", "png"), ("SvgSize", "png")}
+             ("Compact", "svg"), ("Smallest", "svg"), ("Grey", "png"), ("SvgSize", "png"),
+             ("Lenient", "gif"), ("Dpi", "gif"), ("Grey", "gif"), ("Compact", "gif"),
+             ("Smallest", "gif"), ("SvgSize", "gif")}
+# The rows of one format alone.
+ONLY = {"Matte": "gif"}
 # A colour is drawn only with what it colours, given with it and without it.
 COMPANIONS = {"MarkColor": "Marks", "ArrowColor": "Arrows", "LastMoveColor": "LastMove",
-              "CheckColor": "Check", "CaptionFont": "Caption"}
+              "CheckColor": "Check", "CaptionFont": "Caption", "Matte": "Background"}
 BY_FIELD = {row["field"]: row for row in _options.OPTIONS}
 
 ROWS = [row for row in _options.OPTIONS if SAMPLES.get(row["field"], "") is not None]
@@ -125,7 +130,7 @@ def files_of(service, given, image_format, sized):
     return files
 
 
-@pytest.mark.parametrize("image_format", ["png", "svg"])
+@pytest.mark.parametrize("image_format", ["png", "svg", "gif"])
 @pytest.mark.parametrize("sized", [False, True])
 def test_the_front_ends_agree_without_any_row(service, image_format, sized):
     files = files_of(service, {}, image_format, sized)
@@ -133,12 +138,14 @@ def test_the_front_ends_agree_without_any_row(service, image_format, sized):
     assert files["command"] == files["module"] == files["service"]
 
 
-@pytest.mark.parametrize("image_format", ["png", "svg"])
+@pytest.mark.parametrize("image_format", ["png", "svg", "gif"])
 @pytest.mark.parametrize("sized", [False, True])
 @pytest.mark.parametrize("row", ROWS, ids=[row["field"] for row in ROWS])
 def test_the_front_ends_agree_on_each_row(service, row, image_format, sized):
     if sized and row["field"] == "Size":
         pytest.skip("the size row is the size given")
+    if ONLY.get(row["field"], image_format) != image_format:
+        pytest.skip(row["field"] + " is for " + ONLY[row["field"]] + " only")
     without = {}
     if row["field"] in COMPANIONS:
         companion = COMPANIONS[row["field"]]

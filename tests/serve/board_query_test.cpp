@@ -122,6 +122,21 @@ TEST(ParseGameRequest, FramesShareTheLookAndNameTheirDelays) {
           {"delay": 250, "fen": "8/8/8/8/8/8/8/K7"}], "coordinates": "0", "size": "24"})",
       ServiceLimits(), "/");
   EXPECT_EQ(reordered.Canonical, game.Canonical);
+  EXPECT_EQ(game.Plays, 0u);
+}
+
+TEST(GameRequest, LoopIsHowManyTimesItPlays) {
+  const auto body = [](const std::string& loop) {
+    return R"({"frames": [{"fen": "8/8/8/8/8/8/8/8"}], "loop": )" + loop + "}";
+  };
+  const GameRequest once = ParseGameRequest(body("1"), ServiceLimits(), "/");
+  EXPECT_EQ(once.Plays, 1u);
+  EXPECT_NE(once.Canonical, ParseGameRequest(body("0"), ServiceLimits(), "/").Canonical);
+  for (const char* wrong : {"-1", "65536", "\"2\"", "1.5"}) {
+    EXPECT_VELMORA_ERROR(ParseGameRequest(body(wrong), ServiceLimits(), "/"), ErrorKind::Conversion,
+                         "loop: must be a whole number of plays from 0 (for ever) to 65535")
+        << wrong;
+  }
 }
 
 TEST(ParseBoardQuery, MovesFromStartposShareTheCanonicalTextOfThePositionReached) {

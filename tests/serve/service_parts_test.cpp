@@ -6,10 +6,13 @@
 #include <netinet/in.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <mutex>
 #include <thread>
 
 #include "png/animated_png.h"
 #include "serve/access_log.h"
+#include "serve/drawing_queue.h"
 #include "serve/entity_tag.h"
 #include "serve/game_request.h"
 #include "serve/http_service.h"
@@ -300,6 +303,34 @@ TEST(StudioPool, QueuesUpToItsLimitAndTurnsAwayTheRest) {
   waiter.join();
   EXPECT_EQ(pool.Drawing(), 0u);
   EXPECT_TRUE(pool.Acquire().has_value());
+}
+
+TEST(DrawingQueue, TakesWhatItsThreadsAndQueueHoldRunsAllOfItAndThenRefuses) {
+  DrawingQueue queue(1, 1);
+  std::mutex gate;
+  std::unique_lock closed(gate);
+  std::atomic<int> ran{0};
+  std::vector<int> order;  // what taken and the jobs saw, in turn
+  const auto job = [&] {
+    const std::lock_guard wait(gate);
+    order.push_back(ran.fetch_add(1) + 10);
+  };
+  int taken = 0;
+  const auto take = [&] { order.push_back(++taken); };
+  ASSERT_TRUE(queue.TryPush(job, take));  // the thread's
+  for (int i = 0; i < 5000 && queue.Waiting() > 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(queue.TryPush(job, take));  // the queue's
+  EXPECT_EQ(queue.Waiting(), 1u);
+  EXPECT_FALSE(queue.TryPush(job, take));  // one running, one waiting
+  EXPECT_EQ(taken, 2);
+  closed.unlock();
+  queue.Finish();
+  EXPECT_EQ(ran.load(), 2);
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 10, 11}));
+  EXPECT_FALSE(queue.TryPush(job, take));
+  EXPECT_EQ(ran.load(), 2);
 }
 
 }  // namespace

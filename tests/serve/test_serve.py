@@ -196,7 +196,9 @@ class ErrorsTest(unittest.TestCase):
             ("POST", "/", "", 405, "POST is not allowed on /"),
             ("POST", "/board.png", "", 405, "POST is not allowed on /board.png"),
             ("DELETE", "/health", None, 405, "DELETE is not allowed on /health"),
-            ("GET", "/game.png", None, 405, "GET is not allowed on /game.png"),
+            ("DELETE", "/game.png", None, 405, "DELETE is not allowed on /game.png"),
+            ("GET", "/game.png?moves=e4,e9", None, 400, "moves: 'e9' is not a move"),
+            ("GET", "/game.png?moves=e4&delay=-1", None, 400, "delay: must be a whole number"),
             ("POST", "/game.png", "x" * 5000, 413, "the body is over 4096 bytes"),
             ("POST", "/game.png", "{", 400, "the body is not JSON"),
             ("POST", "/game.png", "[]", 400, "the body must be a JSON object"),
@@ -230,7 +232,8 @@ class ErrorsTest(unittest.TestCase):
                 self.assertIn(message, text.decode())
                 self.assertNotIn("etag", headers)
                 if status == 405:
-                    self.assertEqual(headers["allow"], "POST" if "game" in target else "GET, HEAD")
+                    self.assertEqual(headers["allow"],
+                                     "GET, HEAD, POST" if "game" in target else "GET, HEAD")
 
     def test_invalid_fen_is_the_command_message(self):
         for fen in ["rnbqkbnr/pppppppp/8/ppppppppp/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",

@@ -109,7 +109,8 @@ TEST(ApplyOption, RaisesTheParsersMessages) {
       {"Check", "k", ErrorKind::Conversion, "'k' is not a square such as e4, auto or none"},
       {"Flip", "yes", ErrorKind::Conversion, "'yes' is not a switch: 1, 0, true or false"},
       {"Dpi", "0", ErrorKind::Conversion, "'0' is not a resolution in dots per inch, 1 to 100000"},
-      {"Format", "gif", ErrorKind::Conversion, "'gif' is not a format: png, svg or pdf"},
+      {"Format", "jpeg", ErrorKind::Conversion, "'jpeg' is not a format: png, svg, pdf or gif"},
+      {"Matte", "whitish", ErrorKind::Conversion, "'whitish'" + colour},
   };
   for (const Case& c : cases) {
     DiagramRequest request;

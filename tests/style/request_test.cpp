@@ -132,6 +132,17 @@ TEST(Resolve, NamesTheOptionAtFault) {
   EXPECT_EQ(FieldAtFault(compact),
             "Compact: " +
                 testing::ErrorText(ErrorKind::Conversion, "only a PNG file can be compact"));
+  for (const OutputFormat format : {OutputFormat::Png, OutputFormat::Svg}) {
+    DiagramRequest matte;
+    matte.Format = format;
+    matte.Matte = Color{0, 0, 0, 255};
+    EXPECT_EQ(FieldAtFault(matte),
+              "Matte: " + testing::ErrorText(ErrorKind::Conversion, "only a GIF file has a matte"));
+  }
+  compact.Format = OutputFormat::Gif;
+  EXPECT_EQ(FieldAtFault(compact),
+            "Compact: " +
+                testing::ErrorText(ErrorKind::Conversion, "only a PNG file can be compact"));
   DiagramRequest dpi;
   dpi.Dpi = 100001;
   EXPECT_EQ(FieldAtFault(dpi),
@@ -236,10 +247,17 @@ TEST(RequestKey, IsOneForOnePictureAndChangesWithEveryOption) {
       {"SvgSize", "px"},
       {"Pieces", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
       {"CaptionFont", "/usr/share/fonts/truetype/freefont/FreeSerif.ttf"},
+      {"Matte", "black"},
   };
+  // Only a GIF has a matte: its sample is a GIF's, against a GIF without.
+  DiagramRequest gif;
+  gif.Format = OutputFormat::Gif;
+  const std::string gifKey = RequestKey(Resolve(gif, Fonts));
+  EXPECT_NE(gifKey, key);
   for (const LookOption& option : LookOptions()) {
     ASSERT_TRUE(samples.contains(option.Field)) << option.Field << " has no sample";
-    DiagramRequest request;
+    const bool matte = option.Field == "Matte";
+    DiagramRequest request = matte ? gif : DiagramRequest();
     // A caption's face shows only with a caption.
     if (option.Field == "CaptionFont") request.Options.Caption = "x";
     ApplyOption(option, request, samples.at(option.Field));
@@ -249,21 +267,24 @@ TEST(RequestKey, IsOneForOnePictureAndChangesWithEveryOption) {
       EXPECT_NE(RequestKey(Resolve(request, Fonts)), RequestKey(Resolve(captioned, Fonts)));
       continue;
     }
-    EXPECT_NE(RequestKey(Resolve(request, Fonts)), key) << option.Field;
+    EXPECT_NE(RequestKey(Resolve(request, Fonts)), matte ? gifKey : key) << option.Field;
   }
 }
 
 TEST(OutputFormat, NamesExtensionsMediaTypesAndPaths) {
   EXPECT_EQ(ParseOutputFormat("svg"), OutputFormat::Svg);
   EXPECT_VELMORA_ERROR(ParseOutputFormat("SVG"), ErrorKind::Conversion,
-                       "'SVG' is not a format: png, svg or pdf");
-  for (const OutputFormat format : {OutputFormat::Png, OutputFormat::Svg, OutputFormat::Pdf}) {
+                       "'SVG' is not a format: png, svg, pdf or gif");
+  for (const OutputFormat format : AllOutputFormats) {
     EXPECT_EQ(ParseOutputFormat(OutputFormatName(format)), format);
     EXPECT_EQ(OutputFormatOfPath(std::string("a/b") + OutputExtension(format)), format);
   }
   EXPECT_EQ(OutputFormatOfPath("x.PDF"), OutputFormat::Pdf);
-  EXPECT_EQ(OutputFormatOfPath("x.gif"), OutputFormat::Png);
+  EXPECT_EQ(OutputFormatOfPath("x.GIF"), OutputFormat::Gif);
+  EXPECT_EQ(OutputFormatOfPath("x.jpg"), OutputFormat::Png);
   EXPECT_STREQ(OutputMediaType(OutputFormat::Svg), "image/svg+xml");
+  EXPECT_STREQ(OutputMediaType(OutputFormat::Gif), "image/gif");
+  EXPECT_FALSE(IsVector(OutputFormat::Gif));
 }
 
 TEST(Resolve, WidthScaleAndInsideCoordinatesSetTheSizeTheResolutionAndTheFrame) {

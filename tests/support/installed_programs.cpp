@@ -11,6 +11,9 @@ namespace fs = std::filesystem;
 Programs::Programs() : home_(fs::canonical(homeDir_.Path()).string()) {
   fs::copy_file(VELMORA_COMPANION_BINARY, Velmora());
   fs::copy_file(VELMORA_BINARY, home_ + "/velmora2");
+#ifdef VELMORA_SERVICE_BINARY
+  fs::copy_file(VELMORA_SERVICE_BINARY, home_ + "/velmora-serve");
+#endif
   fs::copy(std::string(VELMORA_SOURCE_DIR) + "/fonts", home_ + "/fonts",
            fs::copy_options::recursive);
 }

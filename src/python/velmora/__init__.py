@@ -12,7 +12,8 @@ python-chess Board works as it is); moves= plays moves from it first:
     for game in velmora.read_pgn(open("games.pgn").read()):
         open(game.tags.get("Event", "game") + ".png", "wb").write(velmora.animate(game))
  The bytes are those ``velmora render`` writes for the
-same options; format="svg" or format="pdf" gives the vector file, for print.
+same options; format="gif" gives a GIF file, for the chat apps and forums
+that take no PNG, and format="svg" or format="pdf" the vector file, for print.
 
 The keyword arguments are listed in help(velmora.render).
 
@@ -29,6 +30,7 @@ picture; pictures being drawn then are finished and dropped in the
 background.
 """
 
+import base64
 import collections
 import os
 import textwrap
@@ -218,7 +220,7 @@ class Renderer:
         """Draws the position into the file at path, which is replaced whole:
         a reader finds the old file or the new one, never a part, and a
         failure leaves the old one. Unless a format is given, the path's
-        extension chooses it (.svg, .pdf, else PNG). Raises OSError naming
+        extension chooses it (.gif, .svg, .pdf, else PNG). Raises OSError naming
         the path."""
         path = _options._path("path", path)
         if overrides.get("format") is None and "format" not in self._keywords:
@@ -239,9 +241,9 @@ def _with_format_of_path(options, path):
 class Diagram:
     """One diagram, drawn at once: Diagram(position, **options).
 
-    A notebook shows it (_repr_png_, or _repr_svg_ for format="svg"); .data
-    is its file as bytes, .format that file's format, .png the PNG file
-    (None for another format), .fen its position, .save(path) writes a file
+    A notebook shows it (_repr_png_, _repr_svg_ for format="svg", _repr_html_
+    for format="gif"); .data is its file as bytes, .format that file's
+    format, .png the PNG file (None for another format), .fen its position, .save(path) writes a file
     (replaced whole).
     """
 
@@ -258,9 +260,15 @@ class Diagram:
     def _repr_svg_(self):
         return self.data.decode() if self.format == "svg" else None
 
+    def _repr_html_(self):
+        # Notebooks show GIF only as an image in HTML.
+        if self.format != "gif":
+            return None
+        return '<img src="data:image/gif;base64,%s">' % base64.b64encode(self.data).decode()
+
     def save(self, path) -> None:
         """Writes the file at path, replaced whole: the diagram's format if
-        one was given, else the one the path's extension names (.svg, .pdf,
+        one was given, else the one the path's extension names (.gif, .svg, .pdf,
         else PNG), drawn with the same options. Raises OSError naming the
         path."""
         path = _options._path("path", path)
@@ -336,21 +344,24 @@ def _automatic(name, value):
     raise ValueError(f"{name}: {value!r} is not True, False, auto or none")
 
 
-def animate(game, delay=1000, last_delay=3000, last_move=True, check=True, **options) -> bytes:
-    """The animated PNG of the game (a Game), a frame a position from the
-    start: each shown for delay milliseconds (the last for last_delay), with
-    its last move filled and the king in check glowing unless last_move or
-    check is False. The other options are render's (a PNG only)."""
+def animate(game, delay=1000, last_delay=3000, last_move=True, check=True, loop=0,
+            **options) -> bytes:
+    """The animated PNG of the game (a Game), or its GIF with format="gif",
+    a frame a position from the start: each shown for delay milliseconds
+    (the last for last_delay), with its last move filled and the king in
+    check glowing unless last_move or check is False, played loop times (0,
+    the default: for ever). The other options are render's (a PNG or a
+    GIF only)."""
     if not isinstance(game, Game):
         raise TypeError(f"game: expected a Game, not {type(game).__name__}")
     keywords = _options.native("animate", options)
-    delays = [_options._integer(name, value) for name, value in
-              (("delay", delay), ("last_delay", last_delay))]
-    for name, value in zip(("delay", "last_delay"), delays):
+    counts = [_options._integer(name, value) for name, value in
+              (("delay", delay), ("last_delay", last_delay), ("loop", loop))]
+    for name, value in zip(("delay", "last_delay", "loop"), counts):
         if not 0 <= value <= 65535:
             raise ValueError(f"{name}: {value} is not in the range 0 to 65535")
     return _animate(keywords, _FONT_DIRECTORY, game._fens[0], game._uci,
-                    _automatic("last_move", last_move), _automatic("check", check), *delays)
+                    _automatic("last_move", last_move), _automatic("check", check), *counts)
 
 
 animate.__doc__ += _KEYWORDS_HELP

@@ -153,7 +153,7 @@ _CONVERTERS = {
     "Moves": _listed(_arrow),
     "Move": _move,
     "str | bool": _check,
-    'Literal["png", "svg", "pdf"]': _text,
+    'Literal["png", "svg", "pdf", "gif"]': _text,
     'Literal["outside", "inside", "none", "all"] | bool': _coordinates,
     'Literal["pt", "px"]': _text,
 }
@@ -204,7 +204,7 @@ def native(function, options):
 
 def format_of_path(path):
     """The format a file name's extension names in any letter case, as the
-    command reads -o: "svg", "pdf", else "png"."""
+    command reads -o: "svg", "pdf", "gif", else "png"."""
     return _velmora.format_of_path(os.fsencode(path))
 
 
