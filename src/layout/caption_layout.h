@@ -21,7 +21,7 @@ namespace velmora {
 // (some four pixels high) stop reading as letters on a screen, or 0.3 of a
 // square, so that on a large board the caption keeps at least 60 % of its
 // normal size rather than turning into a footnote; never more than the
-// normal half square.
+// normal half square (under 16 px a square a caption is never shrunk).
 double MinCaptionEm(std::int32_t squareSize);
 
 // Rows a caption of one or two lines adds under the board: one square for
