@@ -44,21 +44,21 @@ struct Span {
   std::size_t End = 0;
 };
 
+Span Trimmed(const std::vector<CaptionLetter>& letters, Span span) {
+  while (span.End > span.Begin && letters[span.End - 1].Space) --span.End;
+  return span;
+}
+
 // The letters' width, in ems, kerning inside the span included, the
 // spaces that end it left out.
 double Width(const std::vector<CaptionLetter>& letters, Span span) {
-  while (span.End > span.Begin && letters[span.End - 1].Space) --span.End;
+  span = Trimmed(letters, span);
   double x = 0;
   for (std::size_t i = span.Begin; i < span.End; ++i) {
     if (i > span.Begin) x += letters[i].Kerning;
     x += letters[i].Advance;
   }
   return x;
-}
-
-Span Trimmed(const std::vector<CaptionLetter>& letters, Span span) {
-  while (span.End > span.Begin && letters[span.End - 1].Space) --span.End;
-  return span;
 }
 
 // Lines of at most room ems, broken after the last space that fits, or
