@@ -9,7 +9,7 @@ DrawingQueue::DrawingQueue(unsigned threads, unsigned queue) : queue_(queue), id
 
 DrawingQueue::~DrawingQueue() { Finish(); }
 
-bool DrawingQueue::TryPush(std::function<void()> job, const std::function<void()>& taken) {
+bool DrawingQueue::TryPush(Job job, const std::function<void()>& taken) {
   {
     const std::lock_guard lock(mutex_);
     if (finishing_ || jobs_.size() >= queue_ + idle_) return false;
@@ -38,7 +38,7 @@ unsigned DrawingQueue::Waiting() const {
 
 void DrawingQueue::Work() {
   for (;;) {
-    std::function<void()> job;
+    Job job;
     {
       std::unique_lock lock(mutex_);
       pushed_.wait(lock, [this] { return finishing_ || !jobs_.empty(); });
@@ -47,9 +47,12 @@ void DrawingQueue::Work() {
       jobs_.pop_front();
       --idle_;
     }
-    job();
-    const std::lock_guard lock(mutex_);
-    ++idle_;
+    const std::function<void()> then = job();
+    {
+      const std::lock_guard lock(mutex_);
+      ++idle_;
+    }
+    if (then) then();
   }
 }
 

@@ -22,10 +22,15 @@ class DrawingQueue {
   DrawingQueue& operator=(const DrawingQueue&) = delete;
   ~DrawingQueue();
 
+  // A job does its work and returns what follows it (an answer handed
+  // back), which runs once its thread counts as idle again: whoever the
+  // follow-up answers may come back at once and find the thread free.
+  using Job = std::function<std::function<void()>()>;
+
   // Takes job unless every thread is busy and `queue` jobs are waiting, or
-  // the queue is finishing; on
-  // taking it, calls taken first, before any thread can start the job.
-  bool TryPush(std::function<void()> job, const std::function<void()>& taken);
+  // the queue is finishing; on taking it, calls taken first, before any
+  // thread can start the job.
+  bool TryPush(Job job, const std::function<void()>& taken);
 
   // Runs what was taken, then stops the threads; later pushes are refused.
   void Finish();
@@ -38,7 +43,7 @@ class DrawingQueue {
   const unsigned queue_;
   mutable std::mutex mutex_;
   std::condition_variable pushed_;
-  std::deque<std::function<void()>> jobs_;
+  std::deque<Job> jobs_;
   unsigned idle_;  // threads not running a job
   bool finishing_ = false;
   std::vector<std::thread> threads_;

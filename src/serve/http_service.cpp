@@ -598,7 +598,7 @@ class HttpService::Implementation {
     auto job = [this, connection, &request, canonical, answer, tag,
                 draw = std::move(draw)]() mutable {
       request.Drawn = Drawing(request, canonical, std::move(answer), tag, draw);
-      MHD_resume_connection(connection);
+      return std::function<void()>([connection] { MHD_resume_connection(connection); });
     };
     const bool taken = drawing_.TryPush(std::move(job), [&] {
       if (state != nullptr) state->Busy = true;

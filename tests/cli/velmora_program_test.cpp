@@ -447,6 +447,7 @@ TEST(Velmora, HelpAndVersionGoToStandardOutput) {
 #endif
 }
 
+#ifdef VELMORA_WITH_SERVE
 TEST(Velmora, ServeWithoutTheServicesProgramBesideItFailsNamingIt) {
   const Programs programs;
   const std::string service = programs.Home() + "/velmora-serve";
@@ -457,6 +458,7 @@ TEST(Velmora, ServeWithoutTheServicesProgramBesideItFailsNamingIt) {
   EXPECT_EQ(outcome.err,
             "velmora serve: Unable to run " + service + ": No such file or directory\n");
 }
+#endif
 
 TEST(VelmoraCheckFont, ListsEveryCodeAndPassesTheShippedFonts) {
   const Programs programs;

@@ -314,6 +314,7 @@ TEST(DrawingQueue, TakesWhatItsThreadsAndQueueHoldRunsAllOfItAndThenRefuses) {
   const auto job = [&] {
     const std::lock_guard wait(gate);
     order.push_back(ran.fetch_add(1) + 10);
+    return std::function<void()>();
   };
   int taken = 0;
   const auto take = [&] { order.push_back(++taken); };
