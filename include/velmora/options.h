@@ -140,8 +140,9 @@ struct DiagramOptions {
   // A mark in the right frame cell beside rank 1 (white to move: a ring) or
   // rank 8 (black: a disc), from the position's side to move; needs the frame.
   bool SideToMove = false;
-  // One line under the board, in a band one square high; AutoCaption says
-  // whose move it is. Empty: no caption, no band.
+  // Text under the board, in a band one square high, or one and a half
+  // for a caption that wraps to two lines (layout/caption_layout.h);
+  // AutoCaption says whose move it is. Empty: no caption, no band.
   std::string Caption;
   std::string
       CaptionFont;  // the text face's file (FindCaptionFont); loaded when there is a caption
@@ -168,7 +169,9 @@ VELMORA_API std::int32_t PictureCells(const DiagramOptions& options);
 VELMORA_API std::int32_t PictureSide(const DiagramOptions& options);
 
 // Pixels from the picture's top to its bottom: the side, and the caption's
-// band when there is a caption.
+// band when there is a caption, as for a caption of one line; one that wraps
+// to a second line (which only its face can tell) adds half a square more,
+// as the Renderer's Height() says.
 VELMORA_API std::int32_t PictureHeight(const DiagramOptions& options);
 
 // Raises the range error "Square size N is out of range 1 to M" unless size

@@ -56,8 +56,9 @@ class VELMORA_API Renderer {
   // Pixels a side of every picture's board and frame, its width (PictureSide
   // of the options).
   std::int32_t Side() const;
-  // Pixels from every picture's top to its bottom (PictureHeight of the
-  // options): the side, and the caption's band.
+  // Pixels from every picture's top to its bottom: the side, and the
+  // caption's band (PictureHeight of the options, and half a square more
+  // for a caption its face sets in two lines).
   std::int32_t Height() const;
 
   // Draws the position into the renderer's own picture, replacing the last

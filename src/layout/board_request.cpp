@@ -6,6 +6,7 @@
 #include "font/glyph_codes.h"
 #include "font/glyph_outline.h"
 #include "layout/agg_color.h"
+#include "layout/caption_layout.h"
 #include "layout/coordinate_labels.h"
 #include "position/check_detection.h"
 #include "velmora/error.h"
@@ -131,6 +132,11 @@ BoardStyle StyleOfOptions(std::shared_ptr<const Font> font, const DiagramOptions
   style.CaptionBand = !options.Caption.empty();
   // The face is loaded once, for every caption the style's renderer sets.
   if (style.CaptionBand) style.CaptionFace = Font::Load(options.CaptionFont);
+  if (style.CaptionBand && options.Caption != AutoCaption) {
+    style.CaptionLines =
+        CaptionLinesOf(options.Caption, GlyphOutlines(style.CaptionFace, CharacterMap::Unicode),
+                       LayoutSideCells(style.Layout) * style.SquareSize, style.SquareSize);
+  }
   return style;
 }
 

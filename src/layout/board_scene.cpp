@@ -310,7 +310,9 @@ void LayOutScene(std::string_view placement, const BoardStyle& style, const Posi
   scene.SquareSize = style.SquareSize;
   scene.Width = LayoutSideCells(style.Layout) * style.SquareSize;
   scene.Layout = style.Layout;
-  scene.Height = scene.Width + (style.CaptionBand ? CaptionBandHeight(style.SquareSize) : 0);
+  scene.Height = scene.Width +
+                 (style.CaptionBand ? CaptionBandHeight(style.SquareSize, style.CaptionLines) : 0);
+  scene.CaptionLines = style.CaptionLines;
   scene.Background = style.Background;
   scene.Ink = style.Ink;
   scene.CoordinateInk = CoordinateInkOf(style);

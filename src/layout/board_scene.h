@@ -57,6 +57,7 @@ struct BoardScene {
   std::vector<GlyphCell> Glyphs;               // in drawing order
   std::vector<FilledPath> Overlay;             // in drawing order, over the glyphs
   std::string Caption;                         // empty: none
+  std::int32_t CaptionLines = 1;               // the band's
   std::optional<std::uint8_t> UnexpectedChar;  // the byte that stopped the layout
 };
 

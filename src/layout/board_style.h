@@ -73,6 +73,7 @@ struct BoardStyle {
   // (none: the band stays empty).
   bool CaptionBand = false;
   std::shared_ptr<const Font> CaptionFace;
+  std::int32_t CaptionLines = 1;  // the band's: two when the caption needs them
 };
 
 // What one position adds to the style's picture.

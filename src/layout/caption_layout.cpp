@@ -1,6 +1,7 @@
 #include "layout/caption_layout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace velmora {
@@ -9,6 +10,10 @@ namespace {
 
 constexpr double EmPerSquare = 0.5;
 constexpr double MarginPerSquare = 0.25;
+constexpr double MinEmPixels = 8;
+constexpr double MinEmPerSquare = 0.3;
+// Baseline to baseline, in the face's ascender-to-descender heights.
+constexpr double LinePitch = 1.3;
 constexpr char32_t Replacement = 0xFFFD;
 
 bool Continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
@@ -34,9 +39,80 @@ std::pair<char32_t, std::size_t> DecodeOne(std::string_view text, std::size_t at
 
 bool Control(char32_t code) { return code < 0x20 || (code >= 0x7F && code < 0xA0); }
 
+struct Span {
+  std::size_t Begin = 0;
+  std::size_t End = 0;
+};
+
+Span Trimmed(const std::vector<CaptionLetter>& letters, Span span) {
+  while (span.End > span.Begin && letters[span.End - 1].Space) --span.End;
+  return span;
+}
+
+// The letters' width, in ems, kerning inside the span included, the
+// spaces that end it left out.
+double Width(const std::vector<CaptionLetter>& letters, Span span) {
+  span = Trimmed(letters, span);
+  double x = 0;
+  for (std::size_t i = span.Begin; i < span.End; ++i) {
+    if (i > span.Begin) x += letters[i].Kerning;
+    x += letters[i].Advance;
+  }
+  return x;
+}
+
+// Lines of at most room ems, broken after the last space that fits, or
+// inside a word that alone is wider than the line.
+std::vector<Span> Wrap(const std::vector<CaptionLetter>& letters, double room) {
+  std::vector<Span> lines;
+  std::size_t begin = 0;
+  while (begin < letters.size()) {
+    if (letters[begin].Space) {
+      ++begin;
+      continue;
+    }
+    double x = 0;
+    std::size_t end = begin;
+    std::size_t space = begin;
+    for (; end < letters.size(); ++end) {
+      const double next = x + (end > begin ? letters[end].Kerning : 0) + letters[end].Advance;
+      if (next > room && end > begin && !letters[end].Space) break;
+      if (letters[end].Space) space = end;
+      x = next;
+    }
+    if (end < letters.size() && space > begin) end = space;
+    lines.push_back(Trimmed(letters, {begin, end}));
+    begin = end;
+  }
+  return lines;
+}
+
+// The longest start of the span that fits room ems with an ellipsis after it.
+Span Cut(const std::vector<CaptionLetter>& letters, Span span, double room, double ellipsis) {
+  std::size_t end = span.Begin;
+  while (end < span.End && Width(letters, {span.Begin, end + 1}) + ellipsis <= room) ++end;
+  return Trimmed(letters, {span.Begin, end});
+}
+
+// The largest em in [least, most] at which the letters wrap to two lines.
+double LargestEmForTwoLines(const std::vector<CaptionLetter>& letters, double room, double least,
+                            double most) {
+  for (int step = 0; step < 40; ++step) {
+    const double em = (least + most) / 2;
+    (Wrap(letters, room / em).size() > 2 ? most : least) = em;
+  }
+  return least;
+}
+
 }  // namespace
 
-std::int32_t CaptionBandHeight(std::int32_t squareSize) { return squareSize; }
+double MinCaptionEm(std::int32_t squareSize) {
+  return std::min(EmPerSquare * squareSize, std::max(MinEmPixels, MinEmPerSquare * squareSize));
+}
+
+std::int32_t CaptionBandHeight(std::int32_t squareSize, std::int32_t lines) {
+  return lines > 1 ? squareSize + squareSize / 2 : squareSize;
+}
 
 std::u32string DecodeUtf8(std::string_view text) {
   std::u32string codes;
@@ -48,15 +124,96 @@ std::u32string DecodeUtf8(std::string_view text) {
   return codes;
 }
 
-CaptionPlacement PlaceCaption(double widthPerEm, double ascender, double descender,
-                              std::int32_t pictureWidth, std::int32_t squareSize) {
+CaptionSetting LayOutCaption(const std::vector<CaptionLetter>& letters, double ascender,
+                             double descender, double ellipsisWidth, std::int32_t pictureWidth,
+                             std::int32_t squareSize, std::int32_t lines) {
+  CaptionSetting setting;
+  if (letters.empty()) return setting;
   const double room = pictureWidth - 2 * MarginPerSquare * squareSize;
-  double em = EmPerSquare * squareSize;
-  if (widthPerEm * em > room) em = std::max(0.0, room / widthPerEm);
-  const double band = CaptionBandHeight(squareSize);
-  // The space between the face's ascender and descender, centred in the band.
-  const double baseline = band / 2 - (ascender + descender) * em / 2;
-  return {em, (pictureWidth - widthPerEm * em) / 2, baseline};
+  const double least = MinCaptionEm(squareSize);
+  const Span all{0, letters.size()};
+  setting.Em = EmPerSquare * squareSize;
+  std::vector<Span> spans{all};
+  bool cut = false;
+  const double width = Width(letters, all);
+  if (lines < 2 || width * setting.Em <= room) {
+    if (width * setting.Em > room) setting.Em = std::max(0.0, room / width);
+    if (setting.Em < least) {
+      setting.Em = least;
+      spans = {Cut(letters, all, room / least, ellipsisWidth)};
+      cut = true;
+    }
+  } else if (Wrap(letters, room / setting.Em).size() > 2) {
+    setting.Em = LargestEmForTwoLines(letters, room, least, setting.Em);
+    if (Wrap(letters, room / setting.Em).size() > 2) {
+      setting.Em = least;
+      cut = true;
+    }
+  }
+  if (lines >= 2 && (spans.size() > 1 || width * setting.Em > room)) {
+    spans = Wrap(letters, room / setting.Em);
+    if (cut) {
+      spans.resize(2);
+      spans[1] = Cut(letters, {spans[1].Begin, letters.size()}, room / setting.Em, ellipsisWidth);
+    }
+  }
+  const double band = CaptionBandHeight(squareSize, lines);
+  // The space between the face's ascender and descender, centred in the
+  // band; two lines a little more than that apart.
+  const double middle = band / 2 - (ascender + descender) * setting.Em / 2;
+  const double pitch = spans.size() > 1 ? LinePitch * (ascender - descender) * setting.Em : 0;
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    const Span span = spans[i];
+    const bool ellipsis = cut && i + 1 == spans.size();
+    const double lineWidth = Width(letters, span) + (ellipsis ? ellipsisWidth : 0);
+    const double baseline = middle + pitch / 2 - static_cast<double>(i) * pitch;
+    setting.Lines.push_back(
+        {span.Begin, span.End, ellipsis, (pictureWidth - lineWidth * setting.Em) / 2, baseline});
+  }
+  return setting;
+}
+
+std::vector<CaptionLetter> CaptionLetters(const std::u32string& codes, const GlyphOutlines& face) {
+  std::vector<CaptionLetter> letters;
+  letters.reserve(codes.size());
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    const double kerning = i > 0 ? face.FittedKerning(codes[i - 1], codes[i], CaptionMeasuringEm)
+                                 : 0;
+    letters.push_back({face.Advance(codes[i]), kerning, codes[i] == U' '});
+  }
+  return letters;
+}
+
+CaptionGlyphs PlaceCaptionGlyphs(std::string_view text, const GlyphOutlines& face,
+                                 std::int32_t pictureWidth, std::int32_t pictureHeight,
+                                 std::int32_t squareSize, std::int32_t lines) {
+  const std::u32string codes = DecodeUtf8(text);
+  const CaptionSetting setting = LayOutCaption(CaptionLetters(codes, face), face.Ascender(),
+                                               face.Descender(), face.Advance(CaptionEllipsis),
+                                               pictureWidth, squareSize, lines);
+  CaptionGlyphs placed;
+  if (setting.Em < 1) return placed;
+  placed.Ppem = std::floor(setting.Em);
+  for (const CaptionLine& line : setting.Lines) {
+    const double y = pictureHeight - line.Baseline;
+    double x = line.Left;
+    for (std::size_t i = line.Begin; i < line.End; ++i) {
+      if (i > line.Begin)
+        x += placed.Ppem * face.FittedKerning(codes[i - 1], codes[i], placed.Ppem);
+      placed.Glyphs.push_back({codes[i], x, y});
+      x += placed.Ppem * face.Advance(codes[i]);
+    }
+    if (line.Ellipsis) placed.Glyphs.push_back({CaptionEllipsis, x, y});
+  }
+  return placed;
+}
+
+std::int32_t CaptionLinesOf(std::string_view text, const GlyphOutlines& face,
+                            std::int32_t pictureWidth, std::int32_t squareSize) {
+  const CaptionSetting setting =
+      LayOutCaption(CaptionLetters(DecodeUtf8(text), face), face.Ascender(), face.Descender(),
+                    face.Advance(CaptionEllipsis), pictureWidth, squareSize, 2);
+  return setting.Lines.size() > 1 ? 2 : 1;
 }
 
 }  // namespace velmora

@@ -169,7 +169,8 @@ std::int32_t BoardRenderer::Side() const {
 }
 
 std::int32_t BoardRenderer::Height() const {
-  return Side() + (style_.CaptionBand ? CaptionBandHeight(style_.SquareSize) : 0);
+  return Side() +
+         (style_.CaptionBand ? CaptionBandHeight(style_.SquareSize, style_.CaptionLines) : 0);
 }
 
 BoardScene BoardRenderer::Scene(std::string_view placement, const PositionMarks& marks) const {
@@ -225,7 +226,7 @@ void BoardRenderer::Draw(const BoardScene& scene, const PixelView& target) {
   FillPaths(canvas, scene.Overlay);
   if (caption_ && !scene.Caption.empty()) {
     caption_->Write(Rows(target, scene.Width, target.Height - scene.Width), scene.SquareSize,
-                    scene.Caption, scene.CoordinateInk);
+                    scene.CaptionLines, scene.Caption, scene.CoordinateInk);
   }
 }
 

@@ -13,13 +13,6 @@
 
 namespace velmora {
 
-namespace {
-
-// The size the line is measured at before it is scaled to its own.
-constexpr double MeasuringEm = 256;
-
-}  // namespace
-
 CaptionWriter::CaptionWriter(std::shared_ptr<const Font> face) : face_(std::move(face)) {
   if (!face_) return;
   const std::vector<std::uint8_t>& bytes = face_->Bytes();
@@ -31,29 +24,39 @@ CaptionWriter::CaptionWriter(std::shared_ptr<const Font> face) : face_(std::move
   engine_.hinting(false);
 }
 
-double CaptionWriter::LineWidth(const std::u32string& text) {
-  double x = 0;
-  double y = 0;
+std::vector<CaptionLetter> CaptionWriter::Letters(const std::u32string& text) {
+  std::vector<CaptionLetter> letters;
+  letters.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
+    CaptionLetter& letter = letters.emplace_back();
+    letter.Space = text[i] == U' ';
     const agg::glyph_cache* glyph = cache_.glyph(text[i]);
     if (glyph == nullptr) continue;
+    double x = 0;
+    double y = 0;
     if (i > 0) cache_.add_kerning(&x, &y);
-    x += glyph->advance_x;
+    letter.Kerning = x / CaptionMeasuringEm;
+    letter.Advance = glyph->advance_x / CaptionMeasuringEm;
   }
-  return x;
+  return letters;
 }
 
-void CaptionWriter::Write(const PixelView& band, std::int32_t squareSize, std::string_view text,
-                          const agg::rgba8& colour) {
+double CaptionWriter::EllipsisWidth() {
+  const agg::glyph_cache* glyph = cache_.glyph(CaptionEllipsis);
+  return glyph == nullptr ? 0 : glyph->advance_x / CaptionMeasuringEm;
+}
+
+void CaptionWriter::Write(const PixelView& band, std::int32_t squareSize, std::int32_t lines,
+                          std::string_view text, const agg::rgba8& colour) {
   const std::u32string codes = DecodeUtf8(text);
   if (!loaded_ || codes.empty() || band.Width <= 0 || band.Height <= 0) return;
-  engine_.height(MeasuringEm);
-  const double widthPerEm = LineWidth(codes) / MeasuringEm;
-  const CaptionPlacement place = PlaceCaption(widthPerEm, engine_.ascender() / MeasuringEm,
-                                              engine_.descender() / MeasuringEm, band.Width,
-                                              squareSize);
-  if (place.Em < 1) return;
-  engine_.height(place.Em);
+  engine_.height(CaptionMeasuringEm);
+  const std::vector<CaptionLetter> letters = Letters(codes);
+  const CaptionSetting setting = LayOutCaption(letters, engine_.ascender() / CaptionMeasuringEm,
+                                               engine_.descender() / CaptionMeasuringEm,
+                                               EllipsisWidth(), band.Width, squareSize, lines);
+  if (setting.Em < 1) return;
+  engine_.height(setting.Em);
 
   agg::rendering_buffer buffer = DrawingRows(band);
   OverPixelFormat pixels(buffer);
@@ -63,16 +66,20 @@ void CaptionWriter::Write(const PixelView& band, std::int32_t squareSize, std::s
   GlyphRasterizer rasterizer;
   rasterizer.ClipBox(agg::rect_d(0, 0, band.Width, band.Height));
   agg::scanline_u8 scanline;
-  double x = place.Left;
-  double y = place.Baseline;
-  for (std::size_t i = 0; i < codes.size(); ++i) {
-    const agg::glyph_cache* glyph = cache_.glyph(codes[i]);
-    if (glyph == nullptr) continue;
-    if (i > 0) cache_.add_kerning(&x, &y);
+  const auto set = [&](char32_t code, double& x, double y, bool kerned) {
+    const agg::glyph_cache* glyph = cache_.glyph(code);
+    if (glyph == nullptr) return;
+    if (kerned) cache_.add_kerning(&x, &y);
     cache_.init_embedded_adaptors(glyph, x, y);
     agg::conv_curve<FontEngine::path_adaptor_type> curves(cache_.path_adaptor());
     rasterizer.Render(curves, scanline, solid);
     x += glyph->advance_x;
+  };
+  for (const CaptionLine& line : setting.Lines) {
+    double x = line.Left;
+    for (std::size_t i = line.Begin; i < line.End; ++i)
+      set(codes[i], x, line.Baseline, i > line.Begin);
+    if (line.Ellipsis) set(CaptionEllipsis, x, line.Baseline, false);
   }
 }
 

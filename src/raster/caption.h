@@ -1,8 +1,6 @@
-// A caption: one line of text in a band under the board, as books and
-// puzzle sheets print "White to move" or a diagram's number. The band is one
-// square high; the text is set in a shipped text face at half a square per
-// em, smaller when the line would not fit the picture's width less a
-// quarter square each side, and centred both ways.
+// A caption: a line or two of text in a band under the board, as books and
+// puzzle sheets print "White to move" or a diagram's number, set in a text
+// face as caption_layout.h lays it out.
 //
 // Where the line goes is caption_layout.h's. A CaptionWriter shares its
 // Font and owns its FreeType library and face: one thread at a time, one
@@ -17,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "layout/caption_layout.h"
 #include "velmora/font.h"
@@ -33,15 +32,18 @@ class CaptionWriter {
 
   // Sets the text, centred, into the band, which is the view's whole height,
   // composited over its pixels in the colour (straight alpha, either byte
-  // order). The band of a picture squareSize pixels a square.
-  void Write(const PixelView& band, std::int32_t squareSize, std::string_view text,
-             const agg::rgba8& colour);
+  // order). The band of a picture squareSize pixels a square, room for
+  // lines lines (1 or 2).
+  void Write(const PixelView& band, std::int32_t squareSize, std::int32_t lines,
+             std::string_view text, const agg::rgba8& colour);
 
  private:
   using FontEngine = agg::font_engine_freetype_int32;
 
-  // The pen's advance over the text at the engine's size, kerning included.
-  double LineWidth(const std::u32string& text);
+  // The text's letters measured at the engine's size, in ems of
+  // CaptionMeasuringEm.
+  std::vector<CaptionLetter> Letters(const std::u32string& text);
+  double EllipsisWidth();
 
   std::shared_ptr<const Font> face_;
   FontEngine engine_;

@@ -340,7 +340,8 @@ const std::array<LookOption, 33> Rows = {{
      .Kind = OptionKind::Text,
      .ValueName = "TEXT",
      .Choices = "auto",
-     .Help = "One line under the board; auto says whose move it is, from the FEN",
+     .Help = "Text under the board, in two lines when one would not hold it; auto says whose "
+             "move it is, from the FEN",
      .Apply = [](Request& request, Text text,
                  const Limits&) { request.Options.Caption = std::string(text); }},
     {.Field = "CaptionFont",

@@ -26,8 +26,6 @@ namespace {
 
 // Written in place of the ids' prefix, then replaced by the document's hash.
 constexpr std::string_view PrefixPlaceholder = "v0000000000";
-// The pixel size the raster renderer measures a caption at.
-constexpr double MeasuringEm = 256;
 // Samples of the glow's strength as the stops of a radial gradient: its
 // strength is straight between the samples, on which its bends fall.
 constexpr int GlowStops = 20;
@@ -335,41 +333,8 @@ void DefineGlyph(SvgText& out, const Page& page, GlyphKind kind, std::uint32_t c
          }));
 }
 
-// The caption's line as the raster renderer sets it (caption.h): measured
-// with kerning, scaled to fit and centred in the band under the board, then
-// set at the whole pixels per em its font engine gives the face, its kerning
-// fitted to whole pixels.
-struct CaptionLine {
-  double Ppem = 0;
-  double Baseline = 0;                               // from the picture's top
-  std::vector<std::pair<char32_t, double>> Letters;  // the code and its pen position
-};
-
-CaptionLine SetCaption(const BoardScene& scene, const GlyphOutlines& face) {
-  const std::u32string codes = DecodeUtf8(scene.Caption);
-  CaptionLine line;
-  if (codes.empty()) return line;
-  double measured = 0;
-  for (std::size_t i = 0; i < codes.size(); ++i) {
-    if (i > 0) measured += face.FittedKerning(codes[i - 1], codes[i], MeasuringEm);
-    measured += face.Advance(codes[i]);
-  }
-  const CaptionPlacement place =
-      PlaceCaption(measured, face.Ascender(), face.Descender(), scene.Width, scene.SquareSize);
-  if (place.Em < 1) return line;
-  line.Ppem = std::floor(place.Em);
-  line.Baseline = scene.Height - place.Baseline;
-  double x = place.Left;
-  for (std::size_t i = 0; i < codes.size(); ++i) {
-    if (i > 0) x += line.Ppem * face.FittedKerning(codes[i - 1], codes[i], line.Ppem);
-    line.Letters.emplace_back(codes[i], x);
-    x += line.Ppem * face.Advance(codes[i]);
-  }
-  return line;
-}
-
 void WriteDefinitions(SvgText& out, const Page& page, const BoardScene& scene,
-                      const VectorFaces& faces, const CaptionLine& caption,
+                      const VectorFaces& faces, const CaptionGlyphs& caption,
                       std::set<char32_t>& letters, SvgPathCache& cache) {
   out << "<defs>\n";
   if (faces.Pieces != nullptr) {
@@ -387,8 +352,8 @@ void WriteDefinitions(SvgText& out, const Page& page, const BoardScene& scene,
   }
   if (faces.Caption != nullptr) {
     const auto ppem = static_cast<std::int32_t>(caption.Ppem);
-    for (const auto& letter : caption.Letters) {
-      const char32_t code = letter.first;
+    for (const CaptionGlyph& letter : caption.Glyphs) {
+      const char32_t code = letter.Code;
       if (letters.contains(code)) continue;
       const std::string& path = GlyphPath(cache, GlyphKind::Letter, code, ppem, [&] {
         return PathText(scene.SquareSize, faces.Caption->Outline(code), [&](ScenePoint p) {
@@ -576,19 +541,19 @@ void WriteOverlay(SvgText& out, const Page& page, const BoardScene& scene) {
   }
 }
 
-void WriteCaption(SvgText& out, const BoardScene& scene, const CaptionLine& caption,
+void WriteCaption(SvgText& out, const BoardScene& scene, const CaptionGlyphs& caption,
                   const std::set<char32_t>& letters) {
   out << "<g class=\"caption\"";
   out.Color(scene.CoordinateInk);
   out << ">\n";
-  for (const auto& [code, x] : caption.Letters) {
-    if (!letters.contains(code)) continue;
+  for (const CaptionGlyph& letter : caption.Glyphs) {
+    if (!letters.contains(letter.Code)) continue;
     out << "<use";
-    Use(out, "c", code);
+    Use(out, "c", letter.Code);
     out << " x=\"";
-    out.Number(x);
+    out.Number(letter.X);
     out << "\" y=\"";
-    out.Number(caption.Baseline);
+    out.Number(letter.Y);
     out << "\"/>";
   }
   out << "\n</g>\n";
@@ -608,9 +573,11 @@ std::vector<std::uint8_t> Document(const BoardScene& scene, const VectorFaces& f
   out << "</title>\n<desc>";
   out.Escaped(document.Description);
   out << "</desc>\n";
-  const CaptionLine caption = faces.Caption != nullptr && !scene.Caption.empty()
-                                  ? SetCaption(scene, *faces.Caption)
-                                  : CaptionLine{};
+  const CaptionGlyphs caption = faces.Caption != nullptr && !scene.Caption.empty()
+                                    ? PlaceCaptionGlyphs(scene.Caption, *faces.Caption, scene.Width,
+                                                         scene.Height, scene.SquareSize,
+                                                         scene.CaptionLines)
+                                    : CaptionGlyphs{};
   std::set<char32_t> letters;
   WriteDefinitions(out, page, scene, faces, caption, letters, cache);
   if (scene.Background) {
@@ -622,7 +589,7 @@ std::vector<std::uint8_t> Document(const BoardScene& scene, const VectorFaces& f
   WriteBoard(out, page, scene, faces);
   if (faces.Pieces != nullptr) WriteFrame(out, page, scene);
   WriteOverlay(out, page, scene);
-  if (!caption.Letters.empty()) WriteCaption(out, scene, caption, letters);
+  if (!caption.Glyphs.empty()) WriteCaption(out, scene, caption, letters);
   out << "</svg>\n";
   return out.Finish();
 }

@@ -207,38 +207,16 @@ void DrawGlyphs(cairo_t* context, const Page& page, const BoardScene& scene,
   cairo_show_glyphs(context, glyphs.data(), static_cast<int>(glyphs.size()));
 }
 
-// The pixel size the raster renderer measures a caption at.
-constexpr double MeasuringEm = 256;
-
-// The line set as the raster renderer sets it (caption.h): measured with
-// kerning, scaled to fit and centred in the band under the board, then set
-// at the whole pixels per em its font engine gives the face (the size cut
-// down), its kerning fitted to whole pixels.
+// The lines set as the raster renderer sets them (caption_layout.h).
 void DrawCaption(cairo_t* context, const BoardScene& scene, const GlyphOutlines& face) {
-  const std::u32string codes = DecodeUtf8(scene.Caption);
-  if (codes.empty()) return;
-  const auto lineWidth = [&](double ppem) {
-    double width = 0;
-    for (std::size_t i = 0; i < codes.size(); ++i) {
-      if (i > 0) width += face.FittedKerning(codes[i - 1], codes[i], ppem);
-      width += face.Advance(codes[i]);
-    }
-    return width;
-  };
-  const CaptionPlacement place = PlaceCaption(lineWidth(MeasuringEm), face.Ascender(),
-                                              face.Descender(), scene.Width, scene.SquareSize);
-  if (place.Em < 1) return;
-  const double ppem = std::floor(place.Em);
+  const CaptionGlyphs placed = PlaceCaptionGlyphs(scene.Caption, face, scene.Width, scene.Height,
+                                                  scene.SquareSize, scene.CaptionLines);
+  if (placed.Glyphs.empty()) return;
   const auto font = GlyphFont(face);
   cairo_set_font_face(context, font.get());
-  cairo_set_font_size(context, ppem);
+  cairo_set_font_size(context, placed.Ppem);
   std::vector<cairo_glyph_t> glyphs;
-  double x = place.Left;
-  for (std::size_t i = 0; i < codes.size(); ++i) {
-    if (i > 0) x += ppem * face.FittedKerning(codes[i - 1], codes[i], ppem);
-    glyphs.push_back({codes[i], x, scene.Height - place.Baseline});
-    x += ppem * face.Advance(codes[i]);
-  }
+  for (const CaptionGlyph& glyph : placed.Glyphs) glyphs.push_back({glyph.Code, glyph.X, glyph.Y});
   SetColor(context, scene.CoordinateInk);
   cairo_show_glyphs(context, glyphs.data(), static_cast<int>(glyphs.size()));
 }

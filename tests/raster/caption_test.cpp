@@ -28,16 +28,101 @@ TEST(DecodeUtf8, GivesCodePointsAndReplacesWhatIsNoUtf8) {
   for (const auto& [text, codes] : cases) EXPECT_EQ(DecodeUtf8(text), codes) << text;
 }
 
-TEST(PlaceCaption, CentresTheLineAndShrinksWhatWouldNotFit) {
-  // A line 4 em wide fits 480 pixels at half of a 48 px square.
-  const CaptionPlacement short_line = PlaceCaption(4, 0.9, -0.2, 480, 48);
-  EXPECT_DOUBLE_EQ(short_line.Em, 24);
-  EXPECT_DOUBLE_EQ(short_line.Left, (480 - 4 * 24) / 2.0);
-  EXPECT_DOUBLE_EQ(short_line.Baseline, 24 - 0.7 * 24 / 2);
-  // 40 em would take 960 pixels: the room is 480 less a quarter square a side.
-  const CaptionPlacement long_line = PlaceCaption(40, 0.9, -0.2, 480, 48);
-  EXPECT_DOUBLE_EQ(long_line.Em, (480 - 24) / 40.0);
-  EXPECT_DOUBLE_EQ(long_line.Left, 12);
+// Letters of half an em, a space after every five (a count of 6n + 5 ends in one).
+std::vector<CaptionLetter> EvenLetters(std::size_t count, bool spaces = true) {
+  std::vector<CaptionLetter> letters(count, CaptionLetter{0.5, 0, false});
+  for (std::size_t i = 5; spaces && i < count; i += 6) letters[i].Space = true;
+  return letters;
+}
+
+double LineWidth(const CaptionSetting& setting, const CaptionLine& line, double ellipsis) {
+  return (0.5 * static_cast<double>(line.End - line.Begin) + (line.Ellipsis ? ellipsis : 0)) *
+         setting.Em;
+}
+
+TEST(LayOutCaption, OneLineAsAlwaysThenTwoLinesThenSmallerThenCut) {
+  struct Case {
+    const char* Name;
+    std::size_t Letters;
+    bool Spaces;
+    std::int32_t Width, Square, BandLines;
+    double Em;
+    std::size_t Lines;
+    bool Cut;
+  };
+  const Case cases[] = {
+      // 4 em fits 480 pixels at half a 48 px square, in either band.
+      {"short", 8, true, 480, 48, 1, 24, 1, false},
+      {"short in two", 8, true, 480, 48, 2, 24, 1, false},
+      // 22 em in one line's band shrinks to the room, 480 less a quarter square a side.
+      {"shrunk", 44, true, 480, 48, 1, 456.0 / 22, 1, false},
+      // Two lines' band: wraps at the normal size before it shrinks.
+      {"wrapped", 58, true, 480, 48, 2, 24, 2, false},
+      {"one long word broken", 60, false, 240, 24, 2, 12, 2, false},
+      {"wrapped smaller", 118, true, 480, 48, 2, 0, 2, false},
+      // At the least size what two lines cannot hold is cut.
+      {"cut in two", 400, true, 240, 24, 2, 8, 2, true},
+      {"cut in one", 400, true, 240, 24, 1, 8, 1, true},
+  };
+  const double ellipsis = 1;
+  for (const Case& c : cases) {
+    const CaptionSetting setting = LayOutCaption(EvenLetters(c.Letters, c.Spaces), 0.9, -0.2,
+                                                 ellipsis, c.Width, c.Square, c.BandLines);
+    SCOPED_TRACE(c.Name);
+    if (c.Em > 0) {
+      EXPECT_NEAR(setting.Em, c.Em, 1e-9);
+    }
+    EXPECT_GE(setting.Em, MinCaptionEm(c.Square));
+    EXPECT_LE(setting.Em, c.Square / 2.0);
+    ASSERT_EQ(setting.Lines.size(), c.Lines);
+    const double room = c.Width - c.Square / 2.0;
+    std::size_t next = 0;
+    for (const CaptionLine& line : setting.Lines) {
+      // Each line starts where the one before ended, a space between left out.
+      if (line.Begin == next + 1) {
+        EXPECT_TRUE(c.Spaces);
+      }
+      EXPECT_LE(line.Begin, next + 1);
+      EXPECT_GE(line.Begin, next);
+      next = line.End;
+      const double width = LineWidth(setting, line, ellipsis);
+      EXPECT_LE(width, room + 1e-9);
+      EXPECT_NEAR(line.Left, (c.Width - width) / 2, 1e-9);
+    }
+    EXPECT_EQ(setting.Lines.back().Ellipsis, c.Cut);
+    if (!c.Cut) {
+      EXPECT_EQ(next, c.Letters);
+    }
+    if (c.Lines == 2) {
+      // Apart, and both within the band.
+      EXPECT_GT(setting.Lines[0].Baseline - 0.2 * setting.Em,
+                setting.Lines[1].Baseline + 0.9 * setting.Em);
+      EXPECT_LT(setting.Lines[0].Baseline + 0.9 * setting.Em, CaptionBandHeight(c.Square, 2));
+      EXPECT_GT(setting.Lines[1].Baseline - 0.2 * setting.Em, 0);
+    }
+  }
+  // One line's band and its baseline as they always were.
+  const CaptionSetting short_line = LayOutCaption(EvenLetters(8), 0.9, -0.2, 1, 480, 48, 1);
+  EXPECT_DOUBLE_EQ(short_line.Lines[0].Baseline, 24 - 0.7 * 24 / 2);
+  EXPECT_EQ(CaptionBandHeight(48), 48);
+  EXPECT_EQ(CaptionBandHeight(48, 2), 72);
+}
+
+TEST(LayOutCaption, BreaksAtTheLastSpaceThatFits) {
+  // "aaaa bbbb cccc" at 1 em a letter: 9 ems hold "aaaa bbbb", not the "cccc" after it.
+  std::vector<CaptionLetter> letters(14, CaptionLetter{1, 0, false});
+  letters[4].Space = letters[9].Space = true;
+  const CaptionSetting setting = LayOutCaption(letters, 0.9, -0.2, 1, 9 * 5 + 5, 10, 2);
+  ASSERT_EQ(setting.Lines.size(), 2u);
+  EXPECT_DOUBLE_EQ(setting.Em, 5);
+  EXPECT_EQ(setting.Lines[0].End, 9u);
+  EXPECT_EQ(setting.Lines[1].Begin, 10u);
+}
+
+TEST(MinCaptionEm, EightPixelsOrAThirdOfASquareNeverMoreThanHalf) {
+  EXPECT_DOUBLE_EQ(MinCaptionEm(12), 6);
+  EXPECT_DOUBLE_EQ(MinCaptionEm(24), 8);
+  EXPECT_DOUBLE_EQ(MinCaptionEm(80), 24);
 }
 
 struct Band {
@@ -78,7 +163,7 @@ TEST(CaptionWriter, SetsTheLineCentredInTheBand) {
   CaptionWriter writer(CaptionFace());
   const agg::rgba8 colour(0x6B, 0x4E, 0x31, 255);
   Band band = EmptyBand(480, CaptionBandHeight(48));
-  writer.Write(band.View, 48, "White to move", colour);
+  writer.Write(band.View, 48, 1, "White to move", colour);
   const InkBox box = InkOf(band, colour);
   ASSERT_GE(box.Right, 0) << "no ink";
   EXPECT_NEAR((box.Left + box.Right) / 2.0, 240, 3);
@@ -92,7 +177,8 @@ TEST(CaptionWriter, ShrinksALongLineIntoThePicture) {
   CaptionWriter writer(CaptionFace());
   const agg::rgba8 colour(0, 0, 0, 255);
   Band band = EmptyBand(240, CaptionBandHeight(24));
-  writer.Write(band.View, 24, "A caption far too long for a small diagram of 240 pixels", colour);
+  writer.Write(band.View, 24, 1, "A caption far too long for a small diagram of 240 pixels",
+               colour);
   const InkBox box = InkOf(band, colour);
   ASSERT_GE(box.Right, 0) << "no ink";
   EXPECT_GE(box.Left, 5);
@@ -102,7 +188,7 @@ TEST(CaptionWriter, ShrinksALongLineIntoThePicture) {
 TEST(CaptionWriter, WithoutAFaceSetsNothing) {
   CaptionWriter writer(nullptr);
   Band band = EmptyBand(48, 12);
-  writer.Write(band.View, 12, "White to move", agg::rgba8(0, 0, 0, 255));
+  writer.Write(band.View, 12, 1, "White to move", agg::rgba8(0, 0, 0, 255));
   EXPECT_EQ(band.Pixels, std::vector<std::uint8_t>(band.Pixels.size(), 0));
 }
 

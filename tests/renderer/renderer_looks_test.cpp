@@ -5,8 +5,11 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
+#include "layout/caption_layout.h"
 #include "raster/straight_alpha.h"
 #include "support/error_assertions.h"
 #include "velmora/fen.h"
@@ -229,6 +232,43 @@ TEST(RendererLooks, AnArrowheadStopsShortOfItsSquaresCentre) {
   EXPECT_EQ(picture.AtSquare("e5", 0, 48 * 35 / 100), Over(DefaultArrowColor, Dark)) << "the head";
   EXPECT_EQ(picture.AtSquare("e5", 0, 48 * 25 / 100), Dark) << "short of the centre";
   EXPECT_EQ(picture.AtSquare("e5"), Dark);
+}
+
+// The runs of rows, from the top, in which some pixel differs from the first row's.
+std::vector<std::pair<std::int32_t, std::int32_t>> InkedRuns(const Picture& picture,
+                                                             std::int32_t top) {
+  std::vector<std::pair<std::int32_t, std::int32_t>> runs;
+  const Color blank = picture.At(0, top);
+  bool inRun = false;
+  for (std::int32_t y = top; y < picture.Height(); ++y) {
+    bool inked = false;
+    for (std::int32_t x = 0; x < picture.Width() && !inked; ++x) inked = picture.At(x, y) != blank;
+    if (inked && !inRun) runs.emplace_back(y, y + 1);
+    if (inked) runs.back().second = y + 1;
+    inRun = inked;
+  }
+  return runs;
+}
+
+TEST(RendererLooks, ALongCaptionWrapsToTwoLinesOfLegibleLetters) {
+  DiagramOptions options = Solid(24);
+  const Picture plain(options, Start);
+  const std::string words =
+      "Find the move: White sacrifices the queen on h7, the knight checks "
+      "from g5 and the rook lifts to h3 for mate. Black's king, ";
+  options.Caption = words.substr(0, 120);
+  ASSERT_EQ(options.Caption.size(), 120u);
+  const Picture captioned(options, Start);
+  EXPECT_EQ(captioned.Height(), plain.Height() + 36) << "a band one and a half squares high";
+  const auto runs = InkedRuns(captioned, plain.Height());
+  ASSERT_EQ(runs.size(), 2u) << "two lines";
+  // Each line's ink, capitals' tops to descenders' feet, spans about an em
+  // (0.99 of one in the shipped face): the em is at least the least.
+  for (const auto& [top, bottom] : runs) EXPECT_GE(bottom - top, 0.95 * MinCaptionEm(24)) << top;
+  EXPECT_LT(runs.back().second, captioned.Height()) << "nothing on the band's bottom row";
+  // A caption that fits keeps one line in today's band.
+  options.Caption = "Find the move";
+  EXPECT_EQ(Picture(options, Start).Height(), plain.Height() + 24);
 }
 
 TEST(RendererLooks, ACaptionAddsABandOneSquareHighInTheCoordinateColour) {

@@ -196,6 +196,12 @@ const Look Looks[] = {
        o.Marks = ParseMarks("Rc4,Gf3,Ye1");
        o.Caption = "Diagram 12: Italian Game";
      }},
+    {"a caption of two lines",
+     [](DiagramOptions& o) {
+       o.Caption =
+           "Diagram 12: the Italian Game, where White brings the bishop to c4 at once "
+           "and aims at f7";
+     }},
     {"serif",
      [](DiagramOptions& o) { o.Font = FontDirectory + "tolvendi-serif/tolvfont-serif.ttf"; }},
     {"sans, other colours",
@@ -212,8 +218,10 @@ TEST(VectorPicture, RasterisedByOtherRenderersGivesTheRasterRenderersPicture) {
       for (const std::int32_t size : {48, 21}) {
         DiagramOptions options = Plain(size);
         look.Change(options);
-        const Rasterised drawn = Rasterise(VectorFile(options, Italian, format), format,
-                                           PictureSide(options), PictureHeight(options));
+        // A caption of two lines makes the picture taller than PictureHeight says.
+        const std::int32_t height = Renderer(Font::Load(options.Font), options).Height();
+        const Rasterised drawn =
+            Rasterise(VectorFile(options, Italian, format), format, PictureSide(options), height);
         const std::string what = std::string(format == VectorFormat::Svg ? "SVG " : "PDF ") +
                                  look.Name + " at " + std::to_string(size);
         ASSERT_EQ(drawn.Problem, "") << what;
