@@ -220,8 +220,9 @@ class ServiceTest(unittest.TestCase):
         matted = self.service.get("/board.gif?" + query + "&background=none&matte=black")
         self.assertEqual(matted[0], 200)
         self.assertNotEqual(matted[1]["etag"], headers["etag"])
-        self.assertGreaterEqual(
-            self.service.metric('velmora_http_requests_total{path="/board.gif",status="200"}'), 2)
+        # A request is counted once its answer is sent: the last may lag.
+        self.assertTrue(self.service.wait_for_metric(
+            'velmora_http_requests_total{path="/board.gif",status="200"}', 2))
 
     def test_a_bad_query_is_refused_as_for_png(self):
         query = urllib.parse.urlencode({"fen": START, "matte": "reddish"})
