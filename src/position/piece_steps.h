@@ -14,7 +14,7 @@ struct Step {
 
 inline constexpr Step KnightSteps[] = {{1, 2},   {2, 1},   {2, -1}, {1, -2},
                                        {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
-inline constexpr Step KingSteps[] = {{1, 0},   {1, 1},   {0, 1},  {-1, 1},
+inline constexpr Step KingSteps[] = {{1, 0},  {1, 1},   {0, 1},  {-1, 1},
                                      {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
 inline constexpr Step RookSteps[] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
 inline constexpr Step BishopSteps[] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
