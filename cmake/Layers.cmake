@@ -1,7 +1,7 @@
 # The code stacks in layers, and a layer may include only its own headers and
 # those of the layers below it: base; the diagram library's rooms, position <
-# font < layout < style < png < raster < vector < renderer; the
-# settings code; then the programs and front ends, velmora2, the velmora
+# font < layout < style < png < raster < vector < renderer, with gif over
+# base alone beside them and under the renderer; the settings code; then the programs and front ends, velmora2, the velmora
 # command (cli), the service (serve) and the Python module, none of which
 # reaches another. Each layer's headers are reached as "<layer>/<header>.h"
 # through a directory of the build tree that holds a link to that layer's
