@@ -8,6 +8,7 @@
 // of another size, and std::bad_alloc without memory.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -49,6 +50,10 @@ class VELMORA_API Animation {
   // check) in place of the renderer's options'.
   void AddFrame(Renderer& renderer, const Fen& position, const Overlays& overlays,
                 std::uint16_t delay);
+
+  // The bytes of the frames encoded so far: about what the file holds, for
+  // a caller that accounts for its memory.
+  std::size_t EncodedBytes() const;
 
   // The file, once every frame is added.
   std::vector<std::uint8_t> Finish();

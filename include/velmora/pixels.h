@@ -1,6 +1,7 @@
 // A view of pixels the library draws into or reads: 4 bytes a pixel in the
 // given order, straight (not premultiplied) alpha, rows Stride bytes apart.
-// The view owns nothing; whoever made it keeps the bytes alive.
+// The view owns nothing; whoever made it keeps the bytes alive. A PixelArea
+// is a rectangle of such a picture.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +27,16 @@ struct PixelView {
 
   // The first byte of row y, 0 the top.
   std::uint8_t* Row(std::int32_t y) const { return Data + y * Stride; }
+};
+
+// A rectangle of a picture, in pixels from its top left corner.
+struct PixelArea {
+  std::int32_t X = 0;
+  std::int32_t Y = 0;
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;
+
+  friend bool operator==(const PixelArea&, const PixelArea&) = default;
 };
 
 }  // namespace velmora

@@ -25,16 +25,6 @@ using ColourKey = std::uint32_t;
 inline constexpr ColourKey TransparentKey = 0xFF000000;
 inline constexpr std::size_t MaxGifColours = 256;
 
-// A rectangle of a picture, in pixels.
-struct PixelArea {
-  std::int32_t X = 0;
-  std::int32_t Y = 0;
-  std::int32_t Width = 0;
-  std::int32_t Height = 0;
-
-  friend bool operator==(const PixelArea&, const PixelArea&) = default;
-};
-
 // The keys of the whole view, top row first: alpha 255 as it is, alpha 0
 // transparent, any other alpha the colour composited over matte (whose own
 // alpha is not read), rounded.

@@ -26,7 +26,7 @@ std::uint32_t Unsigned(std::int32_t value) { return static_cast<std::uint32_t>(v
 
 }  // namespace
 
-FrameArea ChangedArea(const std::uint8_t* before, const std::uint8_t* after, std::int32_t width,
+PixelArea ChangedArea(const std::uint8_t* before, const std::uint8_t* after, std::int32_t width,
                       std::int32_t height) {
   const std::size_t rowBytes = BytesPerPixel * static_cast<std::size_t>(width);
   std::int32_t top = height, bottom = -1, left = width, right = -1;
@@ -57,7 +57,7 @@ AnimatedPngWriter::AnimatedPngWriter(std::int32_t width, std::int32_t height,
   before_.push_back(std::move(control));
 }
 
-PngChunk AnimatedPngWriter::FrameControl(const FrameArea& area, std::uint16_t delay) {
+PngChunk AnimatedPngWriter::FrameControl(const PixelArea& area, std::uint16_t delay) {
   PngChunk control{FrameControlChunk, {}};
   std::vector<std::uint8_t>& data = control.Data;
   AppendBigEndian32(data, sequence_++);
@@ -72,7 +72,7 @@ PngChunk AnimatedPngWriter::FrameControl(const FrameArea& area, std::uint16_t de
   return control;
 }
 
-void AnimatedPngWriter::CollectRows(const std::uint8_t* rgba, const FrameArea& area) {
+void AnimatedPngWriter::CollectRows(const std::uint8_t* rgba, const PixelArea& area) {
   const std::size_t rowBytes = BytesPerPixel * static_cast<std::size_t>(width_);
   const std::size_t areaBytes = BytesPerPixel * static_cast<std::size_t>(area.Width);
   rows_.clear();
@@ -87,12 +87,12 @@ void AnimatedPngWriter::CollectRows(const std::uint8_t* rgba, const FrameArea& a
 void AnimatedPngWriter::AddFrame(const std::uint8_t* rgba, std::uint16_t delay) {
   const std::size_t bytes = BytesPerPixel * static_cast<std::size_t>(width_) * height_;
   if (previous_.empty()) {
-    const FrameArea whole{0, 0, width_, height_};
+    const PixelArea whole{0, 0, width_, height_};
     before_.push_back(FrameControl(whole, delay));
     CollectRows(rgba, whole);
     firstRows_.swap(rows_);
   } else {
-    const FrameArea area = ChangedArea(previous_.data(), rgba, width_, height_);
+    const PixelArea area = ChangedArea(previous_.data(), rgba, width_, height_);
     after_.push_back(FrameControl(area, delay));
     PngChunk data{FrameDataChunk, {}};
     AppendBigEndian32(data.Data, sequence_++);

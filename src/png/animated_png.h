@@ -15,22 +15,14 @@
 
 #include "png/png_chunks.h"
 #include "png/png_image_data.h"
+#include "velmora/pixels.h"
 
 namespace velmora {
-
-struct FrameArea {
-  std::int32_t X = 0;
-  std::int32_t Y = 0;
-  std::int32_t Width = 0;
-  std::int32_t Height = 0;
-
-  friend bool operator==(const FrameArea&, const FrameArea&) = default;
-};
 
 // The smallest rectangle holding every pixel in which the two pictures
 // differ; the top left pixel alone when none does (a frame has at least one).
 // Pure.
-FrameArea ChangedArea(const std::uint8_t* before, const std::uint8_t* after, std::int32_t width,
+PixelArea ChangedArea(const std::uint8_t* before, const std::uint8_t* after, std::int32_t width,
                       std::int32_t height);
 
 class AnimatedPngWriter {
@@ -50,9 +42,9 @@ class AnimatedPngWriter {
   std::vector<std::uint8_t> Finish();
 
  private:
-  PngChunk FrameControl(const FrameArea& area, std::uint16_t delay);
+  PngChunk FrameControl(const PixelArea& area, std::uint16_t delay);
   // The area's scanlines (filter None) in rows_.
-  void CollectRows(const std::uint8_t* rgba, const FrameArea& area);
+  void CollectRows(const std::uint8_t* rgba, const PixelArea& area);
 
   std::int32_t width_;
   std::int32_t height_;

@@ -5,6 +5,7 @@
 #include <string>
 #include <variant>
 
+#include "position/check_detection.h"
 #include "position/move_generator.h"
 #include "position/move_notation.h"
 #include "velmora/error.h"
@@ -34,25 +35,6 @@ constexpr CastlingRight CastlingRights[] = {
 }
 
 std::string SideName(Side side) { return side == Side::White ? "White" : "Black"; }
-
-std::array<char, 64> PiecesOf(std::string_view placement) {
-  std::array<char, 64> pieces;
-  pieces.fill(' ');
-  std::int32_t rank = 7;
-  std::int32_t file = 0;
-  for (const char byte : placement) {
-    if (byte == '/') {
-      --rank;
-      file = 0;
-    } else if (byte >= '1' && byte <= '8') {
-      file += byte - '0';
-    } else {
-      pieces[static_cast<std::size_t>(rank * 8 + file)] = byte;
-      ++file;
-    }
-  }
-  return pieces;
-}
 
 std::uint8_t CastlingOf(const std::string& field) {
   std::uint8_t rights = 0;
@@ -144,7 +126,7 @@ Position Position::FromFen(std::string_view text) {
   const velmora::Fen& fen = std::get<velmora::Fen>(parsed);
   if (const auto problem = SideToMoveProblem(fen)) Unplayable(*problem);
   PositionState state;
-  state.Pieces = PiecesOf(fen.Placement);
+  state.Pieces = PiecesOfPlacement(fen.Placement);
   state.ToMove = *fen.SideToMove;
   state.Castling = CastlingOf(fen.Castling);
   if (!fen.EnPassant.empty() && fen.EnPassant != "-") state.EnPassant = ParseSquare(fen.EnPassant);

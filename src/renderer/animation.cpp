@@ -66,6 +66,10 @@ void Animation::AddFrame(Renderer& renderer, const Fen& position, const Overlays
   }
 }
 
+std::size_t Animation::EncodedBytes() const {
+  return state_->Gif ? state_->Gif->EncodedBytes() : state_->Png->CompressedBytes();
+}
+
 std::vector<std::uint8_t> Animation::Finish() {
   return state_->Gif ? state_->Gif->Finish() : state_->Png->Finish();
 }

@@ -1,8 +1,7 @@
 #include "serve/picture_studio.h"
 
-#include "png/animated_png.h"
 #include "png/pixel_buffer.h"
-#include "velmora/gif_writer.h"
+#include "velmora/animation.h"
 
 namespace velmora {
 
@@ -88,36 +87,18 @@ std::vector<std::uint8_t> PictureStudio::Game(const GameRequest& request) {
   MemoryReservation drawing = Reserve(drawingBytes);
   // A game's looks are PNG or GIF ones, drawn by a renderer.
   Renderer& renderer = *DrawerFor(request.Look).Raster();
-  const std::int32_t width = renderer.Side();
-  const std::int32_t height = renderer.Height();
-  std::vector<std::uint8_t> pixels(BytesPerPixel * static_cast<std::size_t>(width) * height);
-  const PixelView target{pixels.data(), width, height,
-                         static_cast<std::ptrdiff_t>(BytesPerPixel) * width, PixelOrder::Rgba};
-  const auto drawFrames = [&](const auto& add) {
-    for (const GameFrame& frame : request.Frames) {
-      renderer.Render(frame.Position, OverlaysOf(frame.Look.Resolved.Options), target);
-      drawing.Resize(drawingBytes + add(frame.Delay));
-    }
-  };
-  if (request.Look.Resolved.Format == OutputFormat::Gif) {
-    GifAnimation animation(width, height, request.Plays, request.Look.Resolved.Matte);
-    drawFrames([&](std::uint16_t delay) {
-      animation.AddFrame(target, delay);
-      return animation.EncodedBytes();
-    });
-    // The file is the encoded frames once more.
-    drawing.Resize(drawingBytes + 2 * animation.EncodedBytes());
-    return animation.Finish();
+  const ResolvedRequest& look = request.Look.Resolved;
+  Animation animation(renderer.Side(), renderer.Height(),
+                      static_cast<std::uint32_t>(request.Frames.size()),
+                      AnimationForm{look.Format, request.Plays, look.Matte});
+  for (const GameFrame& frame : request.Frames) {
+    animation.AddFrame(renderer, frame.Position, OverlaysOf(frame.Look.Resolved.Options),
+                       frame.Delay);
+    drawing.Resize(drawingBytes + animation.EncodedBytes());
   }
-  AnimatedPngWriter writer(width, height, static_cast<std::uint32_t>(request.Frames.size()),
-                           request.Plays, deflater_);
-  drawFrames([&](std::uint16_t delay) {
-    writer.AddFrame(pixels.data(), delay);
-    return writer.CompressedBytes();
-  });
-  // The file is the compressed frames once more.
-  drawing.Resize(drawingBytes + 2 * writer.CompressedBytes());
-  return writer.Finish();
+  // The file is the encoded frames once more.
+  drawing.Resize(drawingBytes + 2 * animation.EncodedBytes());
+  return animation.Finish();
 }
 
 StudioPool::StudioPool(unsigned studios, unsigned queue, const FontShelf& fonts,

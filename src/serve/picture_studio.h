@@ -28,7 +28,6 @@
 #include <utility>
 #include <vector>
 
-#include "png/png_image_data.h"
 #include "serve/game_request.h"
 #include "serve/memory_budget.h"
 #include "velmora/drawer.h"
@@ -97,7 +96,6 @@ class PictureStudio {
   // Few: a drawer holds a whole picture.
   static constexpr std::size_t KeptDrawers = 3;
   std::list<KeptDrawer> drawers_;
-  Libdeflater deflater_;  // for the frames of games
 };
 
 class StudioPool {

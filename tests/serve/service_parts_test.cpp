@@ -64,7 +64,7 @@ TEST(ChangedArea, BoundsEveryDifferingPixel) {
   constexpr std::int32_t Width = 5, Height = 4;
   struct Case {
     std::vector<std::pair<int, int>> changed;  // (x, y)
-    FrameArea expected;
+    PixelArea expected;
   };
   const Case cases[] = {
       {{}, {0, 0, 1, 1}},
