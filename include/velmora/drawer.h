@@ -46,6 +46,9 @@ class VELMORA_API DiagramDrawer {
   // Renderer::RenderPng raises, or the vector renderer's "Unable to draw the
   // vector picture: <cairo's reason>" (input/output error).
   const std::vector<std::uint8_t>& Draw(const Fen& position);
+  // The same with the picture's own overlays (its last move, marks, arrows
+  // and check) in place of the request's; also raises CheckOverlays' errors.
+  const std::vector<std::uint8_t>& Draw(const Fen& position, const Overlays& overlays);
 
   // The placement byte that stopped the layout of the last Draw, if any:
   // only a position read leniently has one.

@@ -61,7 +61,6 @@ class SharedDrawers {
 
 struct Batch {
   const BatchRequest& Request;
-  std::shared_ptr<const Font> Typeface;
   const OutputDirectory& Directory;
   const std::string& InputLabel;
   BatchSource& Source;
@@ -95,17 +94,13 @@ LineResult DrawEntry(WorkerState& state, const Batch& batch, const BatchEntry& e
   }
   const PositionOrProblem position = PositionOf(fen, look);
   if (!position.Position) return {Outcome::Failed, position.Problem};
-  // A picture of its own last move has a look of its own.
-  std::optional<DiagramDrawer> own;
-  if (look.LastMoveAuto && lastMove) {
-    ResolvedRequest marked = look;
-    FillLastMove(marked, lastMove);
-    own.emplace(batch.Typeface, marked);
-  } else if (!state.Drawer) {
-    state.Drawer = batch.Drawers.Make();
-  }
-  DiagramDrawer& drawer = own ? *own : *state.Drawer;
-  const std::vector<std::uint8_t> bytes = drawer.Draw(*position.Position);
+  if (!state.Drawer) state.Drawer = batch.Drawers.Make();
+  DiagramDrawer& drawer = *state.Drawer;
+  // A picture's own last move is one of its overlays: the worker's drawer
+  // draws it.
+  Overlays overlays = OverlaysOf(look.Options);
+  if (look.LastMoveAuto && lastMove) overlays.LastMove = MoveArrow(*lastMove);
+  const std::vector<std::uint8_t> bytes = drawer.Draw(*position.Position, overlays);
   batch.Directory.Replace(name, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
   if (const auto unexpected = drawer.UnexpectedByte()) {
     return {Outcome::Written, UnexpectedByteNote(*unexpected)};
@@ -245,7 +240,7 @@ int RunBatch(const BatchRequest& request, std::ostream& err) {
   BatchTally tally;
   ProgressDisplay display(err, tally, shown ? TotalOf(request) : std::nullopt, shown);
   SharedDrawers drawers(font, request.Look);
-  const Batch batch{request, font, directory, input->Label(), source, tally, display, drawers};
+  const Batch batch{request, directory, input->Label(), source, tally, display, drawers};
   std::vector<std::exception_ptr> failures(jobs);
   {
     std::vector<std::jthread> workers;

@@ -11,6 +11,7 @@ class DiagramDrawer::Encoder {
  public:
   virtual ~Encoder() = default;
   virtual const std::vector<std::uint8_t>& Draw(const Fen& position) = 0;
+  virtual const std::vector<std::uint8_t>& Draw(const Fen& position, const Overlays& overlays) = 0;
   virtual std::optional<std::uint8_t> UnexpectedByte() const = 0;
   virtual Renderer* Raster() { return nullptr; }
   // The encoder of another drawer of the same request, for another thread.
@@ -26,6 +27,9 @@ class PngEncoder : public DiagramDrawer::Encoder {
 
   const std::vector<std::uint8_t>& Draw(const Fen& position) override {
     return renderer_->RenderPng(position, writer_);
+  }
+  const std::vector<std::uint8_t>& Draw(const Fen& position, const Overlays& overlays) override {
+    return renderer_->RenderPng(position, overlays, writer_);
   }
   std::optional<std::uint8_t> UnexpectedByte() const override {
     return renderer_->UnexpectedByte();
@@ -50,6 +54,9 @@ class GifEncoder : public DiagramDrawer::Encoder {
   const std::vector<std::uint8_t>& Draw(const Fen& position) override {
     return writer_.Encode(renderer_->Render(position));
   }
+  const std::vector<std::uint8_t>& Draw(const Fen& position, const Overlays& overlays) override {
+    return writer_.Encode(renderer_->Render(position, overlays));
+  }
   std::optional<std::uint8_t> UnexpectedByte() const override {
     return renderer_->UnexpectedByte();
   }
@@ -68,24 +75,43 @@ class VectorEncoder : public DiagramDrawer::Encoder {
   VectorEncoder(std::shared_ptr<const Font> font, const ResolvedRequest& request,
                 VectorFormat format, const Limits& limits)
       : font_(font),
+        options_(request.Options),
         format_(format),
         limits_(limits),
         renderer_(std::move(font), request.Options, format, limits) {}
 
   const std::vector<std::uint8_t>& Draw(const Fen& position) override {
+    last_ = &renderer_;
     file_ = renderer_.Render(position);
     return file_;
   }
-  std::optional<std::uint8_t> UnexpectedByte() const override { return renderer_.UnexpectedByte(); }
+  // The vector renderer takes its overlays with its options: a picture of
+  // other overlays is drawn by one of its own.
+  const std::vector<std::uint8_t>& Draw(const Fen& position, const Overlays& overlays) override {
+    if (overlays == OverlaysOf(options_)) return Draw(position);
+    DiagramOptions options = options_;
+    options.LastMove = overlays.LastMove;
+    options.Marks = overlays.Marks;
+    options.Arrows = overlays.Arrows;
+    options.Check = overlays.Check;
+    VectorRenderer& marked = marked_.emplace(font_, options, format_, limits_);
+    last_ = &marked;
+    file_ = marked.Render(position);
+    return file_;
+  }
+  std::optional<std::uint8_t> UnexpectedByte() const override { return last_->UnexpectedByte(); }
   std::unique_ptr<Encoder> Sibling(const ResolvedRequest& request) const override {
     return std::make_unique<VectorEncoder>(font_, request, format_, limits_);
   }
 
  private:
   std::shared_ptr<const Font> font_;
+  DiagramOptions options_;
   VectorFormat format_;
   Limits limits_;
   VectorRenderer renderer_;
+  std::optional<VectorRenderer> marked_;  // of the last picture with overlays of its own
+  const VectorRenderer* last_ = &renderer_;
   std::vector<std::uint8_t> file_;
 };
 
@@ -124,6 +150,11 @@ std::unique_ptr<DiagramDrawer> DiagramDrawer::Sibling() const {
 
 const std::vector<std::uint8_t>& DiagramDrawer::Draw(const Fen& position) {
   return encoder_->Draw(position);
+}
+
+const std::vector<std::uint8_t>& DiagramDrawer::Draw(const Fen& position,
+                                                     const Overlays& overlays) {
+  return encoder_->Draw(position, overlays);
 }
 
 std::optional<std::uint8_t> DiagramDrawer::UnexpectedByte() const {

@@ -150,6 +150,26 @@ TEST(VelmoraBatchMoves, AGameWithAnIllegalMoveIsItsErrorAndTheOthersAreDrawn) {
                                              "000003-000.png", "000003-001.png"}));
 }
 
+TEST(VelmoraBatchMoves, EachPictureShowsItsOwnLastMoveAsRenderDrawsIt) {
+  const Programs programs;
+  WriteFile(programs.Work() / "game.txt", "1. e4 e5 2. Nf3 *\n");
+  for (const std::string format : {"png", "svg"}) {
+    const Outcome outcome =
+        Velmora(programs, {"batch", "game.txt", "--pgn", "--plies", "all", "--last-move", "auto",
+                           "--format", format, "-d", format, "-s", "16", "-j", "1", "-q"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const std::map<std::string, std::string> files = FilesIn(programs.Work() / format);
+    ASSERT_EQ(files.size(), 4u) << format;
+    for (int ply = 0; ply <= 3; ++ply) {
+      const std::string name = "000001-00" + std::to_string(ply) + "." + format;
+      EXPECT_EQ(files.at(name),
+                Rendered(programs, {"--pgn", "game.txt", "--ply", std::to_string(ply),
+                                    "--last-move", "auto", "--format", format}))
+          << name;
+    }
+  }
+}
+
 TEST(VelmoraBatchMoves, PositionLinesTakeMovesAfterAFenOrStartpos) {
   const Programs programs;
   WriteFile(programs.Work() / "list.txt",
