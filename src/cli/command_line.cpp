@@ -186,14 +186,7 @@ ResolvedRequest LookOf(const LookTexts& texts, const std::string& config, const 
   ApplyGiven(texts, command, request);
   if (!config.empty()) ApplySettings(ConfiguredSettings(config), request);
   try {
-    // A piece set's and a caption's font by family name; fontconfig stays out of the
-    // library.
-    if (!request.Options.Pieces.empty()) {
-      request.Options.Pieces = FindFontFile(request.Options.Pieces);
-    }
-    if (!request.Options.CaptionFont.empty()) {
-      request.Options.CaptionFont = FindFontFile(request.Options.CaptionFont);
-    }
+    FindNamedFonts(request);
     return Resolve(request, programDirectory);
   } catch (const OptionError& error) {
     throw VelmoraError(error.Kind(),

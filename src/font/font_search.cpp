@@ -63,4 +63,12 @@ std::string FindFontFile(std::string_view text) {
   return reinterpret_cast<const char*>(file);
 }
 
+void FindNamedFonts(DiagramRequest& request) {
+  if (!request.Options.Pieces.empty())
+    request.Options.Pieces = FindFontFile(request.Options.Pieces);
+  if (!request.Options.CaptionFont.empty()) {
+    request.Options.CaptionFont = FindFontFile(request.Options.CaptionFont);
+  }
+}
+
 }  // namespace velmora

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "velmora/request.h"
+
 namespace velmora {
 
 // The text as a path when it holds a '/' or a file of that name exists,
@@ -16,5 +18,10 @@ namespace velmora {
 // named "<text>"" when no installed family has the name (fontconfig's
 // fallback to another family does not count).
 std::string FindFontFile(std::string_view text);
+
+// The request's piece-set and caption fonts, where it names them, as their
+// files (FindFontFile): what a front end does before Resolve, which reads
+// files only, so that the library itself needs no fontconfig.
+void FindNamedFonts(DiagramRequest& request);
 
 }  // namespace velmora

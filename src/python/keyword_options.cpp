@@ -71,14 +71,7 @@ ResolvedRequest RequestOfKeywords(const Keywords& keywords, const std::string& f
     }
   }
   try {
-    // A piece set's and a caption's font by family name; fontconfig stays out of the
-    // library.
-    if (!request.Options.Pieces.empty()) {
-      request.Options.Pieces = FindFontFile(request.Options.Pieces);
-    }
-    if (!request.Options.CaptionFont.empty()) {
-      request.Options.CaptionFont = FindFontFile(request.Options.CaptionFont);
-    }
+    FindNamedFonts(request);
     return Resolve(request, fontDirectory, limits);
   } catch (const OptionError& error) {
     throw KeywordError(Problem::Value, KeywordOf(error.Field()), error.Message());
