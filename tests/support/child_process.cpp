@@ -101,8 +101,8 @@ pid_t StartProgram(const std::string& program, const std::vector<std::string>& a
   const pid_t child = ::fork();
   if (child == 0) {
     const int in = ::open("/dev/null", O_RDONLY);
-    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT, 0666);
-    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT, 0666);
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
