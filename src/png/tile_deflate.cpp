@@ -139,7 +139,12 @@ void TokeniseRow(const std::uint8_t* bytes, const std::uint8_t* above, std::size
       while (bestLength < limit && bytes[at + bestLength] == above[at + bestLength]) ++bestLength;
       bestDistance = scanline;
     }
-    for (std::size_t distance = 1; distance <= std::min(at, RowSearch); ++distance) {
+    // Only a longer run replaces the best, so a distance whose byte just
+    // past the best length differs is passed over, and none follows a
+    // run to the limit.
+    for (std::size_t distance = 1; distance <= std::min(at, RowSearch) && bestLength < limit;
+         ++distance) {
+      if (bytes[at + bestLength] != bytes[at + bestLength - distance]) continue;
       std::size_t run = 0;
       while (run < limit && bytes[at + run] == bytes[at + run - distance]) ++run;
       if (run > bestLength) {
@@ -158,9 +163,18 @@ void TokeniseRow(const std::uint8_t* bytes, const std::uint8_t* above, std::size
   }
 }
 
+// Every tile row's tokens, one row after another.
+struct RowTokens {
+  std::vector<DeflateToken> All;
+  std::vector<std::size_t> First;  // where each row starts, and where the last ends
+
+  const DeflateToken* Begin(std::size_t row) const { return All.data() + First[row]; }
+  const DeflateToken* End(std::size_t row) const { return All.data() + First[row + 1]; }
+};
+
 // Symbol statistics of a picture's tokens.
 struct TokenCounter {
-  const std::vector<std::vector<DeflateToken>>& RowTokens;
+  const RowTokens& Rows;
   std::vector<std::uint64_t> Literals = std::vector<std::uint64_t>(LiteralSymbols, 0);
   std::vector<std::uint64_t> Distances = std::vector<std::uint64_t>(DistanceSymbols, 0);
 
@@ -174,7 +188,9 @@ struct TokenCounter {
     }
   }
   void TileRow(std::size_t index) {
-    for (const DeflateToken token : RowTokens[index]) Token(token);
+    for (const DeflateToken* token = Rows.Begin(index); token != Rows.End(index); ++token) {
+      Token(*token);
+    }
   }
 };
 
@@ -202,7 +218,7 @@ struct TileDeflater::TokenBits {
     for (std::size_t slot = 0; slot < DistanceSymbols; ++slot) {
       Distance[slot] = {distances.Codes[slot], distances.Lengths[slot]};
     }
-    for (std::size_t distance = 1; distance <= Window; ++distance) {
+    for (std::size_t distance = 1; distance <= Window; distance += distance <= 256 ? 1 : 128) {
       SlotOf[SlotIndex(distance)] = static_cast<std::uint8_t>(DistanceSlot(distance));
     }
   }
@@ -387,6 +403,16 @@ std::vector<std::uint8_t> LimitedHuffmanLengths(const std::vector<std::uint64_t>
   }
 }
 
+// The sums of one row of bytes: b, and i x b at offset i.
+TileDeflater::TileSums TileDeflater::RowSums(const std::uint8_t* bytes, std::size_t length) {
+  TileSums sums;
+  for (std::size_t i = 0; i < length; ++i) {
+    sums.Sum += bytes[i];
+    sums.Moment += i * bytes[i];
+  }
+  return sums;
+}
+
 TileDeflater::TileDeflater(TileImages tiles, TileGrid grid, const std::int32_t* sampleCells)
     : tiles_(std::move(tiles)), grid_(grid) {
   const auto size = static_cast<std::size_t>(tiles_.TileSize);
@@ -394,35 +420,49 @@ TileDeflater::TileDeflater(TileImages tiles, TileGrid grid, const std::int32_t* 
   scanline_ = 1 + static_cast<std::size_t>(grid_.Columns) * size;
   pieceCount_ = pieces_ * static_cast<std::size_t>(grid_.Rows) * size;
   const std::size_t rowCount = tiles_.Count() * size;
-  rowTokens_.resize(rowCount);
+  RowTokens tokens;
+  tokens.First.reserve(rowCount + 1);
+  tokens.First.push_back(0);
   rows_.resize(rowCount);
   tileSums_.resize(tiles_.Count());
   std::unordered_map<std::string_view, std::uint32_t> ids;
+  std::vector<TileSums> idSums;  // a row's sums, by id
+  // A row of the same bytes below the same bytes has the same tokens.
+  std::unordered_map<std::uint64_t, std::size_t> tokenised;
   for (std::size_t tile = 0; tile < tiles_.Count(); ++tile) {
     for (std::size_t row = 0; row < size; ++row) {
       const std::size_t index = tile * size + row;
       const std::uint8_t* bytes = tiles_.Row(tile, static_cast<std::int32_t>(row));
       const std::uint8_t* above = row == 0 ? nullptr
                                            : tiles_.Row(tile, static_cast<std::int32_t>(row - 1));
-      TokeniseRow(bytes, above, size, scanline_,
-                  [&](DeflateToken t) { rowTokens_[index].push_back(t); });
       const auto [found, added] =
           ids.emplace(std::string_view(reinterpret_cast<const char*>(bytes), size),
                       static_cast<std::uint32_t>(idBytes_.size()));
-      if (added) idBytes_.push_back(bytes);
-      rows_[index].Id = found->second;
-      for (std::size_t i = 0; i < size; ++i) {
-        tileSums_[tile].Sum += bytes[i];
-        tileSums_[tile].RowMoment += row * bytes[i];
-        tileSums_[tile].Moment += i * bytes[i];
+      if (added) {
+        idBytes_.push_back(bytes);
+        idSums.push_back(RowSums(bytes, size));
       }
+      rows_[index].Id = found->second;
+      const std::uint64_t aboveId = row == 0 ? 0 : std::uint64_t{rows_[index - 1].Id} + 1;
+      const auto [same, first] = tokenised.emplace(aboveId << 32 | rows_[index].Id, index);
+      if (first) {
+        TokeniseRow(bytes, above, size, scanline_,
+                    [&](DeflateToken t) { tokens.All.push_back(t); });
+      } else {
+        tokens.All.insert(tokens.All.end(), tokens.Begin(same->second), tokens.End(same->second));
+      }
+      tokens.First.push_back(tokens.All.size());
+      const TileSums& sums = idSums[found->second];
+      tileSums_[tile].Sum += sums.Sum;
+      tileSums_[tile].RowMoment += row * sums.Sum;
+      tileSums_[tile].Moment += sums.Moment;
     }
   }
 
-  TokenCounter counter{rowTokens_};
+  TokenCounter counter{tokens};
   TileScratch scratch;
   Scan(sampleCells, scratch, counter);
-  for (std::size_t index = 0; index < rowTokens_.size(); ++index) counter.TileRow(index);
+  for (std::size_t index = 0; index < rowCount; ++index) counter.TileRow(index);
   // Every symbol keeps a code, so that any picture can be written.
   for (std::uint64_t& f : counter.Literals) ++f;
   for (std::uint64_t& f : counter.Distances) ++f;
@@ -438,12 +478,13 @@ TileDeflater::TileDeflater(TileImages tiles, TileGrid grid, const std::int32_t* 
   bytes.resize(head.Flush());
   blockHead_ = std::move(bytes);
 
-  for (std::size_t index = 0; index < rowTokens_.size(); ++index) {
-    const std::vector<DeflateToken>& tokens = rowTokens_[index];
-    std::vector<std::uint8_t> rowBytes;
+  std::vector<std::uint8_t> rowBytes;
+  for (std::size_t index = 0; index < rowCount; ++index) {
+    const DeflateToken* const begin = tokens.Begin(index);
+    const DeflateToken* const end = tokens.End(index);
+    rowBytes.assign(8 * static_cast<std::size_t>(end - begin) + 16, 0);
     BitWriter bits(rowBytes, 0);
-    bits.Reserve(8 * tokens.size() + 8);
-    for (const DeflateToken token : tokens) tokenBits_->Put(bits, token);
+    for (const DeflateToken* token = begin; token != end; ++token) tokenBits_->Put(bits, *token);
     rows_[index].BitCount = bits.BitPosition();
     rows_[index].FirstWord = rowWords_.size();
     rowBytes.resize(bits.Flush());
