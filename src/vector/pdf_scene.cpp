@@ -1,5 +1,3 @@
-#include "vector/vector_picture.h"
-
 #include <cairo-pdf.h>
 #include <cairo.h>
 
@@ -16,6 +14,7 @@
 #include "layout/caption_layout.h"
 #include "raster/board_paint.h"
 #include "vector/piece_interior.h"
+#include "vector/vector_picture.h"
 #include "velmora/error.h"
 
 namespace velmora {
