@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -38,15 +39,22 @@ constexpr std::array<std::uint8_t, 30> DistanceExtra = {0, 0, 0,  0,  1,  1,  2,
 constexpr std::array<std::uint8_t, 19> CodeLengthOrder = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
                                                           11, 4,  12, 3, 13, 2, 14, 1, 15};
 
+// The slots of the tables above, by the bits of the length or distance:
+// each slot beyond the first few covers twice the span of the one two
+// before it (four before, for lengths).
 std::size_t LengthSlot(std::size_t length) {
-  return static_cast<std::size_t>(std::upper_bound(LengthBase.begin(), LengthBase.end(), length) -
-                                  LengthBase.begin() - 1);
+  if (length == MaxMatch) return LengthBase.size() - 1;
+  const std::size_t beyond = length - MinMatch;
+  if (beyond < 8) return beyond;
+  const std::size_t extra = static_cast<std::size_t>(std::bit_width(beyond)) - 3;
+  return 4 * extra + 4 + (beyond >> extra & 3);
 }
 
 std::size_t DistanceSlot(std::size_t distance) {
-  return static_cast<std::size_t>(
-      std::upper_bound(DistanceBase.begin(), DistanceBase.end(), distance) - DistanceBase.begin() -
-      1);
+  const std::size_t beyond = distance - 1;
+  if (beyond < 4) return beyond;
+  const std::size_t extra = static_cast<std::size_t>(std::bit_width(beyond)) - 2;
+  return 2 * extra + 2 + (beyond >> extra & 1);
 }
 
 // Bits, least significant first, into a byte buffer that grows on request;
@@ -124,13 +132,47 @@ void PutSymbol(BitWriter& bits, const HuffmanCode& code, std::size_t symbol) {
   bits.Put(code.Codes[symbol], code.Lengths[symbol]);
 }
 
+// Where each byte value lies in a row of at most MaxRow bytes, a bit a
+// position, so that the tokeniser finds the earlier copies of a byte by a
+// mask instead of trying every distance. Kept from row to row, and cleared
+// after each.
+class BytePlaces {
+ public:
+  static constexpr std::size_t MaxRow = 64;
+
+  void Mark(const std::uint8_t* bytes, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) places_[bytes[i]] |= std::uint64_t{1} << i;
+  }
+  void Clear(const std::uint8_t* bytes, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) places_[bytes[i]] = 0;
+  }
+  // The positions from first to last (less than 64 apart) that hold value.
+  std::uint64_t Between(std::uint8_t value, std::size_t first, std::size_t last) const {
+    return places_[value] & ((std::uint64_t{2} << (last - first)) - 1) << first;
+  }
+
+ private:
+  std::array<std::uint64_t, 256> places_{};
+};
+
+// The longest run at bytes[at] that repeats the bytes distance back, at
+// most limit.
+std::size_t RunBack(const std::uint8_t* bytes, std::size_t at, std::size_t distance,
+                    std::size_t limit) {
+  std::size_t run = 0;
+  while (run < limit && bytes[at + run] == bytes[at + run - distance]) ++run;
+  return run;
+}
+
 // The greedy tokens of a tile row of length bytes: matches inside it at
 // most RowSearch back, or to the same bytes of the tile's row above
 // (above, when not null), which lies one scanline back in every picture;
-// calls emit(DeflateToken) for each.
+// calls emit(DeflateToken) for each. places is clear, and left clear.
 template <class Emit>
 void TokeniseRow(const std::uint8_t* bytes, const std::uint8_t* above, std::size_t length,
-                 std::size_t scanline, Emit emit) {
+                 std::size_t scanline, BytePlaces& places, Emit emit) {
+  const bool marked = length <= BytePlaces::MaxRow;
+  if (marked) places.Mark(bytes, length);
   for (std::size_t at = 0; at < length;) {
     const std::size_t limit = std::min(length - at, MaxMatch);
     std::size_t bestLength = 0;
@@ -139,14 +181,24 @@ void TokeniseRow(const std::uint8_t* bytes, const std::uint8_t* above, std::size
       while (bestLength < limit && bytes[at + bestLength] == above[at + bestLength]) ++bestLength;
       bestDistance = scanline;
     }
-    // Only a longer run replaces the best, so a distance whose byte just
-    // past the best length differs is passed over, and none follows a
-    // run to the limit.
-    for (std::size_t distance = 1; distance <= std::min(at, RowSearch) && bestLength < limit;
-         ++distance) {
-      if (bytes[at + bestLength] != bytes[at + bestLength - distance]) continue;
-      std::size_t run = 0;
-      while (run < limit && bytes[at + run] == bytes[at + run - distance]) ++run;
+    // The nearest distance first; only a longer run replaces the best, so a
+    // distance whose byte just past the best length differs is passed over,
+    // and none follows a run to the limit.
+    const std::size_t farthest = std::min(at, RowSearch);
+    for (std::size_t tried = 0; bestLength < limit;) {
+      std::size_t distance = tried + 1;
+      const std::size_t next = at + bestLength;
+      if (marked) {
+        if (distance > farthest) break;
+        const std::uint64_t same = places.Between(bytes[next], next - farthest, next - distance);
+        if (same == 0) break;
+        distance = next - (63 - static_cast<std::size_t>(std::countl_zero(same)));
+      } else {
+        while (distance <= farthest && bytes[next] != bytes[next - distance]) ++distance;
+        if (distance > farthest) break;
+      }
+      tried = distance;
+      const std::size_t run = RunBack(bytes, at, distance, limit);
       if (run > bestLength) {
         bestLength = run;
         bestDistance = distance;
@@ -161,6 +213,7 @@ void TokeniseRow(const std::uint8_t* bytes, const std::uint8_t* above, std::size
       ++at;
     }
   }
+  if (marked) places.Clear(bytes, length);
 }
 
 // Every tile row's tokens, one row after another.
@@ -429,6 +482,7 @@ TileDeflater::TileDeflater(TileImages tiles, TileGrid grid, const std::int32_t* 
   std::vector<TileSums> idSums;  // a row's sums, by id
   // A row of the same bytes below the same bytes has the same tokens.
   std::unordered_map<std::uint64_t, std::size_t> tokenised;
+  BytePlaces places;
   for (std::size_t tile = 0; tile < tiles_.Count(); ++tile) {
     for (std::size_t row = 0; row < size; ++row) {
       const std::size_t index = tile * size + row;
@@ -446,7 +500,7 @@ TileDeflater::TileDeflater(TileImages tiles, TileGrid grid, const std::int32_t* 
       const std::uint64_t aboveId = row == 0 ? 0 : std::uint64_t{rows_[index - 1].Id} + 1;
       const auto [same, first] = tokenised.emplace(aboveId << 32 | rows_[index].Id, index);
       if (first) {
-        TokeniseRow(bytes, above, size, scanline_,
+        TokeniseRow(bytes, above, size, scanline_, places,
                     [&](DeflateToken t) { tokens.All.push_back(t); });
       } else {
         tokens.All.insert(tokens.All.end(), tokens.Begin(same->second), tokens.End(same->second));
