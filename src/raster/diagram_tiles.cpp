@@ -241,7 +241,14 @@ void TileSet::IndexTiles() {
                         static_cast<std::uint8_t>(colour >> 8), static_cast<std::uint8_t>(colour),
                         static_cast<std::uint8_t>(colour >> 24)});
   }
-  for (std::uint8_t& index : indexTiles_.Pixels) index = order[index];
+  // With every colour opaque (or none), the palette keeps the order seen.
+  bool reordered = false;
+  for (std::size_t seenAt = 0; seenAt < colours.size(); ++seenAt) {
+    reordered = reordered || order[seenAt] != seenAt;
+  }
+  if (reordered) {
+    for (std::uint8_t& index : indexTiles_.Pixels) index = order[index];
+  }
   if (!markedIndexed_) IndexMarkedInPlainColours();
 }
 
