@@ -2,6 +2,9 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
+#include <memory>
+
 #include "base/messages.h"
 #include "settings/path_rules.h"
 #include "settings/program_location.h"
@@ -9,6 +12,14 @@
 #include "vector/vector_picture.h"
 
 namespace velmora {
+
+namespace {
+
+struct FreeDeleter {
+  void operator()(void* memory) const { std::free(memory); }
+};
+
+}  // namespace
 
 std::string PdfModulePath(const std::string& programDirectory) {
   return programDirectory + PdfModuleFile;
@@ -34,11 +45,13 @@ std::vector<std::uint8_t> DrawPdfScene(const BoardScene& scene, const VectorFace
   }
   PdfOutcome outcome;
   reinterpret_cast<PdfModuleEntryFunction*>(entry)(scene, faces, outcome);
-  if (!outcome.Failed) return std::move(outcome.File);
-  if (outcome.Kind == ErrorKind::OutOfMemory) {
+  const std::unique_ptr<std::uint8_t, FreeDeleter> file(outcome.File);
+  const std::unique_ptr<char, FreeDeleter> message(outcome.Message);
+  if (outcome.Failed && (outcome.Kind == ErrorKind::OutOfMemory || message == nullptr)) {
     throw VelmoraError(ErrorKind::OutOfMemory, messages::OutOfMemory);
   }
-  throw VelmoraError(outcome.Kind, outcome.Message);
+  if (outcome.Failed) throw VelmoraError(outcome.Kind, message.get());
+  return std::vector<std::uint8_t>(file.get(), file.get() + outcome.Size);
 }
 
 }  // namespace velmora

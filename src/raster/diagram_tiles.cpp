@@ -99,8 +99,8 @@ std::uint32_t Packed(const std::uint8_t* bgra) {
 
 // The colours of the plain or the marked tiles (BGRA pixels, tile t in rows
 // t x size up) into seen and colours, in the order seen, and each pixel's
-// index in that order into indexTiles; false, and the rest left, when there are more colours than a
-// palette holds.
+// index in that order into indexTiles; false, and the rest left, when there
+// are more colours than a palette holds.
 bool SeeColours(const std::vector<std::uint8_t>& tilePixels, const std::vector<bool>& tileMarked,
                 bool marked, ColourIndex& seen, std::vector<std::uint32_t>& colours,
                 TileImages& indexTiles) {

@@ -6,15 +6,16 @@
 // library, the service and the Python module call cairo directly.
 //
 // The module holds its own copy of the code it calls, built from the same
-// sources as the program, so the scene and the faces cross as they are;
-// nothing else crosses but the outcome, and no exception does: the entry
+// sources as the program, its C++ runtime among it, so the scene and the
+// faces cross as they are, read only; what comes back is memory of the C
+// library's (malloc), which the program frees, since the module's
+// operator new is not the program's. No exception crosses: the entry
 // catches what DrawPdfScene raises and returns its kind and message. The
 // entry may be called on many threads at once, as DrawPdfScene may.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "layout/board_scene.h"
 #include "vector/vector_faces.h"
@@ -26,12 +27,15 @@ namespace velmora {
 inline constexpr char PdfModuleFile[] = "velmora-pdf.so";
 inline constexpr char PdfModuleEntry[] = "velmora_draw_pdf_scene";
 
-// What the entry returns: the file, or the error DrawPdfScene raised.
+// What the entry returns: the file, or the error DrawPdfScene raised. File
+// and Message are the caller's to free (std::free); each is null when its
+// memory could not be had.
 struct PdfOutcome {
-  std::vector<std::uint8_t> File;
+  std::uint8_t* File = nullptr;
+  std::size_t Size = 0;
   bool Failed = false;
   ErrorKind Kind = ErrorKind::InputOutput;
-  std::string Message;  // may be empty for OutOfMemory
+  char* Message = nullptr;
 };
 
 // The entry's type: DrawPdfScene(scene, faces) into outcome.
