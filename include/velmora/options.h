@@ -146,6 +146,10 @@ struct DiagramOptions {
   std::string Caption;
   std::string
       CaptionFont;  // the text face's file (FindCaptionFont); loaded when there is a caption
+  // The files of faces for the caption's letters its face lacks, tried in
+  // order, which the front ends find with fontconfig after Resolve and
+  // the library only loads; none: the face's own box for each.
+  std::vector<std::string> CaptionFallbacks;
   SvgUnit SvgSize = SvgUnit::Points;
 
   friend bool operator==(const DiagramOptions&, const DiagramOptions&) = default;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "layout/board_scene.h"
 #include "layout/board_style.h"
@@ -14,6 +15,9 @@
 #include "velmora/options.h"
 
 namespace velmora {
+
+// The style's caption face and then its fallbacks; none without the face.
+std::vector<std::shared_ptr<const Font>> CaptionFacesOf(const BoardStyle& style);
 
 // The options' look; font may be null (no glyphs).
 BoardStyle StyleOfOptions(std::shared_ptr<const Font> font, const DiagramOptions& options);
