@@ -8,6 +8,7 @@
 #include <regex>
 #include <set>
 
+#include "font/font_search.h"
 #include "layout/board_scene.h"
 #include "support/child_process.h"
 #include "support/png_decoder.h"
@@ -201,6 +202,14 @@ const Look Looks[] = {
        o.Caption =
            "Diagram 12: the Italian Game, where White brings the bishop to c4 at once "
            "and aims at f7";
+     }},
+    // Boxes where no installed face has the letters: the writers agree on those too.
+    {"a caption in Japanese, Greek and Latin, the Japanese from a fallback face",
+     [](DiagramOptions& o) {
+       o.Caption =
+           "\u767d\u306e\u624b\u756a \u039b\u03b5\u03c5\u03ba\u03ac "
+           "Italian";
+       FindCaptionFallbacks(o);
      }},
     {"serif",
      [](DiagramOptions& o) { o.Font = FontDirectory + "tolvendi-serif/tolvfont-serif.ttf"; }},
