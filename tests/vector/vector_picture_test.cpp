@@ -227,7 +227,7 @@ TEST(VectorPicture, RasterisedByOtherRenderersGivesTheRasterRenderersPicture) {
       for (const std::int32_t size : {48, 21}) {
         DiagramOptions options = Plain(size);
         look.Change(options);
-        // A caption of two lines makes the picture taller than PictureHeight says.
+        // A caption of one line makes the picture shorter than PictureHeight says.
         const std::int32_t height = Renderer(Font::Load(options.Font), options).Height();
         const Rasterised drawn =
             Rasterise(VectorFile(options, Italian, format), format, PictureSide(options), height);
