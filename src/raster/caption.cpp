@@ -19,7 +19,7 @@ CaptionWriter::CaptionWriter(std::shared_ptr<const Font> face,
   std::vector<std::shared_ptr<const Font>> fonts{std::move(face)};
   fonts.insert(fonts.end(), fallbacks.begin(), fallbacks.end());
   for (std::shared_ptr<const Font>& font : fonts) {
-    Face& opened = *faces_.emplace_back(std::make_unique<Face>());
+    OpenFace& opened = *faces_.emplace_back(std::make_unique<OpenFace>());
     opened.Source = std::move(font);
     const std::vector<std::uint8_t>& bytes = opened.Source->Bytes();
     opened.Loaded = opened.Engine.load_font(opened.Source->Name().c_str(), 0,
@@ -33,14 +33,14 @@ CaptionWriter::CaptionWriter(std::shared_ptr<const Font> face,
 }
 
 void CaptionWriter::SetHeight(double pixels) {
-  for (const std::unique_ptr<Face>& face : faces_) face->Engine.height(pixels);
+  for (const std::unique_ptr<OpenFace>& face : faces_) face->Engine.height(pixels);
 }
 
 CaptionWriter::Glyph CaptionWriter::GlyphOf(char32_t code) {
   // As CaptionFaceOf chooses: the first face whose map has the code, even
   // when its glyph cannot be loaded.
   for (std::size_t i = 0; i < faces_.size(); ++i) {
-    Face& face = *faces_[i];
+    OpenFace& face = *faces_[i];
     if (!face.Loaded) continue;
     const agg::glyph_cache* glyph = face.Cache.glyph(code);
     if ((glyph != nullptr ? glyph->glyph_index : face.Engine.glyph_index()) != 0) return {i, glyph};

@@ -41,7 +41,7 @@ class CaptionWriter {
 
  private:
   using FontEngine = agg::font_engine_freetype_int32;
-  struct Face {
+  struct OpenFace {
     std::shared_ptr<const Font> Source;  // the bytes the engine reads
     FontEngine Engine;
     agg::font_cache_manager<FontEngine> Cache{Engine};
@@ -63,7 +63,7 @@ class CaptionWriter {
   std::vector<CaptionLetter> Letters(const std::u32string& text);
   double EllipsisWidth();
 
-  std::vector<std::unique_ptr<Face>> faces_;  // the face first; none without it
+  std::vector<std::unique_ptr<OpenFace>> faces_;  // the face first; none without it
 };
 
 }  // namespace velmora

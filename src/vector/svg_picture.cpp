@@ -325,7 +325,11 @@ std::uint32_t LetterKey(const CaptionGlyph& letter) {
   return static_cast<std::uint32_t>(letter.Face) << 24 | letter.Code;
 }
 std::string LetterPrefix(const CaptionGlyph& letter) {
-  return letter.Face == 0 ? "c" : "c" + std::to_string(letter.Face) + "-";
+  std::string prefix = "c";
+  if (letter.Face == 0) return prefix;
+  prefix += std::to_string(letter.Face);
+  prefix += '-';
+  return prefix;
 }
 
 void DefineLetter(SvgText& out, const CaptionGlyph& letter, const std::string& path) {
