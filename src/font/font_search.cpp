@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "layout/board_request.h"
 #include "layout/caption_layout.h"
 #include "velmora/error.h"
 
@@ -149,10 +150,12 @@ void FindNamedFonts(DiagramRequest& request) {
 
 void FindCaptionFallbacks(DiagramOptions& options) {
   options.CaptionFallbacks.clear();
-  if (options.Caption.empty() || options.Caption == AutoCaption || options.CaptionFont.empty()) {
-    return;
-  }
-  FaceGaps gaps = GapsOf(options.CaptionFont, DecodeUtf8(options.Caption));
+  if (options.Caption.empty() || options.CaptionFont.empty()) return;
+  // The automatic caption's letters are those of either side's.
+  const std::string text = options.Caption != AutoCaption
+                               ? options.Caption
+                               : AutoCaptionText(Side::White) + AutoCaptionText(Side::Black);
+  FaceGaps gaps = GapsOf(options.CaptionFont, DecodeUtf8(text));
   if (gaps.Missing.empty()) return;
   const std::unique_ptr<FcConfig, ConfigDeleter> config(FcInitLoadConfigAndFonts());
   if (!config) return;

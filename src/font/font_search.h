@@ -36,10 +36,10 @@ inline constexpr std::size_t MaxCaptionFallbacks = 4;
 // face's family first); each in that order that holds a letter still
 // missing is taken, up to MaxCaptionFallbacks. Only scalable TrueType or
 // OpenType faces that are not colour emoji, the first of their file, are
-// taken. Letters no face has are left to the face's box. Asks nothing of
-// fontconfig for a caption its face sets whole or for AutoCaption, whose
-// words are Latin; raises nothing (a face that cannot be read is the
-// drawer's error).
+// taken (AutoCaption's letters are those of both its sentences). Letters
+// no face has are left to the face's box. Asks nothing of fontconfig for a
+// caption its face sets whole; raises nothing (a face that cannot be read
+// is the drawer's error).
 void FindCaptionFallbacks(DiagramOptions& options);
 
 }  // namespace velmora

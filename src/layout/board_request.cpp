@@ -96,10 +96,14 @@ std::optional<Square> CheckOf(const CheckMark& check, const Fen& position) {
 std::string CaptionOf(const DiagramOptions& options, const Fen& position) {
   if (options.Caption != AutoCaption) return options.Caption;
   if (!position.SideToMove) return std::string();
-  return *position.SideToMove == Side::White ? "White to move" : "Black to move";
+  return AutoCaptionText(*position.SideToMove);
 }
 
 }  // namespace
+
+std::string AutoCaptionText(Side side) {
+  return side == Side::White ? "White to move" : "Black to move";
+}
 
 std::vector<std::shared_ptr<const Font>> CaptionFacesOf(const BoardStyle& style) {
   std::vector<std::shared_ptr<const Font>> faces;

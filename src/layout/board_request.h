@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "layout/board_scene.h"
@@ -15,6 +16,9 @@
 #include "velmora/options.h"
 
 namespace velmora {
+
+// What AutoCaption says for the side to move.
+std::string AutoCaptionText(Side side);
 
 // The style's caption face and then its fallbacks; none without the face.
 std::vector<std::shared_ptr<const Font>> CaptionFacesOf(const BoardStyle& style);

@@ -147,6 +147,21 @@ INSTANTIATE_TEST_SUITE_P(Scripts, CaptionFallbacks, testing::ValuesIn(Scripts),
                            return std::string(param.param.Name);
                          });
 
+TEST(FindCaptionFallbacks, GiveTheAutomaticCaptionTheLettersOfBothSides) {
+  // The diagram font's Unicode map has a few capitals and no small "e".
+  DiagramOptions options;
+  options.Caption = AutoCaption;
+  options.CaptionFont = VELMORA_SOURCE_DIR "/fonts/tolvendi-sans/tolvfont-sans.ttf";
+  FindCaptionFallbacks(options);
+  if (options.CaptionFallbacks.empty()) GTEST_SKIP() << "no installed face has Latin letters";
+  std::vector<std::shared_ptr<const Font>> fonts{Font::Load(options.CaptionFont)};
+  for (const std::string& file : options.CaptionFallbacks) fonts.push_back(Font::Load(file));
+  const CaptionOutlines outlines = OpenCaptionOutlines(fonts);
+  for (const char32_t code : DecodeUtf8("White to move Black to move")) {
+    EXPECT_TRUE(outlines.Faces[CaptionFaceOf(outlines.Faces, code)]->Maps(code)) << CodeName(code);
+  }
+}
+
 TEST(FindCaptionFallbacks, FindsNoneWhereThereIsNothingToFind) {
   const struct {
     const char* Name;
