@@ -189,7 +189,9 @@ ResolvedRequest LookOf(const LookTexts& texts, const std::string& config, const 
   if (!config.empty()) ApplySettings(ConfiguredSettings(config), request);
   try {
     FindNamedFonts(request);
-    return Resolve(request, programDirectory);
+    ResolvedRequest resolved = Resolve(request, programDirectory);
+    FindCaptionFallbacks(resolved.Options);
+    return resolved;
   } catch (const OptionError& error) {
     throw VelmoraError(error.Kind(),
                        FlagOf(*OptionOfField(error.Field())) + ": " + error.Message());

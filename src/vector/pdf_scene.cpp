@@ -206,18 +206,24 @@ void DrawGlyphs(cairo_t* context, const Page& page, const BoardScene& scene,
   cairo_show_glyphs(context, glyphs.data(), static_cast<int>(glyphs.size()));
 }
 
-// The lines set as the raster renderer sets them (caption_layout.h).
-void DrawCaption(cairo_t* context, const BoardScene& scene, const GlyphOutlines& face) {
-  const CaptionGlyphs placed = PlaceCaptionGlyphs(scene.Caption, face, scene.Width, scene.Height,
+// The lines set as the raster renderer sets them (caption_layout.h), the
+// letters of each face in a run of their own.
+void DrawCaption(cairo_t* context, const BoardScene& scene, const CaptionFaces& faces) {
+  const CaptionGlyphs placed = PlaceCaptionGlyphs(scene.Caption, faces, scene.Width, scene.Height,
                                                   scene.SquareSize, scene.CaptionLines);
   if (placed.Glyphs.empty()) return;
-  const auto font = GlyphFont(face);
-  cairo_set_font_face(context, font.get());
-  cairo_set_font_size(context, placed.Ppem);
-  std::vector<cairo_glyph_t> glyphs;
-  for (const CaptionGlyph& glyph : placed.Glyphs) glyphs.push_back({glyph.Code, glyph.X, glyph.Y});
   SetColor(context, scene.CoordinateInk);
-  cairo_show_glyphs(context, glyphs.data(), static_cast<int>(glyphs.size()));
+  for (std::size_t face = 0; face < faces.size(); ++face) {
+    std::vector<cairo_glyph_t> glyphs;
+    for (const CaptionGlyph& glyph : placed.Glyphs) {
+      if (glyph.Face == face) glyphs.push_back({glyph.Code, glyph.X, glyph.Y});
+    }
+    if (glyphs.empty()) continue;
+    const auto font = GlyphFont(*faces[face]);
+    cairo_set_font_face(context, font.get());
+    cairo_set_font_size(context, placed.Ppem);
+    cairo_show_glyphs(context, glyphs.data(), static_cast<int>(glyphs.size()));
+  }
 }
 
 // Beneath or over the glyphs, what lies beneath them drawn before them looks
@@ -240,8 +246,7 @@ void Draw(cairo_t* context, const BoardScene& scene, const VectorFaces& faces) {
     AddPath(context, filled.Path, page);
     cairo_fill(context);
   }
-  if (!scene.Caption.empty() && faces.Caption != nullptr)
-    DrawCaption(context, scene, *faces.Caption);
+  if (!scene.Caption.empty() && !faces.Caption.empty()) DrawCaption(context, scene, faces.Caption);
 }
 
 }  // namespace

@@ -31,9 +31,7 @@ VectorRenderer::VectorRenderer(std::shared_ptr<const Font> font, const DiagramOp
   CheckOptions(options, limits);
   if (font) glyphs_ = std::make_unique<GlyphOutlines>(font);
   style_ = StyleOfOptions(std::move(font), options);
-  if (style_.CaptionFace) {
-    caption_ = std::make_unique<GlyphOutlines>(style_.CaptionFace, CharacterMap::Unicode);
-  }
+  caption_ = OpenCaptionOutlines(CaptionFacesOf(style_));
 }
 
 namespace {
@@ -66,7 +64,7 @@ std::vector<std::uint8_t> VectorRenderer::Render(const Fen& position) {
   const BoardScene scene = SceneOfPosition(style_, options_, position);
   CheckGlyphReach(scene, style_.Typeface.get());
   unexpected_ = scene.UnexpectedChar;
-  const VectorFaces faces = {glyphs_.get(), caption_.get()};
+  const VectorFaces faces = {glyphs_.get(), caption_.Faces};
   if (format_ == VectorFormat::Pdf) return DrawPdfScene(scene, faces);
   return WriteSvg(scene, faces, DocumentOfPosition(scene, position, options_.SvgSize), &paths_);
 }
