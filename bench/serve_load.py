@@ -126,7 +126,10 @@ def report(results):
     print(f"| velmora batch -j 8, the same positions into files | {count:.0f} | {batch_rate:.0f} "
           f"| – | – | – | {batch_kb / 1024:.1f} | – |")
     targets = [
-        ("uncached at least 0.8 × velmora batch -j 8", rate("uncached") / batch_rate, "×", 0.8, True),
+        # At 64 connections the eight drawing threads are kept busy, as the
+        # batch's eight workers are; at 8 each waits for its client's turn.
+        ("uncached at 64 connections at least 0.8 × velmora batch -j 8",
+         rate("uncached64") / batch_rate, "×", 0.8, True),
         ("cached at least 50,000 requests/s", rate("cached"), "/s", 50000, True),
         ("cached at least 0.9 × nginx serving the same bytes", rate("cached") / rate("nginx"), "×",
          0.9, True),

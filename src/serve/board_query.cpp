@@ -202,8 +202,10 @@ BoardRequest ParseBoardQuery(const std::vector<QueryParameter>& parameters,
   request.Look = ParseLook(look, limits, programDirectory, format);
   const Reached reached = ReachedPosition(*fen, moves);
   // The position reached and the last move played are the request's.
-  FillLastMove(request.Look.Resolved, reached.LastMove);
-  request.Look.Key = RequestKey(request.Look.Resolved);
+  if (request.Look.Resolved.LastMoveAuto) {
+    FillLastMove(request.Look.Resolved, reached.LastMove);
+    request.Look.Key = RequestKey(request.Look.Resolved);
+  }
   request.Position = CheckedPosition(reached.Fen, request.Look);
   request.Canonical = std::string("board") + OutputExtension(format) + "?" +
                       CanonicalPair("fen", FenText(request.Position)) + "&" + request.Look.Key;

@@ -1,7 +1,6 @@
 #include "velmora/color.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "base/messages.h"
 #include "style/css_colors.h"
@@ -78,12 +77,15 @@ Color ColorFromRgb(std::uint32_t rgb) {
 }
 
 std::string ColorText(Color color) {
-  char text[10];
-  if (color.A == 255) {
-    std::snprintf(text, sizeof text, "#%02X%02X%02X", color.R, color.G, color.B);
-  } else {
-    std::snprintf(text, sizeof text, "#%02X%02X%02X%02X", color.R, color.G, color.B, color.A);
+  // By hand rather than through snprintf: the service spells a request's
+  // colours into its cache key on every request.
+  constexpr char Digits[] = "0123456789ABCDEF";
+  std::string text = "#";
+  for (const std::uint8_t channel : {color.R, color.G, color.B, color.A}) {
+    text += Digits[channel >> 4];
+    text += Digits[channel & 15];
   }
+  if (color.A == 255) text.resize(7);
   return text;
 }
 

@@ -98,12 +98,14 @@ void Append(std::string& key, std::string_view name, std::string_view value) {
   key += name;
   key += '=';
   // Escaped, so that no text can pass for more fields.
-  for (const char c : value) {
-    if (c == '%' || c == '&' || c == '=') {
+  for (std::size_t at = 0; at < value.size();) {
+    const std::size_t special = std::min(value.find_first_of("%&=", at), value.size());
+    key.append(value, at, special - at);
+    if (special < value.size()) {
+      const char c = value[special];
       key += c == '%' ? "%25" : c == '&' ? "%26" : "%3D";
-    } else {
-      key += c;
     }
+    at = special + 1;
   }
   key += '&';
 }
@@ -229,6 +231,8 @@ PositionReading ReadPosition(const ResolvedRequest& request, std::string_view fe
 std::string RequestKey(const ResolvedRequest& request) {
   const DiagramOptions& options = request.Options;
   std::string key;
+  key.reserve(512 + options.Font.size() + options.Pieces.size() + options.Caption.size() +
+              options.CaptionFont.size());
   Append(key, "format", OutputFormatName(request.Format));
   Append(key, "png", request.Png == PngFormat::Indexed ? "indexed" : "rgba");
   Append(key, "smallest", request.Compressor == PngCompressor::LibdeflateSmallest ? "1" : "0");
