@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -20,8 +22,8 @@ constexpr std::uint16_t EndOfBlock = 256;
 constexpr std::size_t MinMatch = 3;
 constexpr std::size_t MaxMatch = 258;
 constexpr std::size_t Window = 32768;
-// How far back inside a tile row the tokeniser looks for a repeat.
-constexpr std::size_t RowSearch = 16;
+// How often the tiles are tokenised under the code the last round fitted.
+constexpr int TokeniseRounds = 2;
 
 constexpr std::array<std::uint16_t, 29> LengthBase = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
                                                       15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
@@ -38,16 +40,35 @@ constexpr std::array<std::uint8_t, 30> DistanceExtra = {0, 0, 0,  0,  1,  1,  2,
 constexpr std::array<std::uint8_t, 19> CodeLengthOrder = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
                                                           11, 4,  12, 3, 13, 2, 14, 1, 15};
 
-std::size_t LengthSlot(std::size_t length) {
+constexpr std::size_t LengthSlot(std::size_t length) {
   return static_cast<std::size_t>(std::upper_bound(LengthBase.begin(), LengthBase.end(), length) -
                                   LengthBase.begin() - 1);
 }
 
-std::size_t DistanceSlot(std::size_t distance) {
+constexpr std::size_t DistanceSlot(std::size_t distance) {
   return static_cast<std::size_t>(
       std::upper_bound(DistanceBase.begin(), DistanceBase.end(), distance) - DistanceBase.begin() -
       1);
 }
+
+// The slot of each distance by zlib's table: distances to 256 one by one,
+// longer ones by 128 at a time, which no slot boundary above 256 splits.
+struct DistanceSlotTable {
+  constexpr DistanceSlotTable() {
+    for (std::size_t index = 0; index < Of.size(); ++index) {
+      Of[index] =
+          static_cast<std::uint8_t>(DistanceSlot(index < 256 ? index + 1 : (index - 256) << 7 | 1));
+    }
+  }
+  static constexpr std::size_t Index(std::size_t distance) {
+    return distance <= 256 ? distance - 1 : 256 + ((distance - 1) >> 7);
+  }
+  constexpr std::size_t operator()(std::size_t distance) const { return Of[Index(distance)]; }
+
+  std::array<std::uint8_t, 512> Of{};
+};
+
+constexpr DistanceSlotTable DistanceSlots;
 
 // Bits, least significant first, into a byte buffer that grows on request;
 // each write stores eight bytes at once, so Reserve keeps eight spare.
@@ -124,43 +145,219 @@ void PutSymbol(BitWriter& bits, const HuffmanCode& code, std::size_t symbol) {
   bits.Put(code.Codes[symbol], code.Lengths[symbol]);
 }
 
-// The greedy tokens of a tile row of length bytes: matches inside it at
-// most RowSearch back, or to the same bytes of the tile's row above
-// (above, when not null), which lies one scanline back in every picture;
-// calls emit(DeflateToken) for each.
-template <class Emit>
-void TokeniseRow(const std::uint8_t* bytes, const std::uint8_t* above, std::size_t length,
-                 std::size_t scanline, Emit emit) {
-  for (std::size_t at = 0; at < length;) {
-    const std::size_t limit = std::min(length - at, MaxMatch);
-    std::size_t bestLength = 0;
-    std::size_t bestDistance = 0;
-    if (above != nullptr && scanline <= Window) {
-      while (bestLength < limit && bytes[at + bestLength] == above[at + bestLength]) ++bestLength;
-      bestDistance = scanline;
+// What each token costs in bits under a pair of codes, which the tile
+// tokeniser minimises.
+struct TokenCosts {
+  std::array<std::uint32_t, 256> Literal{};
+  std::array<std::uint32_t, MaxMatch + 1> Length{};
+  std::array<std::uint32_t, DistanceSymbols> Distance{};
+  std::array<std::uint16_t, MaxMatch + 1> SlotStart{};  // the shortest length of each length's slot
+
+  TokenCosts(const std::vector<std::uint8_t>& literals,
+             const std::vector<std::uint8_t>& distances) {
+    for (std::size_t byte = 0; byte < Literal.size(); ++byte) Literal[byte] = literals[byte];
+    for (std::size_t length = MinMatch; length <= MaxMatch; ++length) {
+      const std::size_t slot = LengthSlot(length);
+      Length[length] = literals[257 + slot] + LengthExtra[slot];
+      SlotStart[length] = LengthBase[slot];
     }
-    for (std::size_t distance = 1; distance <= std::min(at, RowSearch); ++distance) {
-      std::size_t run = 0;
-      while (run < limit && bytes[at + run] == bytes[at + run - distance]) ++run;
-      if (run > bestLength) {
-        bestLength = run;
-        bestDistance = distance;
+    for (std::size_t slot = 0; slot < DistanceSymbols; ++slot) {
+      Distance[slot] = distances[slot] + DistanceExtra[slot];
+    }
+  }
+
+  std::uint32_t DistanceBits(std::size_t distance) const {
+    return Distance[DistanceSlots(distance)];
+  }
+};
+
+// A match the tile tokeniser may take, of any length up to Length.
+struct TileMatch {
+  std::uint16_t Length = 0;
+  std::uint16_t Distance = 0;
+};
+
+// The matches at each byte of a tile, whose rows lie scanline bytes apart
+// in every picture: inside the byte's row, and to any column of the rows
+// above; each longer than the nearer ones before it. Found through a chain
+// of the places of each three bytes, nearest first.
+struct TileMatches {
+  std::vector<std::uint32_t> First;  // by byte, and one past the last
+  std::vector<TileMatch> Matches;
+};
+
+// Whether the tile's row r repeats the one above it, which in every
+// picture a match of the scanline above takes whole.
+bool RepeatsRowAbove(const TileImages& tiles, std::size_t tile, std::size_t r,
+                     std::size_t scanline) {
+  const auto size = static_cast<std::size_t>(tiles.TileSize);
+  return r > 0 && size >= MinMatch && scanline <= Window &&
+         std::memcmp(tiles.Row(tile, static_cast<std::int32_t>(r)),
+                     tiles.Row(tile, static_cast<std::int32_t>(r - 1)), size) == 0;
+}
+
+// The tokens copying length bytes from distance back; none shorter than
+// MinMatch is left, so length is at least MinMatch.
+template <class Emit>
+void SplitMatch(std::size_t length, std::size_t distance, Emit emit) {
+  while (length > 0) {
+    std::size_t part = std::min(length, MaxMatch);
+    // Never leave one or two bytes, which no match can take.
+    if (length - part > 0 && length - part < MinMatch) part = length - MinMatch;
+    emit(DeflateToken{static_cast<std::uint16_t>(part), static_cast<std::uint16_t>(distance)});
+    length -= part;
+  }
+}
+
+// How many bytes from the start a and b share, at most limit.
+std::size_t CommonLength(const std::uint8_t* a, const std::uint8_t* b, std::size_t limit) {
+  std::size_t length = 0;
+  for (; std::endian::native == std::endian::little && length + 8 <= limit; length += 8) {
+    std::uint64_t x = 0;
+    std::uint64_t y = 0;
+    std::memcpy(&x, a + length, 8);
+    std::memcpy(&y, b + length, 8);
+    if (x != y) return length + static_cast<std::size_t>(std::countr_zero(x ^ y)) / 8;
+  }
+  while (length < limit && a[length] == b[length]) ++length;
+  return length;
+}
+
+TileMatches FindTileMatches(const TileImages& tiles, std::size_t tile, std::size_t scanline) {
+  constexpr std::size_t HashBits = 12;
+  constexpr std::size_t MaxChain = 8;
+  constexpr std::size_t RowsAbove = 2;
+  constexpr std::uint32_t None = static_cast<std::uint32_t>(-1);
+  const auto size = static_cast<std::size_t>(tiles.TileSize);
+  const std::uint8_t* pixels = tiles.Row(tile, 0);
+  std::vector<std::uint32_t> head(std::size_t{1} << HashBits, None);
+  // By place in the tile: the next nearer place of the same hash, and
+  // where the place is.
+  std::vector<std::uint32_t> previous(size * size, None);
+  struct Place {
+    std::uint16_t Row = 0;
+    std::uint16_t Column = 0;
+  };
+  std::vector<Place> place(size * size);
+  TileMatches found;
+  found.First.reserve(size * size + 1);
+  std::array<TileMatch, MaxChain + RowsAbove> candidates;
+  for (std::size_t r = 0, p = 0; r < size; ++r) {
+    const bool repeats = RepeatsRowAbove(tiles, tile, r, scanline);
+    for (std::size_t i = 0; i < size; ++i, ++p) {
+      found.First.push_back(static_cast<std::uint32_t>(found.Matches.size()));
+      place[p] = {static_cast<std::uint16_t>(r), static_cast<std::uint16_t>(i)};
+      if (i + MinMatch > size) continue;
+      const std::uint32_t key = std::uint32_t{pixels[p]} | std::uint32_t{pixels[p + 1]} << 8 |
+                                std::uint32_t{pixels[p + 2]} << 16;
+      const std::uint32_t hash = (key * 2654435761u) >> (32 - HashBits);
+      // A row that repeats the one above is never coded alone.
+      if (!repeats) {
+        // Kept nearest first, each longer than the nearer ones.
+        std::size_t count = 0;
+        const auto tryPlace = [&](std::size_t q, std::size_t sourceRow, std::size_t j) {
+          const std::size_t distance = (r - sourceRow) * scanline + i - j;
+          if (distance > Window) return;
+          std::size_t at = count;
+          while (at > 0 && candidates[at - 1].Distance > distance) --at;
+          const std::size_t nearer = at == 0 ? MinMatch - 1 : candidates[at - 1].Length;
+          // A row above is the tile's only to its last column.
+          const std::size_t limit =
+              std::min(MaxMatch, sourceRow == r ? size - i : size - std::max(i, j));
+          if (limit <= nearer || pixels[q + nearer] != pixels[p + nearer]) return;
+          const std::size_t length = CommonLength(pixels + q, pixels + p, limit);
+          if (length <= nearer) return;
+          std::size_t end = at;
+          while (end < count && candidates[end].Length <= length) ++end;
+          std::copy(candidates.begin() + static_cast<std::ptrdiff_t>(end),
+                    candidates.begin() + static_cast<std::ptrdiff_t>(count),
+                    candidates.begin() + static_cast<std::ptrdiff_t>(at + 1));
+          count -= end - at - 1;
+          candidates[at] = {static_cast<std::uint16_t>(length),
+                            static_cast<std::uint16_t>(distance)};
+        };
+        const auto whole = [&, rest = std::min(MaxMatch, size - i)] {
+          return count > 0 && candidates[count - 1].Length == rest;
+        };
+        std::size_t steps = 0;
+        for (std::uint32_t q = head[hash]; q != None && steps < MaxChain && !whole();
+             q = previous[q], ++steps) {
+          tryPlace(q, place[q].Row, place[q].Column);
+        }
+        // The same column of the rows just above, which a run in this row
+        // keeps beyond the chain's reach.
+        for (std::size_t k = 1; k <= std::min(r, RowsAbove) && !whole(); ++k) {
+          tryPlace(p - k * size, r - k, i);
+        }
+        found.Matches.insert(found.Matches.end(), candidates.begin(),
+                             candidates.begin() + static_cast<std::ptrdiff_t>(count));
+      }
+      previous[p] = head[hash];
+      head[hash] = static_cast<std::uint32_t>(p);
+    }
+  }
+  found.First.push_back(static_cast<std::uint32_t>(found.Matches.size()));
+  return found;
+}
+
+// The tokens of each row of a tile of the fewest bits under the costs, from
+// its matches; rows[r] receives row r's.
+void TokeniseTile(const TileImages& tiles, std::size_t tile, std::size_t scanline,
+                  const TileMatches& found, const TokenCosts* costs,
+                  std::vector<DeflateToken>* rows) {
+  const auto size = static_cast<std::size_t>(tiles.TileSize);
+  std::vector<std::uint32_t> cost(size + 1, 0);
+  std::vector<DeflateToken> choice(size);
+  for (std::size_t r = 0; r < size; ++r) {
+    const std::uint8_t* row = tiles.Row(tile, static_cast<std::int32_t>(r));
+    rows[r].clear();
+    if (RepeatsRowAbove(tiles, tile, r, scanline)) {
+      SplitMatch(size, scanline, [&](DeflateToken token) { rows[r].push_back(token); });
+      continue;
+    }
+    for (std::size_t i = 0; costs == nullptr && i < size;) {
+      const std::size_t p = r * size + i;
+      if (found.First[p] == found.First[p + 1]) {
+        choice[i] = {0, row[i]};
+      } else {
+        const TileMatch longest = found.Matches[found.First[p + 1] - 1];
+        choice[i] = {longest.Length, longest.Distance};
+      }
+      i += std::max<std::size_t>(choice[i].Length, 1);
+    }
+    for (std::size_t i = size; costs != nullptr && i-- > 0;) {
+      cost[i] = costs->Literal[row[i]] + cost[i + 1];
+      choice[i] = {0, row[i]};
+      std::size_t shorter = MinMatch - 1;
+      const std::size_t p = r * size + i;
+      for (std::size_t m = found.First[p]; m < found.First[p + 1]; ++m) {
+        const TileMatch match = found.Matches[m];
+        const std::uint32_t distanceBits = costs->DistanceBits(match.Distance);
+        // Lengths of one slot cost the same: the longest of each is tried.
+        for (std::size_t length = match.Length; length > shorter;) {
+          const std::uint32_t bits = costs->Length[length] + distanceBits + cost[i + length];
+          if (bits < cost[i]) {
+            cost[i] = bits;
+            choice[i] = {static_cast<std::uint16_t>(length), match.Distance};
+          }
+          length = costs->SlotStart[length] - 1u;
+        }
+        shorter = match.Length;
       }
     }
-    if (bestLength >= MinMatch) {
-      emit(DeflateToken{static_cast<std::uint16_t>(bestLength),
-                        static_cast<std::uint16_t>(bestDistance)});
-      at += bestLength;
-    } else {
-      emit(DeflateToken{0, bytes[at]});
-      ++at;
+    for (std::size_t i = 0; i < size; i += std::max<std::size_t>(choice[i].Length, 1)) {
+      rows[r].push_back(choice[i]);
     }
   }
 }
 
 // Symbol statistics of a picture's tokens.
 struct TokenCounter {
+  explicit TokenCounter(const std::vector<std::vector<DeflateToken>>& rowTokens)
+      : RowTokens(rowTokens), RowCounts(rowTokens.size(), 0) {}
+
   const std::vector<std::vector<DeflateToken>>& RowTokens;
+  std::vector<std::uint64_t> RowCounts;  // how often each tile row was taken
   std::vector<std::uint64_t> Literals = std::vector<std::uint64_t>(LiteralSymbols, 0);
   std::vector<std::uint64_t> Distances = std::vector<std::uint64_t>(DistanceSymbols, 0);
 
@@ -174,6 +371,7 @@ struct TokenCounter {
     }
   }
   void TileRow(std::size_t index) {
+    ++RowCounts[index];
     for (const DeflateToken token : RowTokens[index]) Token(token);
   }
 };
@@ -202,15 +400,6 @@ struct TileDeflater::TokenBits {
     for (std::size_t slot = 0; slot < DistanceSymbols; ++slot) {
       Distance[slot] = {distances.Codes[slot], distances.Lengths[slot]};
     }
-    for (std::size_t distance = 1; distance <= Window; ++distance) {
-      SlotOf[SlotIndex(distance)] = static_cast<std::uint8_t>(DistanceSlot(distance));
-    }
-  }
-
-  // zlib's table: distances to 256 one by one, longer ones by 128 at a time,
-  // which no slot boundary above 256 splits.
-  static std::size_t SlotIndex(std::size_t distance) {
-    return distance <= 256 ? distance - 1 : 256 + ((distance - 1) >> 7);
   }
 
   void Put(BitWriter& bits, DeflateToken token) const {
@@ -219,7 +408,7 @@ struct TileDeflater::TokenBits {
       return;
     }
     const Bits& length = Length[token.Length];
-    const std::size_t slot = SlotOf[SlotIndex(token.Value)];
+    const std::size_t slot = DistanceSlots(token.Value);
     const std::uint64_t distance = Distance[slot].Value |
                                    static_cast<std::uint64_t>(token.Value - DistanceBase[slot])
                                        << Distance[slot].Count;
@@ -230,7 +419,6 @@ struct TileDeflater::TokenBits {
   std::array<Bits, 256> Literal;
   std::array<Bits, MaxMatch + 1> Length;
   std::array<Bits, DistanceSymbols> Distance;
-  std::array<std::uint8_t, 512> SlotOf{};
 };
 
 namespace {
@@ -402,10 +590,6 @@ TileDeflater::TileDeflater(TileImages tiles, TileGrid grid, const std::int32_t* 
     for (std::size_t row = 0; row < size; ++row) {
       const std::size_t index = tile * size + row;
       const std::uint8_t* bytes = tiles_.Row(tile, static_cast<std::int32_t>(row));
-      const std::uint8_t* above = row == 0 ? nullptr
-                                           : tiles_.Row(tile, static_cast<std::int32_t>(row - 1));
-      TokeniseRow(bytes, above, size, scanline_,
-                  [&](DeflateToken t) { rowTokens_[index].push_back(t); });
       const auto [found, added] =
           ids.emplace(std::string_view(reinterpret_cast<const char*>(bytes), size),
                       static_cast<std::uint32_t>(idBytes_.size()));
@@ -419,15 +603,36 @@ TileDeflater::TileDeflater(TileImages tiles, TileGrid grid, const std::int32_t* 
     }
   }
 
-  TokenCounter counter{rowTokens_};
+  // The sample's matches and how often it takes each tile row's bits.
+  TokenCounter sampleCounter(rowTokens_);
   TileScratch scratch;
-  Scan(sampleCells, scratch, counter);
-  for (std::size_t index = 0; index < rowTokens_.size(); ++index) counter.TileRow(index);
-  // Every symbol keeps a code, so that any picture can be written.
-  for (std::uint64_t& f : counter.Literals) ++f;
-  for (std::uint64_t& f : counter.Distances) ++f;
-  literals_ = CanonicalCode(LimitedHuffmanLengths(counter.Literals, MaxCodeLength));
-  distances_ = CanonicalCode(LimitedHuffmanLengths(counter.Distances, MaxCodeLength));
+  Scan(sampleCells, scratch, sampleCounter);
+  std::vector<TileMatches> matches;
+  matches.reserve(tiles_.Count());
+  for (std::size_t tile = 0; tile < tiles_.Count(); ++tile) {
+    matches.push_back(FindTileMatches(tiles_, tile, scanline_));
+  }
+  // The first round takes the longest match at each byte; later ones the
+  // fewest bits under the code the round before fitted.
+  std::optional<TokenCosts> costs;
+  for (int round = 0; round < TokeniseRounds; ++round) {
+    for (std::size_t tile = 0; tile < tiles_.Count(); ++tile) {
+      TokeniseTile(tiles_, tile, scanline_, matches[tile], costs ? &*costs : nullptr,
+                   rowTokens_.data() + tile * size);
+    }
+    TokenCounter counter(rowTokens_);
+    counter.Literals = sampleCounter.Literals;
+    counter.Distances = sampleCounter.Distances;
+    for (std::size_t index = 0; index < rowTokens_.size(); ++index) {
+      for (std::size_t n = 0; n <= sampleCounter.RowCounts[index]; ++n) counter.TileRow(index);
+    }
+    // Every symbol keeps a code, so that any picture can be written.
+    for (std::uint64_t& f : counter.Literals) ++f;
+    for (std::uint64_t& f : counter.Distances) ++f;
+    literals_ = CanonicalCode(LimitedHuffmanLengths(counter.Literals, MaxCodeLength));
+    distances_ = CanonicalCode(LimitedHuffmanLengths(counter.Distances, MaxCodeLength));
+    costs.emplace(literals_.Lengths, distances_.Lengths);
+  }
   tokenBits_ = std::make_unique<const TokenBits>(literals_, distances_);
 
   std::vector<std::uint8_t> bytes;
