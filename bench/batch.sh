@@ -7,8 +7,9 @@
 # tiles and writing a file of the same mean size the way the batch does, into
 # one directory, velmora_batch_floor), what libdeflate at levels 6 and 12
 # makes of the same pictures' rows (velmora_deflate_sizes, on the first
-# 400), a one-position batch, `velmora render` and `velmora --version`
-# beside a velmora2 run (hyperfine), `xargs -P 8` running velmora2 once a
+# 400), a one-position batch, `velmora render` (a PNG, and a PDF, which
+# loads the PDF writer's module) and `velmora --version` beside a velmora2
+# run (hyperfine), `xargs -P 8` running velmora2 once a
 # position, velmora2 against its zlib floor (velmora_floor), the peers on
 # PEER_POSITIONS positions (the vector route through python3-cairosvg and
 # through rsvg-convert, one process a diagram, of the SVG velmora writes;
@@ -64,6 +65,7 @@ hyperfine -N --style none --warmup 5 --runs 50 --export-json "$work/velmora2.jso
   -n velmora2 "$work/v2-0/velmora2" \
   -n floor "$PWD/build-bench/bench/velmora_floor $work/rows.bin $work/floor.zlib" \
   -n render "$velmora render -o $work/render.png '$start'" \
+  -n render-pdf "$velmora render -o $work/render.pdf '$start'" \
   -n start "$velmora --version" \
   -n one-position "$velmora batch $work/one-position.txt -d $work/one-position -q -j 1" \
   >/dev/null

@@ -48,6 +48,7 @@ def main(velmora2_json, results_txt, allocations_txt, sizes_txt):
     print("\n| one run (hyperfine) | ms | × velmora2 |\n|---|---|---|")
     for name, label in [("velmora2", "velmora2"), ("floor", "velmora2's floor: zlib level 6 of its rows"),
                         ("render", "velmora render, the starting position"),
+                        ("render-pdf", "velmora render of it as a PDF (loads velmora-pdf.so)"),
                         ("start", "velmora --version: the process's start alone"),
                         ("one-position", "velmora batch of one position")]:
         print(f"| {label} | {hyperfine[name]:.2f} | {hyperfine[name] / hyperfine['velmora2']:.2f} |")
@@ -79,6 +80,8 @@ def main(velmora2_json, results_txt, allocations_txt, sizes_txt):
         ("a one-position batch at most 25 ms", f"{hyperfine['one-position']:.1f} ms",
          hyperfine["one-position"] <= 25),
         ("velmora render at most 10 ms", f"{hyperfine['render']:.1f} ms", hyperfine["render"] <= 10),
+        ("velmora render at most 0.8 x velmora2", f"{hyperfine['render'] / hyperfine['velmora2']:.2f} ×",
+         hyperfine["render"] <= 0.8 * hyperfine["velmora2"]),
         (f"allocations a picture after {warm_up} ({pictures} pictures)",
          f"{allocations / pictures:.2f}", allocations == 0),
         ("velmora2 at most 1.3 x its zlib floor", f"{hyperfine['velmora2'] / hyperfine['floor']:.2f} ×",

@@ -10,6 +10,8 @@ add_custom_target(velmora_fonts ALL
   COMMENT "Copying fonts next to velmora2")
 
 install(TARGETS velmora2 velmora RUNTIME DESTINATION lib/velmora2)
+# velmora loads its PDF writer from beside it.
+install(TARGETS velmora-pdf LIBRARY DESTINATION lib/velmora2)
 # velmora serve runs it from velmora's directory; it has no link of its own.
 if(VELMORA_SERVE)
   install(TARGETS velmora-serve RUNTIME DESTINATION lib/velmora2)

@@ -44,7 +44,7 @@ memcheck() {
 # A fresh directory holding a copy of the programs and their fonts.
 prepare() {
   mkdir -p "$work/$1"
-  cp -r build/velmora2 build/velmora build/fonts "$work/$1/"
+  cp -r build/velmora2 build/velmora build/velmora-pdf.so build/fonts "$work/$1/"
 }
 
 # require WHAT COMMAND...: fails, saying what was expected, unless the command succeeds.

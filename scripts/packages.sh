@@ -24,6 +24,9 @@ TEST_PACKAGES+=(python3-pytest)
 # and Symbola.
 BUILD_PACKAGES+=(libfontconfig-dev)
 TEST_PACKAGES+=(fonts-symbola)
+# A face with the CJK letters the caption face lacks, which fontconfig finds
+# as a caption's fallback (Greek comes from DejaVu Sans and Noto above).
+TEST_PACKAGES+=(fonts-droid-fallback)
 # The service's tests talk HTTP from Python, decode its pictures with Pillow and
 # load them in a headless browser.
 TEST_PACKAGES+=(python3-pil chromium)

@@ -2,7 +2,7 @@
 # Installs the build into a fresh prefix and runs the programs through their
 # links in bin/ from another directory: velmora2's companions and the fonts
 # must be found next to the installed program, and velmora must find the
-# shipped fonts there and write nothing but its picture. The manual pages
+# shipped fonts there, and its PDF writer, and write nothing but its picture. The manual pages
 # and the licence are installed too.
 set -euo pipefail
 build_dir=$1
@@ -32,6 +32,11 @@ before=$(ls -A "$home")
 [ -s picture.png ] && [ ! -s stdout ] && [ ! -s stderr ] || { echo "velmora render: no picture, or output"; exit 1; }
 "$prefix/bin/velmora" render -f tolvendi-serif -o - "8/8/8/8/8/8/8/8" </dev/null >serif.png \
   && [ -s serif.png ] || { echo "velmora: the shipped serif font was not found"; exit 1; }
+"$prefix/bin/velmora" render -o picture.pdf "8/8/8/8/8/8/8/8" </dev/null \
+  && [ "$(head -c 5 picture.pdf)" = "%PDF-" ] || { echo "velmora: no PDF from its module"; exit 1; }
+# cairo loads for a PDF only, from the module.
+! readelf -d "$home/velmora" | grep -F libcairo >/dev/null \
+  || { echo "velmora links cairo, which only its PDF module needs"; exit 1; }
 "$prefix/bin/velmora" check-font tolvendi-sans </dev/null >report \
   || { echo "velmora check-font failed:"; cat report; exit 1; }
 [ "$(ls -A "$home")" = "$before" ] || { echo "velmora wrote beside the program"; exit 1; }

@@ -146,6 +146,10 @@ struct DiagramOptions {
   std::string Caption;
   std::string
       CaptionFont;  // the text face's file (FindCaptionFont); loaded when there is a caption
+  // The files of faces for the caption's letters its face lacks, tried in
+  // order, which the front ends find with fontconfig after Resolve and
+  // the library only loads; none: the face's own box for each.
+  std::vector<std::string> CaptionFallbacks;
   SvgUnit SvgSize = SvgUnit::Points;
 
   friend bool operator==(const DiagramOptions&, const DiagramOptions&) = default;
@@ -168,10 +172,11 @@ VELMORA_API std::int32_t PictureCells(const DiagramOptions& options);
 // Pixels a side of the picture's board and frame: its width.
 VELMORA_API std::int32_t PictureSide(const DiagramOptions& options);
 
-// Pixels from the picture's top to its bottom: the side, and the caption's
-// band when there is a caption, as for a caption of one line; one that wraps
-// to a second line (which only its face can tell) adds half a square more,
-// as the Renderer's Height() says.
+// The most pixels from the picture's top to its bottom, a bound for the
+// memory a picture takes: the side, and with a caption the band of a
+// caption of two lines. Whether a caption wraps only its faces can tell: one
+// set in one line gives a picture half a square shorter. The Renderer's
+// Height() is exact.
 VELMORA_API std::int32_t PictureHeight(const DiagramOptions& options);
 
 // Raises the range error "Square size N is out of range 1 to M" unless size

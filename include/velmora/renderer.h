@@ -57,8 +57,9 @@ class VELMORA_API Renderer {
   // of the options).
   std::int32_t Side() const;
   // Pixels from every picture's top to its bottom: the side, and the
-  // caption's band (PictureHeight of the options, and half a square more
-  // for a caption its face sets in two lines).
+  // caption's band, one square high for a caption its faces set in one
+  // line, one and a half for two (PictureHeight of the options is the
+  // latter).
   std::int32_t Height() const;
 
   // Draws the position into the renderer's own picture, replacing the last

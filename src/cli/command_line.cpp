@@ -9,6 +9,8 @@
 #include <memory>
 #include <new>
 #include <span>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include "base/exit_status.h"
@@ -187,7 +189,9 @@ ResolvedRequest LookOf(const LookTexts& texts, const std::string& config, const 
   if (!config.empty()) ApplySettings(ConfiguredSettings(config), request);
   try {
     FindNamedFonts(request);
-    return Resolve(request, programDirectory);
+    ResolvedRequest resolved = Resolve(request, programDirectory);
+    FindCaptionFallbacks(resolved.Options);
+    return resolved;
   } catch (const OptionError& error) {
     throw VelmoraError(error.Kind(),
                        FlagOf(*OptionOfField(error.Field())) + ": " + error.Message());
@@ -492,10 +496,16 @@ int RunVelmoraCommand(const std::vector<std::string>& arguments,
   BatchOptions batchOptions;
   CheckFontOptions checkOptions;
   GameOptions gameOptions;
-  CLI::App* render = AddRender(app, renderOptions);
-  CLI::App* batch = AddBatch(app, batchOptions);
-  CLI::App* game = AddGame(app, gameOptions);
-  CLI::App* check = AddCheckFont(app, checkOptions);
+  // A run builds only the command it names first, whose options are most of
+  // a short run's start; help, the version and errors without one build all.
+  const std::string first = arguments.empty() ? std::string() : arguments.front();
+  const bool named = first == "render" || first == "batch" || first == "game" ||
+                     first == "check-font";
+  const auto wanted = [&](std::string_view command) { return !named || first == command; };
+  CLI::App* render = wanted("render") ? AddRender(app, renderOptions) : nullptr;
+  CLI::App* batch = wanted("batch") ? AddBatch(app, batchOptions) : nullptr;
+  CLI::App* game = wanted("game") ? AddGame(app, gameOptions) : nullptr;
+  CLI::App* check = wanted("check-font") ? AddCheckFont(app, checkOptions) : nullptr;
   try {
     std::vector<const char*> argv = {"velmora"};
     for (const std::string& argument : arguments) argv.push_back(argument.c_str());
@@ -506,7 +516,7 @@ int RunVelmoraCommand(const std::vector<std::string>& arguments,
     return UsageError(error, app, err);
   }
   try {
-    if (render->parsed()) {
+    if (render != nullptr && render->parsed()) {
       // The FEN may be left out for a PGN game alone.
       if (render->count("FEN") == 0 && render->count("--pgn") == 0) {
         err << Prefix << "FEN is required\n" << Prefix << "see velmora --help\n";
@@ -518,9 +528,9 @@ int RunVelmoraCommand(const std::vector<std::string>& arguments,
       }
       return RunRender(RequestOf(renderOptions, *render, programDirectory), err);
     }
-    if (batch->parsed())
+    if (batch != nullptr && batch->parsed())
       return RunBatch(BatchRequestOf(batchOptions, *batch, programDirectory), err);
-    if (game->parsed()) {
+    if (game != nullptr && game->parsed()) {
       if (const auto problem = OutputProblem(gameOptions.Look)) {
         err << Prefix << *problem << '\n';
         return UsageStatus;

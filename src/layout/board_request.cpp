@@ -96,10 +96,22 @@ std::optional<Square> CheckOf(const CheckMark& check, const Fen& position) {
 std::string CaptionOf(const DiagramOptions& options, const Fen& position) {
   if (options.Caption != AutoCaption) return options.Caption;
   if (!position.SideToMove) return std::string();
-  return *position.SideToMove == Side::White ? "White to move" : "Black to move";
+  return AutoCaptionText(*position.SideToMove);
 }
 
 }  // namespace
+
+std::string AutoCaptionText(Side side) {
+  return side == Side::White ? "White to move" : "Black to move";
+}
+
+std::vector<std::shared_ptr<const Font>> CaptionFacesOf(const BoardStyle& style) {
+  std::vector<std::shared_ptr<const Font>> faces;
+  if (!style.CaptionFace) return faces;
+  faces.push_back(style.CaptionFace);
+  faces.insert(faces.end(), style.CaptionFallbacks.begin(), style.CaptionFallbacks.end());
+  return faces;
+}
 
 BoardStyle StyleOfOptions(std::shared_ptr<const Font> font, const DiagramOptions& options) {
   BoardStyle style;
@@ -130,11 +142,15 @@ BoardStyle StyleOfOptions(std::shared_ptr<const Font> font, const DiagramOptions
     style.Labels = CoordinateLabels(glyphs, style, options.Coordinates);
   }
   style.CaptionBand = !options.Caption.empty();
-  // The face is loaded once, for every caption the style's renderer sets.
-  if (style.CaptionBand) style.CaptionFace = Font::Load(options.CaptionFont);
+  // The faces are loaded once, for every caption the style's renderer sets.
+  if (style.CaptionBand) {
+    style.CaptionFace = Font::Load(options.CaptionFont);
+    for (const std::string& file : options.CaptionFallbacks)
+      style.CaptionFallbacks.push_back(Font::Load(file));
+  }
   if (style.CaptionBand && options.Caption != AutoCaption) {
     style.CaptionLines =
-        CaptionLinesOf(options.Caption, GlyphOutlines(style.CaptionFace, CharacterMap::Unicode),
+        CaptionLinesOf(options.Caption, OpenCaptionOutlines(CaptionFacesOf(style)).Faces,
                        LayoutSideCells(style.Layout) * style.SquareSize, style.SquareSize);
   }
   return style;

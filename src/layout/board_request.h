@@ -6,6 +6,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "layout/board_scene.h"
 #include "layout/board_style.h"
@@ -14,6 +16,12 @@
 #include "velmora/options.h"
 
 namespace velmora {
+
+// What AutoCaption says for the side to move.
+std::string AutoCaptionText(Side side);
+
+// The style's caption face and then its fallbacks; none without the face.
+std::vector<std::shared_ptr<const Font>> CaptionFacesOf(const BoardStyle& style);
 
 // The options' look; font may be null (no glyphs).
 BoardStyle StyleOfOptions(std::shared_ptr<const Font> font, const DiagramOptions& options);

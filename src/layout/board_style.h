@@ -70,9 +70,11 @@ struct BoardStyle {
   // arrows (coordinate_labels.h).
   std::vector<FilledPath> Labels;
   // A band one square high under the board for a caption, set in this face
-  // (none: the band stays empty).
+  // (none: the band stays empty), and the letters it lacks in the first of
+  // the fallbacks that has them (caption_layout.h).
   bool CaptionBand = false;
   std::shared_ptr<const Font> CaptionFace;
+  std::vector<std::shared_ptr<const Font>> CaptionFallbacks;
   std::int32_t CaptionLines = 1;  // the band's: two when the caption needs them
 };
 

@@ -173,24 +173,54 @@ CaptionSetting LayOutCaption(const std::vector<CaptionLetter>& letters, double a
   return setting;
 }
 
-std::vector<CaptionLetter> CaptionLetters(const std::u32string& codes, const GlyphOutlines& face) {
+std::size_t CaptionFaceOf(const CaptionFaces& faces, char32_t code) {
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    if (faces[i]->Maps(code)) return i;
+  }
+  return 0;
+}
+
+CaptionOutlines OpenCaptionOutlines(const std::vector<std::shared_ptr<const Font>>& fonts) {
+  CaptionOutlines opened;
+  for (const std::shared_ptr<const Font>& font : fonts) {
+    opened.Outlines.push_back(std::make_unique<GlyphOutlines>(font, CharacterMap::Unicode));
+    opened.Faces.push_back(opened.Outlines.back().get());
+  }
+  return opened;
+}
+
+std::vector<CaptionLetter> CaptionLetters(const std::u32string& codes, const CaptionFaces& faces) {
   std::vector<CaptionLetter> letters;
   letters.reserve(codes.size());
   for (std::size_t i = 0; i < codes.size(); ++i) {
-    const double kerning = i > 0 ? face.FittedKerning(codes[i - 1], codes[i], CaptionMeasuringEm)
-                                 : 0;
-    letters.push_back({face.Advance(codes[i]), kerning, codes[i] == U' '});
+    const std::size_t face = CaptionFaceOf(faces, codes[i]);
+    const GlyphOutlines& outlines = *faces[face];
+    const double kerning = i > 0 && letters.back().Face == face
+                               ? outlines.FittedKerning(codes[i - 1], codes[i], CaptionMeasuringEm)
+                               : 0;
+    letters.push_back({outlines.Advance(codes[i]), kerning, codes[i] == U' ', face});
   }
   return letters;
 }
 
-CaptionGlyphs PlaceCaptionGlyphs(std::string_view text, const GlyphOutlines& face,
+namespace {
+
+CaptionSetting SettingOf(const std::vector<CaptionLetter>& letters, const CaptionFaces& faces,
+                         std::int32_t pictureWidth, std::int32_t squareSize, std::int32_t lines) {
+  const GlyphOutlines& first = *faces.front();
+  return LayOutCaption(letters, first.Ascender(), first.Descender(),
+                       faces[CaptionFaceOf(faces, CaptionEllipsis)]->Advance(CaptionEllipsis),
+                       pictureWidth, squareSize, lines);
+}
+
+}  // namespace
+
+CaptionGlyphs PlaceCaptionGlyphs(std::string_view text, const CaptionFaces& faces,
                                  std::int32_t pictureWidth, std::int32_t pictureHeight,
                                  std::int32_t squareSize, std::int32_t lines) {
   const std::u32string codes = DecodeUtf8(text);
-  const CaptionSetting setting = LayOutCaption(CaptionLetters(codes, face), face.Ascender(),
-                                               face.Descender(), face.Advance(CaptionEllipsis),
-                                               pictureWidth, squareSize, lines);
+  const std::vector<CaptionLetter> letters = CaptionLetters(codes, faces);
+  const CaptionSetting setting = SettingOf(letters, faces, pictureWidth, squareSize, lines);
   CaptionGlyphs placed;
   if (setting.Em < 1) return placed;
   placed.Ppem = std::floor(setting.Em);
@@ -198,21 +228,22 @@ CaptionGlyphs PlaceCaptionGlyphs(std::string_view text, const GlyphOutlines& fac
     const double y = pictureHeight - line.Baseline;
     double x = line.Left;
     for (std::size_t i = line.Begin; i < line.End; ++i) {
-      if (i > line.Begin)
-        x += placed.Ppem * face.FittedKerning(codes[i - 1], codes[i], placed.Ppem);
-      placed.Glyphs.push_back({codes[i], x, y});
-      x += placed.Ppem * face.Advance(codes[i]);
+      const std::size_t face = letters[i].Face;
+      if (i > line.Begin && letters[i - 1].Face == face)
+        x += placed.Ppem * faces[face]->FittedKerning(codes[i - 1], codes[i], placed.Ppem);
+      placed.Glyphs.push_back({codes[i], x, y, face});
+      x += placed.Ppem * faces[face]->Advance(codes[i]);
     }
-    if (line.Ellipsis) placed.Glyphs.push_back({CaptionEllipsis, x, y});
+    if (line.Ellipsis)
+      placed.Glyphs.push_back({CaptionEllipsis, x, y, CaptionFaceOf(faces, CaptionEllipsis)});
   }
   return placed;
 }
 
-std::int32_t CaptionLinesOf(std::string_view text, const GlyphOutlines& face,
+std::int32_t CaptionLinesOf(std::string_view text, const CaptionFaces& faces,
                             std::int32_t pictureWidth, std::int32_t squareSize) {
   const CaptionSetting setting =
-      LayOutCaption(CaptionLetters(DecodeUtf8(text), face), face.Ascender(), face.Descender(),
-                    face.Advance(CaptionEllipsis), pictureWidth, squareSize, 2);
+      SettingOf(CaptionLetters(DecodeUtf8(text), faces), faces, pictureWidth, squareSize, 2);
   return setting.Lines.size() > 1 ? 2 : 1;
 }
 

@@ -5,10 +5,12 @@
 // one and a half to hold it. Only text that two lines at half a square per
 // em cannot hold is set smaller, and never below MinCaptionEm: at that size
 // what two lines cannot hold is cut, an ellipsis ending the second. Lines
-// are centred both ways. Pure; no errors.
+// are centred both ways. A letter the caption's face lacks is set in the
+// first of its fallback faces that has it (CaptionFaces). Pure; no errors.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,11 +35,31 @@ std::int32_t CaptionBandHeight(std::int32_t squareSize, std::int32_t lines = 1);
 // characters are left out.
 std::u32string DecodeUtf8(std::string_view text);
 
-// One letter of the text as the writer's face sets it, in ems.
+// The faces a caption is set in: its own first, then the fallbacks for
+// the letters it lacks, in order. A letter comes from the first face whose
+// Unicode map has it; one that none has from the first, which shows its
+// box for it. The line metrics are the first's; faces are never kerned
+// against each other. Borrowed: the outlines are the caller's.
+using CaptionFaces = std::vector<const GlyphOutlines*>;
+
+// The index in faces (not empty) of the face that sets the code.
+std::size_t CaptionFaceOf(const CaptionFaces& faces, char32_t code);
+
+// The outlines of fonts in their Unicode maps, and CaptionFaces borrowing
+// them (valid as long as the object, moved or not). Raises GlyphOutlines'
+// error.
+struct CaptionOutlines {
+  std::vector<std::unique_ptr<GlyphOutlines>> Outlines;
+  CaptionFaces Faces;
+};
+CaptionOutlines OpenCaptionOutlines(const std::vector<std::shared_ptr<const Font>>& fonts);
+
+// One letter of the text as the writer's faces set it, in ems.
 struct CaptionLetter {
   double Advance = 0;
-  double Kerning = 0;  // what the face adds between it and the letter before
-  bool Space = false;  // a place to break, left out at a break
+  double Kerning = 0;    // what the face adds between it and the letter before
+  bool Space = false;    // a place to break, left out at a break
+  std::size_t Face = 0;  // the index of the face that sets it
 };
 
 struct CaptionLine {
@@ -59,8 +81,8 @@ struct CaptionSetting {
 constexpr char32_t CaptionEllipsis = U'\u2026';
 constexpr double CaptionMeasuringEm = 256;
 
-// The letters of the codes as a text face (in its Unicode map) sets them.
-std::vector<CaptionLetter> CaptionLetters(const std::u32string& codes, const GlyphOutlines& face);
+// The letters of the codes as text faces (in their Unicode maps) set them.
+std::vector<CaptionLetter> CaptionLetters(const std::u32string& codes, const CaptionFaces& faces);
 
 // The lines of the letters in a band of CaptionBandHeight(squareSize,
 // lines) rows under a picture pictureWidth wide; ascender and descender are
@@ -77,20 +99,20 @@ CaptionSetting LayOutCaption(const std::vector<CaptionLetter>& letters, double a
 // writer's font engine gives the face, kerning fitted to whole pixels.
 struct CaptionGlyph {
   char32_t Code = 0;
-  double X = 0;  // the pen
-  double Y = 0;  // the baseline, from the picture's top
+  double X = 0;          // the pen
+  double Y = 0;          // the baseline, from the picture's top
+  std::size_t Face = 0;  // the index of the face that sets it
 };
 struct CaptionGlyphs {
   double Ppem = 0;
   std::vector<CaptionGlyph> Glyphs;  // none: nothing to set
 };
-CaptionGlyphs PlaceCaptionGlyphs(std::string_view text, const GlyphOutlines& face,
+CaptionGlyphs PlaceCaptionGlyphs(std::string_view text, const CaptionFaces& faces,
                                  std::int32_t pictureWidth, std::int32_t pictureHeight,
                                  std::int32_t squareSize, std::int32_t lines);
 
-// The lines the band needs for the UTF-8 text in the face (in its Unicode
-// map): 1 or 2.
-std::int32_t CaptionLinesOf(std::string_view text, const GlyphOutlines& face,
+// The lines the band needs for the UTF-8 text in the faces: 1 or 2.
+std::int32_t CaptionLinesOf(std::string_view text, const CaptionFaces& faces,
                             std::int32_t pictureWidth, std::int32_t squareSize);
 
 }  // namespace velmora

@@ -40,15 +40,22 @@ constexpr std::array<std::uint8_t, 30> DistanceExtra = {0, 0, 0,  0,  1,  1,  2,
 constexpr std::array<std::uint8_t, 19> CodeLengthOrder = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
                                                           11, 4,  12, 3, 13, 2, 14, 1, 15};
 
+// The slots of the tables above, by the bits of the length or distance:
+// each slot beyond the first few covers twice the span of the one two
+// before it (four before, for lengths).
 constexpr std::size_t LengthSlot(std::size_t length) {
-  return static_cast<std::size_t>(std::upper_bound(LengthBase.begin(), LengthBase.end(), length) -
-                                  LengthBase.begin() - 1);
+  if (length == MaxMatch) return LengthBase.size() - 1;
+  const std::size_t beyond = length - MinMatch;
+  if (beyond < 8) return beyond;
+  const std::size_t extra = static_cast<std::size_t>(std::bit_width(beyond)) - 3;
+  return 4 * extra + 4 + (beyond >> extra & 3);
 }
 
 constexpr std::size_t DistanceSlot(std::size_t distance) {
-  return static_cast<std::size_t>(
-      std::upper_bound(DistanceBase.begin(), DistanceBase.end(), distance) - DistanceBase.begin() -
-      1);
+  const std::size_t beyond = distance - 1;
+  if (beyond < 4) return beyond;
+  const std::size_t extra = static_cast<std::size_t>(std::bit_width(beyond)) - 2;
+  return 2 * extra + 2 + (beyond >> extra & 1);
 }
 
 // The slot of each distance by zlib's table: distances to 256 one by one,
@@ -575,6 +582,16 @@ std::vector<std::uint8_t> LimitedHuffmanLengths(const std::vector<std::uint64_t>
   }
 }
 
+// The sums of one row of bytes: b, and i x b at offset i.
+TileDeflater::TileSums TileDeflater::RowSums(const std::uint8_t* bytes, std::size_t length) {
+  TileSums sums;
+  for (std::size_t i = 0; i < length; ++i) {
+    sums.Sum += bytes[i];
+    sums.Moment += i * bytes[i];
+  }
+  return sums;
+}
+
 TileDeflater::TileDeflater(TileImages tiles, TileGrid grid, const std::int32_t* sampleCells)
     : tiles_(std::move(tiles)), grid_(grid) {
   const auto size = static_cast<std::size_t>(tiles_.TileSize);
@@ -582,10 +599,11 @@ TileDeflater::TileDeflater(TileImages tiles, TileGrid grid, const std::int32_t* 
   scanline_ = 1 + static_cast<std::size_t>(grid_.Columns) * size;
   pieceCount_ = pieces_ * static_cast<std::size_t>(grid_.Rows) * size;
   const std::size_t rowCount = tiles_.Count() * size;
-  rowTokens_.resize(rowCount);
+  std::vector<std::vector<DeflateToken>> rowTokens(rowCount);  // by tile x TileSize + row
   rows_.resize(rowCount);
   tileSums_.resize(tiles_.Count());
   std::unordered_map<std::string_view, std::uint32_t> ids;
+  std::vector<TileSums> idSums;  // a row's sums, by id
   for (std::size_t tile = 0; tile < tiles_.Count(); ++tile) {
     for (std::size_t row = 0; row < size; ++row) {
       const std::size_t index = tile * size + row;
@@ -593,18 +611,20 @@ TileDeflater::TileDeflater(TileImages tiles, TileGrid grid, const std::int32_t* 
       const auto [found, added] =
           ids.emplace(std::string_view(reinterpret_cast<const char*>(bytes), size),
                       static_cast<std::uint32_t>(idBytes_.size()));
-      if (added) idBytes_.push_back(bytes);
-      rows_[index].Id = found->second;
-      for (std::size_t i = 0; i < size; ++i) {
-        tileSums_[tile].Sum += bytes[i];
-        tileSums_[tile].RowMoment += row * bytes[i];
-        tileSums_[tile].Moment += i * bytes[i];
+      if (added) {
+        idBytes_.push_back(bytes);
+        idSums.push_back(RowSums(bytes, size));
       }
+      rows_[index].Id = found->second;
+      const TileSums& sums = idSums[found->second];
+      tileSums_[tile].Sum += sums.Sum;
+      tileSums_[tile].RowMoment += row * sums.Sum;
+      tileSums_[tile].Moment += sums.Moment;
     }
   }
 
   // The sample's matches and how often it takes each tile row's bits.
-  TokenCounter sampleCounter(rowTokens_);
+  TokenCounter sampleCounter(rowTokens);
   TileScratch scratch;
   Scan(sampleCells, scratch, sampleCounter);
   std::vector<TileMatches> matches;
@@ -618,12 +638,12 @@ TileDeflater::TileDeflater(TileImages tiles, TileGrid grid, const std::int32_t* 
   for (int round = 0; round < TokeniseRounds; ++round) {
     for (std::size_t tile = 0; tile < tiles_.Count(); ++tile) {
       TokeniseTile(tiles_, tile, scanline_, matches[tile], costs ? &*costs : nullptr,
-                   rowTokens_.data() + tile * size);
+                   rowTokens.data() + tile * size);
     }
-    TokenCounter counter(rowTokens_);
+    TokenCounter counter(rowTokens);
     counter.Literals = sampleCounter.Literals;
     counter.Distances = sampleCounter.Distances;
-    for (std::size_t index = 0; index < rowTokens_.size(); ++index) {
+    for (std::size_t index = 0; index < rowTokens.size(); ++index) {
       for (std::size_t n = 0; n <= sampleCounter.RowCounts[index]; ++n) counter.TileRow(index);
     }
     // Every symbol keeps a code, so that any picture can be written.
@@ -643,8 +663,8 @@ TileDeflater::TileDeflater(TileImages tiles, TileGrid grid, const std::int32_t* 
   bytes.resize(head.Flush());
   blockHead_ = std::move(bytes);
 
-  for (std::size_t index = 0; index < rowTokens_.size(); ++index) {
-    const std::vector<DeflateToken>& tokens = rowTokens_[index];
+  for (std::size_t index = 0; index < rowTokens.size(); ++index) {
+    const std::vector<DeflateToken>& tokens = rowTokens[index];
     std::vector<std::uint8_t> rowBytes;
     BitWriter bits(rowBytes, 0);
     bits.Reserve(8 * tokens.size() + 8);

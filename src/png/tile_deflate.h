@@ -116,6 +116,7 @@ class TileDeflater {
     std::uint64_t Moment = 0;
   };
 
+  static TileSums RowSums(const std::uint8_t* bytes, std::size_t length);
   template <class Sink>
   void Scan(const std::int32_t* cells, TileScratch& scratch, Sink& sink) const;
   template <class Sink>
@@ -128,13 +129,12 @@ class TileDeflater {
 
   TileImages tiles_;
   TileGrid grid_;
-  std::size_t pieces_ = 0;      // a scanline's: its filter byte and one a column
-  std::size_t scanline_ = 0;    // bytes
-  std::size_t pieceCount_ = 0;  // a picture's
-  std::vector<std::vector<DeflateToken>> rowTokens_;  // by tile x TileSize + row
-  std::vector<TileRow> rows_;                         // the same
-  std::vector<TileSums> tileSums_;                    // by tile
-  std::vector<const std::uint8_t*> idBytes_;          // a row of each id
+  std::size_t pieces_ = 0;                    // a scanline's: its filter byte and one a column
+  std::size_t scanline_ = 0;                  // bytes
+  std::size_t pieceCount_ = 0;                // a picture's
+  std::vector<TileRow> rows_;                 // by tile x TileSize + row
+  std::vector<TileSums> tileSums_;            // by tile
+  std::vector<const std::uint8_t*> idBytes_;  // a row of each id
   HuffmanCode literals_;
   HuffmanCode distances_;
   std::unique_ptr<const TokenBits> tokenBits_;

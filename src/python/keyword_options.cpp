@@ -72,7 +72,9 @@ ResolvedRequest RequestOfKeywords(const Keywords& keywords, const std::string& f
   }
   try {
     FindNamedFonts(request);
-    return Resolve(request, fontDirectory, limits);
+    ResolvedRequest resolved = Resolve(request, fontDirectory, limits);
+    FindCaptionFallbacks(resolved.Options);
+    return resolved;
   } catch (const OptionError& error) {
     throw KeywordError(Problem::Value, KeywordOf(error.Field()), error.Message());
   }

@@ -151,7 +151,7 @@ BoardRenderer::BoardRenderer(BoardStyle style, Composition composition,
     : style_(std::move(style)),
       shared_(shared ? std::move(shared) : std::make_shared<SharedTiles>()) {
   CheckSquareSize(style_.SquareSize);
-  if (style_.CaptionFace) caption_.emplace(style_.CaptionFace);
+  if (style_.CaptionFace) caption_.emplace(style_.CaptionFace, style_.CaptionFallbacks);
   SetUpDiagramText(drawing_, style_.Typeface.get(), style_.SquareSize, style_.Ink);
   // Tiles hold the font's own squares and glyphs in the ink, nothing else.
   const bool plain = !style_.Squares && !style_.PieceFill && !style_.CaptionBand &&

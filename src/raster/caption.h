@@ -2,9 +2,9 @@
 // puzzle sheets print "White to move" or a diagram's number, set in a text
 // face as caption_layout.h lays it out.
 //
-// Where the line goes is caption_layout.h's. A CaptionWriter shares its
-// Font and owns its FreeType library and face: one thread at a time, one
-// writer a renderer.
+// Where the line goes is caption_layout.h's, and so is the face each letter
+// comes from. A CaptionWriter shares its Fonts and owns a FreeType library
+// and face for each: one thread at a time, one writer a renderer.
 #pragma once
 
 #include <agg_color_rgba.h>
@@ -25,8 +25,10 @@ namespace velmora {
 
 class CaptionWriter {
  public:
-  // Sets text in the face, which it shares; no face sets nothing.
-  explicit CaptionWriter(std::shared_ptr<const Font> face);
+  // Sets text in the face, the letters it lacks in the first of the
+  // fallbacks that has them; it shares them all. No face sets nothing.
+  explicit CaptionWriter(std::shared_ptr<const Font> face,
+                         const std::vector<std::shared_ptr<const Font>>& fallbacks = {});
   CaptionWriter(const CaptionWriter&) = delete;
   CaptionWriter& operator=(const CaptionWriter&) = delete;
 
@@ -39,16 +41,29 @@ class CaptionWriter {
 
  private:
   using FontEngine = agg::font_engine_freetype_int32;
+  struct OpenFace {
+    std::shared_ptr<const Font> Source;  // the bytes the engine reads
+    FontEngine Engine;
+    agg::font_cache_manager<FontEngine> Cache{Engine};
+    bool Loaded = false;
+  };
+  // A letter's glyph in the face it comes from; no glyph when that face
+  // cannot load it.
+  struct Glyph {
+    std::size_t Face = 0;
+    const agg::glyph_cache* Cached = nullptr;
+  };
 
+  void SetHeight(double pixels);
+  Glyph GlyphOf(char32_t code);
+  // What kerning adds between two glyphs, in pixels: none across faces.
+  double Kerning(const Glyph& left, const Glyph& right);
   // The text's letters measured at the engine's size, in ems of
   // CaptionMeasuringEm.
   std::vector<CaptionLetter> Letters(const std::u32string& text);
   double EllipsisWidth();
 
-  std::shared_ptr<const Font> face_;
-  FontEngine engine_;
-  bool loaded_ = false;
-  agg::font_cache_manager<FontEngine> cache_{engine_};
+  std::vector<std::unique_ptr<OpenFace>> faces_;  // the face first; none without it
 };
 
 }  // namespace velmora

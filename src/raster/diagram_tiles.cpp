@@ -60,16 +60,18 @@ class ColourIndex {
     }
   }
 
-  // Adds the colour with the next index unless it is there or the table is
-  // full; whether it was added.
-  bool Add(std::uint32_t colour) {
-    if (Find(colour) != Missing || count_ == Room) return false;
+  // The colour's index, the next one when it is new; Missing when it is new
+  // and the table is full.
+  std::size_t Insert(std::uint32_t colour) {
     std::size_t slot = Slot(colour);
-    while (used_[slot]) slot = (slot + 1) % Slots;
+    for (; used_[slot]; slot = (slot + 1) % Slots) {
+      if (colours_[slot] == colour) return indices_[slot];
+    }
+    if (count_ == Room) return Missing;
     used_[slot] = true;
     colours_[slot] = colour;
-    indices_[slot] = count_++;
-    return true;
+    indices_[slot] = count_;
+    return count_++;
   }
 
   std::size_t Count() const { return count_; }
@@ -95,6 +97,38 @@ std::uint32_t Packed(const std::uint8_t* bgra) {
   return value;
 }
 
+// The colours of the plain or the marked tiles (BGRA pixels, tile t in rows
+// t x size up) into seen and colours, in the order seen, and each pixel's
+// index in that order into indexTiles; false, and the rest left, when there
+// are more colours than a palette holds.
+bool SeeColours(const std::vector<std::uint8_t>& tilePixels, const std::vector<bool>& tileMarked,
+                bool marked, ColourIndex& seen, std::vector<std::uint32_t>& colours,
+                TileImages& indexTiles) {
+  const auto size = static_cast<std::size_t>(indexTiles.TileSize);
+  const std::size_t area = size * size;
+  for (std::size_t tile = 0; tile < tileMarked.size(); ++tile) {
+    if (tileMarked[tile] != marked) continue;
+    const std::uint8_t* pixel = &tilePixels[BytesPerPixel * tile * area];
+    std::uint32_t last = ~Packed(pixel);
+    std::size_t index = 0;
+    // Index rows run from the top, pixel rows from the bottom.
+    for (std::size_t row = size; row-- > 0;) {
+      std::uint8_t* indices = &indexTiles.Pixels[tile * area + row * size];
+      for (std::size_t x = 0; x < size; ++x, pixel += BytesPerPixel) {
+        const std::uint32_t colour = Packed(pixel);
+        if (colour != last) {
+          index = seen.Insert(colour);
+          if (index == colours.size()) colours.push_back(colour);
+          if (colours.size() > MaxPaletteSize) return false;
+          last = colour;
+        }
+        indices[x] = static_cast<std::uint8_t>(index);
+      }
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 TileSet::TileSet(DrawingObject& drawing, const TileStyle& style)
@@ -109,7 +143,7 @@ TileSet::TileSet(DrawingObject& drawing, const TileStyle& style)
   if (!MapCells(LayOutBoard(SamplePlacement, style_.Layout).Cells, {}, sample)) {
     std::fill(sample.Cells.begin(), sample.Cells.end(), tileOf_[0][NoGlyph]);
   }
-  deflater_.emplace(indexTiles_, TileGrid{side_, side_}, sample.Cells.data());
+  deflater_.emplace(std::move(indexTiles_), TileGrid{side_, side_}, sample.Cells.data());
   PngChunk palette{PaletteChunk, {}};
   PngChunk alphas{TransparencyChunk, {}};
   for (const Color& colour : palette_) {
@@ -123,13 +157,19 @@ TileSet::TileSet(DrawingObject& drawing, const TileStyle& style)
 }
 
 void TileSet::DrawTiles(DrawingObject& drawing) {
+  const std::vector<std::uint8_t> squareCodes = SquareCodes();
+  const std::vector<std::uint8_t> frameCodes = FrameCodes();
+  const std::size_t tiles =
+      1 + squareCodes.size() + frameCodes.size() + (style_.MarkColor ? 1 + squareCodes.size() : 0);
+  const auto size = static_cast<std::size_t>(style_.SquareSize);
+  tilePixels_.reserve(tiles * BytesPerPixel * size * size);
   DrawTile(drawing, NoGlyph, false);
-  for (const std::vector<std::uint8_t>& codes : {SquareCodes(), FrameCodes()}) {
-    for (const std::uint8_t code : codes) DrawTile(drawing, code, false);
+  for (const std::vector<std::uint8_t>* codes : {&squareCodes, &frameCodes}) {
+    for (const std::uint8_t code : *codes) DrawTile(drawing, code, false);
   }
   if (!style_.MarkColor) return;
   DrawTile(drawing, NoGlyph, true);
-  for (const std::uint8_t code : SquareCodes()) DrawTile(drawing, code, true);
+  for (const std::uint8_t code : squareCodes) DrawTile(drawing, code, true);
 }
 
 // Draws the tile as the renderer draws a cell: the background, a mark over
@@ -165,47 +205,73 @@ void TileSet::DrawTile(DrawingObject& drawing, std::size_t glyph, bool marked) {
 }
 
 // The palette: the plain tiles' colours, then the marked tiles' while they
-// fit, the non-opaque ones first.
+// fit, the non-opaque ones first. Each pixel is indexed as its colour is
+// first seen, in the order seen, and the indices are then put in the
+// palette's order.
 void TileSet::IndexTiles() {
   const auto size = static_cast<std::size_t>(style_.SquareSize);
   const std::size_t area = size * size;
+  indexTiles_.TileSize = style_.SquareSize;
+  indexTiles_.Pixels.assign(tileMarked_.size() * area, 0);
   std::vector<std::uint32_t> colours;
   ColourIndex seen;
   for (const bool marked : {false, true}) {
     const std::size_t plainColours = colours.size();
-    for (std::size_t tile = 0; tile < tileMarked_.size(); ++tile) {
-      if (tileMarked_[tile] != marked) continue;
-      for (std::size_t i = 0; i < area && colours.size() <= MaxPaletteSize; ++i) {
-        const std::uint32_t colour = Packed(&tilePixels_[BytesPerPixel * (tile * area + i)]);
-        if (seen.Add(colour)) colours.push_back(colour);
-      }
-    }
+    const bool fit = SeeColours(tilePixels_, tileMarked_, marked, seen, colours, indexTiles_);
     markedIndexed_ = marked;
-    if (colours.size() <= MaxPaletteSize) continue;
-    if (!marked) return;
+    if (fit) continue;
+    if (!marked) {
+      indexTiles_ = {};
+      return;
+    }
     markedIndexed_ = false;
     colours.resize(plainColours);
   }
   const auto opaque = [](std::uint32_t bgra) { return bgra >> 24 == 255; };
+  std::array<std::uint8_t, MaxPaletteSize> order{};
+  std::size_t next = 0;
+  for (const bool opaqueOnes : {false, true}) {
+    for (std::size_t seenAt = 0; seenAt < colours.size(); ++seenAt) {
+      if (opaque(colours[seenAt]) == opaqueOnes) order[seenAt] = static_cast<std::uint8_t>(next++);
+    }
+  }
   std::stable_partition(colours.begin(), colours.end(), [&](auto c) { return !opaque(c); });
-  ColourIndex indexOf;
   for (const std::uint32_t colour : colours) {
-    indexOf.Add(colour);
     palette_.push_back({static_cast<std::uint8_t>(colour >> 16),
                         static_cast<std::uint8_t>(colour >> 8), static_cast<std::uint8_t>(colour),
                         static_cast<std::uint8_t>(colour >> 24)});
   }
-  indexTiles_.TileSize = style_.SquareSize;
-  indexTiles_.Pixels.assign(tileMarked_.size() * area, 0);
+  // With every colour opaque (or none), the palette keeps the order seen.
+  bool reordered = false;
+  for (std::size_t seenAt = 0; seenAt < colours.size(); ++seenAt) {
+    reordered = reordered || order[seenAt] != seenAt;
+  }
+  if (reordered) {
+    for (std::uint8_t& index : indexTiles_.Pixels) index = order[index];
+  }
+  if (!markedIndexed_) IndexMarkedInPlainColours();
+}
+
+// The marked tiles' pixels of the plain tiles' colours indexed, the others
+// left at index 0.
+void TileSet::IndexMarkedInPlainColours() {
+  const auto size = static_cast<std::size_t>(style_.SquareSize);
+  const std::size_t area = size * size;
+  ColourIndex indexOf;
+  for (const Color& colour : palette_) {
+    indexOf.Insert(static_cast<std::uint32_t>(colour.A) << 24 |
+                   static_cast<std::uint32_t>(colour.R) << 16 |
+                   static_cast<std::uint32_t>(colour.G) << 8 | colour.B);
+  }
   for (std::size_t tile = 0; tile < tileMarked_.size(); ++tile) {
+    if (!tileMarked_[tile]) continue;
     for (std::size_t i = 0; i < area; ++i) {
-      // Index rows run from the top, pixel rows from the bottom.
       const std::size_t row = size - 1 - i / size;
       const std::uint32_t colour =
           Packed(&tilePixels_[BytesPerPixel * (tile * area + row * size + i % size)]);
-      if (const std::size_t found = indexOf.Find(colour); found != ColourIndex::Missing) {
-        indexTiles_.Pixels[tile * area + i] = static_cast<std::uint8_t>(found);
-      }
+      const std::size_t found = indexOf.Find(colour);
+      indexTiles_.Pixels[tile * area + i] =
+          found == ColourIndex::Missing ? 0 : static_cast<std::uint8_t>(found);
     }
   }
 }

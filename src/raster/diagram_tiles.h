@@ -96,6 +96,7 @@ class TileSet {
   void DrawTiles(DrawingObject& drawing);
   void DrawTile(DrawingObject& drawing, std::size_t glyph, bool marked);
   void IndexTiles();
+  void IndexMarkedInPlainColours();
 
   TileStyle style_;
   std::int32_t side_ = 0;                                          // cells a side
@@ -104,7 +105,7 @@ class TileSet {
   std::vector<bool> tileMarked_;
   bool markedIndexed_ = false;  // the marked tiles' colours are in the palette
   std::vector<Color> palette_;
-  TileImages indexTiles_;
+  TileImages indexTiles_;  // the palette indices, until the encoder takes them
   std::optional<TileDeflater> deflater_;
   std::vector<PngChunk> paletteChunks_;  // PLTE, and tRNS when some entry is not opaque
 };

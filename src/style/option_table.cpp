@@ -351,7 +351,8 @@ const std::array<LookOption, 33> Rows = {{
      .Kind = OptionKind::Text,
      .ValueName = "FONT",
      .Help = "The caption's face: a path, or a font's name found with fontconfig, such as "
-             "\"Noto Sans CJK JP\" for Japanese; the shipped DejaVu Sans unless given",
+             "\"FreeSerif\"; the shipped DejaVu Sans unless given. Letters it lacks come from "
+             "faces fontconfig finds for them",
      .Apply = [](Request& request, Text text,
                  const Limits&) { request.Options.CaptionFont = std::string(text); }},
     {.Field = "SideToMove",

@@ -66,7 +66,7 @@ std::int32_t PictureSide(const DiagramOptions& options) {
 
 std::int32_t PictureHeight(const DiagramOptions& options) {
   return PictureSide(options) +
-         (options.Caption.empty() ? 0 : CaptionBandHeight(options.SquareSize));
+         (options.Caption.empty() ? 0 : CaptionBandHeight(options.SquareSize, 2));
 }
 
 void CheckSquareSize(std::int32_t size, std::int32_t largest) {

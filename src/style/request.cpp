@@ -176,6 +176,7 @@ ResolvedRequest Resolve(const DiagramRequest& request, const std::string& fontDi
   ApplyColours(request, options);
   if (options.Caption.empty()) {
     options.CaptionFont.clear();
+    options.CaptionFallbacks.clear();
   } else if (options.CaptionFont.empty()) {
     options.CaptionFont = FindCaptionFont(fontDirectory);
   }
@@ -267,6 +268,9 @@ std::string RequestKey(const ResolvedRequest& request) {
   Append(key, "sideToMove", options.SideToMove ? "1" : "0");
   Append(key, "caption", options.Caption);
   Append(key, "captionFont", options.CaptionFont);
+  std::string fallbacks;
+  for (const std::string& file : options.CaptionFallbacks) fallbacks += file + '\n';
+  Append(key, "captionFallbacks", fallbacks);
   key.pop_back();
   return key;
 }

@@ -318,6 +318,26 @@ void Define(SvgText& out, GlyphKind kind, std::uint32_t code, const std::string&
   out << "\" d=\"" << path << "\"/>\n";
 }
 
+// A caption letter's face and code in one number, for the cache and the
+// letters defined (a code takes 21 bits); its id's prefix, "c" for the
+// caption's own face as always, "c1-" for the first fallback.
+std::uint32_t LetterKey(const CaptionGlyph& letter) {
+  return static_cast<std::uint32_t>(letter.Face) << 24 | letter.Code;
+}
+std::string LetterPrefix(const CaptionGlyph& letter) {
+  std::string prefix = "c";
+  if (letter.Face == 0) return prefix;
+  prefix += std::to_string(letter.Face);
+  prefix += '-';
+  return prefix;
+}
+
+void DefineLetter(SvgText& out, const CaptionGlyph& letter, const std::string& path) {
+  out << "<path id=\"";
+  out.Id(LetterPrefix(letter), letter.Code);
+  out << "\" d=\"" << path << "\"/>\n";
+}
+
 // A glyph's outline in its cell: ems from the cell's lower-left corner, y
 // upward, to units from its top-left corner, y downward.
 void DefineGlyph(SvgText& out, const Page& page, GlyphKind kind, std::uint32_t code,
@@ -335,7 +355,7 @@ void DefineGlyph(SvgText& out, const Page& page, GlyphKind kind, std::uint32_t c
 
 void WriteDefinitions(SvgText& out, const Page& page, const BoardScene& scene,
                       const VectorFaces& faces, const CaptionGlyphs& caption,
-                      std::set<char32_t>& letters, SvgPathCache& cache) {
+                      std::set<std::uint32_t>& letters, SvgPathCache& cache) {
   out << "<defs>\n";
   if (faces.Pieces != nullptr) {
     Distinct distinct;
@@ -350,19 +370,20 @@ void WriteDefinitions(SvgText& out, const Page& page, const BoardScene& scene,
       }
     }
   }
-  if (faces.Caption != nullptr) {
+  if (!faces.Caption.empty()) {
     const auto ppem = static_cast<std::int32_t>(caption.Ppem);
     for (const CaptionGlyph& letter : caption.Glyphs) {
-      const char32_t code = letter.Code;
-      if (letters.contains(code)) continue;
-      const std::string& path = GlyphPath(cache, GlyphKind::Letter, code, ppem, [&] {
-        return PathText(scene.SquareSize, faces.Caption->Outline(code), [&](ScenePoint p) {
-          return ScenePoint{caption.Ppem * p.X, -caption.Ppem * p.Y};
-        });
+      const std::uint32_t key = LetterKey(letter);
+      if (letters.contains(key)) continue;
+      const std::string& path = GlyphPath(cache, GlyphKind::Letter, key, ppem, [&] {
+        return PathText(scene.SquareSize, faces.Caption[letter.Face]->Outline(letter.Code),
+                        [&](ScenePoint p) {
+                          return ScenePoint{caption.Ppem * p.X, -caption.Ppem * p.Y};
+                        });
       });
       if (path.empty()) continue;
-      letters.insert(code);
-      Define(out, GlyphKind::Letter, code, path);
+      letters.insert(key);
+      DefineLetter(out, letter, path);
     }
   }
   if (scene.Check) {
@@ -542,14 +563,14 @@ void WriteOverlay(SvgText& out, const Page& page, const BoardScene& scene) {
 }
 
 void WriteCaption(SvgText& out, const BoardScene& scene, const CaptionGlyphs& caption,
-                  const std::set<char32_t>& letters) {
+                  const std::set<std::uint32_t>& letters) {
   out << "<g class=\"caption\"";
   out.Color(scene.CoordinateInk);
   out << ">\n";
   for (const CaptionGlyph& letter : caption.Glyphs) {
-    if (!letters.contains(letter.Code)) continue;
+    if (!letters.contains(LetterKey(letter))) continue;
     out << "<use";
-    Use(out, "c", letter.Code);
+    Use(out, LetterPrefix(letter), letter.Code);
     out << " x=\"";
     out.Number(letter.X);
     out << "\" y=\"";
@@ -573,12 +594,12 @@ std::vector<std::uint8_t> Document(const BoardScene& scene, const VectorFaces& f
   out << "</title>\n<desc>";
   out.Escaped(document.Description);
   out << "</desc>\n";
-  const CaptionGlyphs caption = faces.Caption != nullptr && !scene.Caption.empty()
-                                    ? PlaceCaptionGlyphs(scene.Caption, *faces.Caption, scene.Width,
+  const CaptionGlyphs caption = !faces.Caption.empty() && !scene.Caption.empty()
+                                    ? PlaceCaptionGlyphs(scene.Caption, faces.Caption, scene.Width,
                                                          scene.Height, scene.SquareSize,
                                                          scene.CaptionLines)
                                     : CaptionGlyphs{};
-  std::set<char32_t> letters;
+  std::set<std::uint32_t> letters;
   WriteDefinitions(out, page, scene, faces, caption, letters, cache);
   if (scene.Background) {
     out << "<rect class=\"background\" width=\"" << scene.Width << "\" height=\"" << scene.Height

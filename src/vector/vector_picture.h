@@ -69,7 +69,7 @@ class VectorRenderer {
   VectorFormat format_;
   BoardStyle style_;
   std::unique_ptr<GlyphOutlines> glyphs_;
-  std::unique_ptr<GlyphOutlines> caption_;
+  CaptionOutlines caption_;
   SvgPathCache paths_;
   std::optional<std::uint8_t> unexpected_;
 };

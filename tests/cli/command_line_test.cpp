@@ -13,8 +13,10 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "font/font_search.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
+#include "velmora/shipped_fonts.h"
 
 namespace velmora {
 namespace {
@@ -284,6 +286,26 @@ TEST(RunVelmoraCommand, ASettingsFileTheUserMayNotReadIsNamed) {
       true);
   EXPECT_EQ(err, "velmora: --config: Unable to open file \"secret.ini\": Permission denied\n");
   EXPECT_EQ(testing::Names(dir.Path()), std::vector<std::string>{"secret.ini"});
+}
+
+TEST(RunVelmoraCommand, ACaptionsLettersTheFaceLacksComeFromAFallbackFace) {
+  constexpr char Japanese[] = "\u767d\u306e\u624b\u756a";
+  DiagramOptions options;
+  options.Caption = Japanese;
+  options.CaptionFont = FindCaptionFont(SourceDirectory);
+  FindCaptionFallbacks(options);
+  if (options.CaptionFallbacks.empty()) {
+    GTEST_SKIP() << "no installed face has Japanese letters (Debian's fonts-droid-fallback has)";
+  }
+  const testing::TempDir dir;
+  const InDirectory here(dir.Path());
+  // As many letters that no face has: the caption face's boxes.
+  const std::string boxes = "\U0010FFFD\U0010FFFD\U0010FFFD\U0010FFFD";
+  for (const auto& [caption, file] :
+       {std::pair{std::string(Japanese), "letters.png"}, std::pair{boxes, "boxes.png"}}) {
+    ASSERT_EQ(RunCommand({"render", "--caption", caption, Start, "-o", file}).Status, 0);
+  }
+  EXPECT_NE(testing::ReadFile("letters.png"), testing::ReadFile("boxes.png"));
 }
 
 TEST(RunVelmoraCommand, VersionGoesToOut) {

@@ -421,6 +421,22 @@ TEST(VelmoraRender, WritesSvgOrPdfByTheExtensionOrTheFormatSizedInPoints) {
   }
 }
 
+TEST(VelmoraRender, LoadsItsPdfWriterOnlyForAPdf) {
+  const Programs programs;
+  std::filesystem::remove(programs.Home() + "/velmora-pdf.so");
+  const Outcome png = programs.Render({"-o", "board.png", Italian});
+  EXPECT_EQ(png.status, 0) << png.err;
+  EXPECT_EQ(programs.Picture("board.png").Problem, "");
+  const Outcome pdf = programs.Render({"-o", "board.pdf", Italian});
+  EXPECT_NE(pdf.status, 0);
+  EXPECT_EQ(pdf.err.rfind("velmora: Unable to load the PDF writer: " + programs.Home() +
+                              "/velmora-pdf.so: ",
+                          0),
+            0u)
+      << pdf.err;
+  EXPECT_FALSE(std::filesystem::exists(programs.Work() / "board.pdf"));
+}
+
 TEST(Velmora, HelpAndVersionGoToStandardOutput) {
   const Programs programs;
   for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--help"},

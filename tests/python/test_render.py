@@ -47,6 +47,9 @@ OPTION_SETS = [
       "last_move": "e7e8q", "last_move_color": (0, 255, 0, 100), "caption": "Diagram 12"},
      ["--theme", "blue", "--dark", "navy", "--check", "e8", "--check-color", "#0000FF",
       "--last-move", "e7e8q", "--last-move-color", "#00FF0064", "--caption", "Diagram 12"]),
+    # Letters the caption face lacks, from a fallback face where one is installed.
+    ({"caption": "\u767d\u306e\u624b\u756a \u039b\u03b5\u03c5\u03ba\u03ac"},
+     ["--caption", "\u767d\u306e\u624b\u756a \u039b\u03b5\u03c5\u03ba\u03ac"]),
     ({"theme": "grey", "grey": True, "dpi": 300, "background": None},
      ["--theme", "grey", "--grey", "--dpi", "300", "--background", "none"]),
 ]

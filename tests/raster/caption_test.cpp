@@ -192,5 +192,30 @@ TEST(CaptionWriter, WithoutAFaceSetsNothing) {
   EXPECT_EQ(band.Pixels, std::vector<std::uint8_t>(band.Pixels.size(), 0));
 }
 
+TEST(CaptionLetters, TakeEachLetterFromTheFirstFaceWithItAndKernNoTwoFaces) {
+  // The diagram font's Unicode map has a few Latin capitals ("T", "V") but
+  // no small "a" or "y", nor a space.
+  const CaptionOutlines outlines = OpenCaptionOutlines(
+      {Font::Load(VELMORA_SOURCE_DIR "/fonts/tolvendi-sans/tolvfont-sans.ttf"), CaptionFace()});
+  const CaptionOutlines alone = OpenCaptionOutlines({CaptionFace()});
+  const std::u32string codes = U"Ta Ay";
+  const std::vector<CaptionLetter> mixed = CaptionLetters(codes, outlines.Faces);
+  const std::vector<CaptionLetter> own = CaptionLetters(codes, alone.Faces);
+  ASSERT_EQ(mixed.size(), 5u);
+  const std::size_t faces[] = {0, 1, 1, 1, 1};
+  for (std::size_t i = 0; i < mixed.size(); ++i) EXPECT_EQ(mixed[i].Face, faces[i]) << i;
+  EXPECT_DOUBLE_EQ(mixed[0].Advance, 1);  // the diagram font's "T"
+  // DejaVu kerns "Ta", but not a "T" of another face; its own "Ay" it kerns.
+  EXPECT_LT(own[1].Kerning, 0);
+  EXPECT_EQ(mixed[1].Kerning, 0);
+  EXPECT_LT(own[4].Kerning, 0);
+  EXPECT_EQ(mixed[4].Kerning, own[4].Kerning);
+  const CaptionGlyphs placed = PlaceCaptionGlyphs("Ta Ay", outlines.Faces, 480, 528, 48, 1);
+  ASSERT_EQ(placed.Glyphs.size(), 5u);
+  for (std::size_t i = 0; i < placed.Glyphs.size(); ++i)
+    EXPECT_EQ(placed.Glyphs[i].Face, faces[i]) << i;
+  // Unkerned: the "a" one advance of the diagram font's "T" on.
+  EXPECT_DOUBLE_EQ(placed.Glyphs[1].X - placed.Glyphs[0].X, placed.Ppem);
+}
 }  // namespace
 }  // namespace velmora

@@ -260,6 +260,7 @@ TEST(RendererLooks, ALongCaptionWrapsToTwoLinesOfLegibleLetters) {
   ASSERT_EQ(options.Caption.size(), 120u);
   const Picture captioned(options, Start);
   EXPECT_EQ(captioned.Height(), plain.Height() + 36) << "a band one and a half squares high";
+  EXPECT_EQ(PictureHeight(options), captioned.Height()) << "the tallest band";
   const auto runs = InkedRuns(captioned, plain.Height());
   ASSERT_EQ(runs.size(), 2u) << "two lines";
   // Each line's ink, capitals' tops to descenders' feet, spans about an em
@@ -281,7 +282,8 @@ TEST(RendererLooks, ACaptionAddsABandOneSquareHighInTheCoordinateColour) {
     const Picture captioned(options, Start);
     EXPECT_EQ(captioned.Width(), plain.Width());
     EXPECT_EQ(captioned.Height(), plain.Height() + 40);
-    EXPECT_EQ(PictureHeight(options), captioned.Height());
+    // The most a caption's band can be: that of two lines.
+    EXPECT_EQ(PictureHeight(options), captioned.Height() + 20);
     // The board is the same; the band holds the text and the background.
     for (std::int32_t y = 0; y < plain.Height(); y += 7) {
       for (std::int32_t x = 0; x < plain.Width(); x += 7)

@@ -69,6 +69,17 @@ class Service:
                 return float(line.split()[-1])
         return 0.0
 
+    def counted(self, name, expected, limit=10):
+        """A request counter's value once it reaches expected, or after limit
+        seconds: a request is counted when its answer has gone out, which can
+        be a moment after the client has read it."""
+        deadline = time.monotonic() + limit
+        value = self.metric(name)
+        while value < expected and time.monotonic() < deadline:
+            time.sleep(0.01)
+            value = self.metric(name)
+        return value
+
     def wait_for_metric(self, name, at_least, limit=60):
         deadline = time.monotonic() + limit
         while time.monotonic() < deadline:

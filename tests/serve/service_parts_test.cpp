@@ -204,11 +204,16 @@ TEST(RendererBytes, BoundsWhatARendererAndItsWriterAllocate) {
   for (const std::string& file : ShippedFontFiles) {
     const std::shared_ptr<const Font> font = Font::Load(file);
     for (const std::int32_t size : {8, 16, 48, 128}) {
-      for (int variant = 0; variant < 4; ++variant) {
+      for (int variant = 0; variant < 5; ++variant) {
         DiagramOptions options;
         options.SquareSize = size;
         options.CaptionFont = CaptionFont;
         if (variant == 1) options.Caption = "White to play";
+        if (variant == 4) {
+          options.Caption =
+              "White to play and win: the rook lifts to the third rank, then "
+              "the queen takes on h7 with check";
+        }
         if (variant == 2) options.Background.reset();
         if (variant == 3) {
           options.Flip = true;

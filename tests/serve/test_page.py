@@ -230,9 +230,10 @@ class PageOverHttpTest(unittest.TestCase):
         try:
             for path in ("/", "/", "/page.js"):
                 self.assertEqual(service.get(path)[0], 200)
-            self.assertEqual(service.metric('velmora_http_requests_total{path="/",status="200"}'), 2)
             self.assertEqual(
-                service.metric('velmora_http_requests_total{path="/page.js",status="200"}'), 1)
+                service.counted('velmora_http_requests_total{path="/",status="200"}', 2), 2)
+            self.assertEqual(
+                service.counted('velmora_http_requests_total{path="/page.js",status="200"}', 1), 1)
         finally:
             self.assertEqual(service.stop(), 0)
 
@@ -243,7 +244,8 @@ class PageOverHttpTest(unittest.TestCase):
                 status, _, body = service.get(path)
                 self.assertEqual((status, body.decode()), (404, "no such path: %s\n" % path))
             self.assertEqual(service.get("/board.png?fen=8/8/8/8/8/8/8/8")[0], 200)
-            self.assertEqual(service.metric('velmora_http_requests_total{path="/",status="404"}'), 1)
+            self.assertEqual(
+                service.counted('velmora_http_requests_total{path="/",status="404"}', 1), 1)
         finally:
             self.assertEqual(service.stop(), 0)
 

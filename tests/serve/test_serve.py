@@ -139,7 +139,7 @@ class PicturesTest(unittest.TestCase):
                     self.assertEqual((status, nothing), (304, b""))
         for extension in ["svg", "pdf"]:
             counted = 'velmora_http_requests_total{path="/board.%s",status="304"}' % extension
-            self.assertEqual(self.service.metric(counted), len(cases))
+            self.assertEqual(self.service.counted(counted, len(cases)), len(cases))
 
     def test_a_bad_query_is_refused_as_for_png(self):
         for extension in ["svg", "pdf"]:
@@ -442,7 +442,7 @@ class ConnectionsTest(unittest.TestCase):
                 self.assertLess(time.monotonic(), deadline, "still refused")
                 time.sleep(0.05)
             self.assertEqual(
-                service.metric('velmora_http_requests_total{path="/health",status="503"}'), 1)
+                service.counted('velmora_http_requests_total{path="/health",status="503"}', 1), 1)
         finally:
             self.assertEqual(service.stop(), 0)
 

@@ -10,6 +10,7 @@ namespace fs = std::filesystem;
 
 Programs::Programs() : home_(fs::canonical(homeDir_.Path()).string()) {
   fs::copy_file(VELMORA_COMPANION_BINARY, Velmora());
+  fs::copy_file(VELMORA_PDF_MODULE, home_ + "/velmora-pdf.so");
   fs::copy_file(VELMORA_BINARY, home_ + "/velmora2");
 #ifdef VELMORA_SERVICE_BINARY
   fs::copy_file(VELMORA_SERVICE_BINARY, home_ + "/velmora-serve");

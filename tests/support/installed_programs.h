@@ -1,6 +1,7 @@
 // Test support: velmora and velmora2 (and velmora-serve, which velmora
-// serve runs) copied, with the shipped fonts beside them, into a directory of their own, and a
-// working directory to run them in, so that a test sees what a user's installation does.
+// serve runs, and velmora-pdf.so, which velmora loads for a PDF) copied, with the shipped fonts
+// beside them, into a directory of their own, and a working directory to run them in, so that a
+// test sees what a user's installation does.
 #pragma once
 
 #include <string>

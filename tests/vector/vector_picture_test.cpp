@@ -8,6 +8,7 @@
 #include <regex>
 #include <set>
 
+#include "font/font_search.h"
 #include "layout/board_scene.h"
 #include "support/child_process.h"
 #include "support/png_decoder.h"
@@ -202,6 +203,14 @@ const Look Looks[] = {
            "Diagram 12: the Italian Game, where White brings the bishop to c4 at once "
            "and aims at f7";
      }},
+    // Boxes where no installed face has the letters: the writers agree on those too.
+    {"a caption in Japanese, Greek and Latin, the Japanese from a fallback face",
+     [](DiagramOptions& o) {
+       o.Caption =
+           "\u767d\u306e\u624b\u756a \u039b\u03b5\u03c5\u03ba\u03ac "
+           "Italian";
+       FindCaptionFallbacks(o);
+     }},
     {"serif",
      [](DiagramOptions& o) { o.Font = FontDirectory + "tolvendi-serif/tolvfont-serif.ttf"; }},
     {"sans, other colours",
@@ -218,7 +227,7 @@ TEST(VectorPicture, RasterisedByOtherRenderersGivesTheRasterRenderersPicture) {
       for (const std::int32_t size : {48, 21}) {
         DiagramOptions options = Plain(size);
         look.Change(options);
-        // A caption of two lines makes the picture taller than PictureHeight says.
+        // A caption of one line makes the picture shorter than PictureHeight says.
         const std::int32_t height = Renderer(Font::Load(options.Font), options).Height();
         const Rasterised drawn =
             Rasterise(VectorFile(options, Italian, format), format, PictureSide(options), height);
