@@ -232,7 +232,7 @@ std::size_t CommonLength(const std::uint8_t* a, const std::uint8_t* b, std::size
 
 TileMatches FindTileMatches(const TileImages& tiles, std::size_t tile, std::size_t scanline) {
   constexpr std::size_t HashBits = 12;
-  constexpr std::size_t MaxChain = 8;
+  constexpr std::size_t MaxChain = 4;
   constexpr std::size_t RowsAbove = 2;
   constexpr std::uint32_t None = static_cast<std::uint32_t>(-1);
   const auto size = static_cast<std::size_t>(tiles.TileSize);
@@ -248,6 +248,7 @@ TileMatches FindTileMatches(const TileImages& tiles, std::size_t tile, std::size
   std::vector<Place> place(size * size);
   TileMatches found;
   found.First.reserve(size * size + 1);
+  found.Matches.reserve(2 * size * size);
   std::array<TileMatch, MaxChain + RowsAbove> candidates;
   for (std::size_t r = 0, p = 0; r < size; ++r) {
     const bool repeats = RepeatsRowAbove(tiles, tile, r, scanline);
@@ -296,8 +297,7 @@ TileMatches FindTileMatches(const TileImages& tiles, std::size_t tile, std::size
         for (std::size_t k = 1; k <= std::min(r, RowsAbove) && !whole(); ++k) {
           tryPlace(p - k * size, r - k, i);
         }
-        found.Matches.insert(found.Matches.end(), candidates.begin(),
-                             candidates.begin() + static_cast<std::ptrdiff_t>(count));
+        for (std::size_t c = 0; c < count; ++c) found.Matches.push_back(candidates[c]);
       }
       previous[p] = head[hash];
       head[hash] = static_cast<std::uint32_t>(p);
