@@ -178,21 +178,6 @@ struct TokenCosts {
   }
 };
 
-// A match the tile tokeniser may take, of any length up to Length.
-struct TileMatch {
-  std::uint16_t Length = 0;
-  std::uint16_t Distance = 0;
-};
-
-// The matches at each byte of a tile, whose rows lie scanline bytes apart
-// in every picture: inside the byte's row, and to any column of the rows
-// above; each longer than the nearer ones before it. Found through a chain
-// of the places of each three bytes, nearest first.
-struct TileMatches {
-  std::vector<std::uint32_t> First;  // by byte, and one past the last
-  std::vector<TileMatch> Matches;
-};
-
 // Whether the tile's row r repeats the one above it, which in every
 // picture a match of the scanline above takes whole.
 bool RepeatsRowAbove(const TileImages& tiles, std::size_t tile, std::size_t r,
@@ -216,103 +201,19 @@ void SplitMatch(std::size_t length, std::size_t distance, Emit emit) {
   }
 }
 
-// How many bytes from the start a and b share, at most limit.
-std::size_t CommonLength(const std::uint8_t* a, const std::uint8_t* b, std::size_t limit) {
-  std::size_t length = 0;
-  for (; std::endian::native == std::endian::little && length + 8 <= limit; length += 8) {
-    std::uint64_t x = 0;
-    std::uint64_t y = 0;
-    std::memcpy(&x, a + length, 8);
-    std::memcpy(&y, b + length, 8);
-    if (x != y) return length + static_cast<std::size_t>(std::countr_zero(x ^ y)) / 8;
-  }
-  while (length < limit && a[length] == b[length]) ++length;
-  return length;
-}
-
-TileMatches FindTileMatches(const TileImages& tiles, std::size_t tile, std::size_t scanline) {
-  constexpr std::size_t HashBits = 12;
-  constexpr std::size_t MaxChain = 4;
-  constexpr std::size_t RowsAbove = 2;
-  constexpr std::uint32_t None = static_cast<std::uint32_t>(-1);
-  const auto size = static_cast<std::size_t>(tiles.TileSize);
-  const std::uint8_t* pixels = tiles.Row(tile, 0);
-  std::vector<std::uint32_t> head(std::size_t{1} << HashBits, None);
-  // By place in the tile: the next nearer place of the same hash, and
-  // where the place is.
-  std::vector<std::uint32_t> previous(size * size, None);
-  struct Place {
-    std::uint16_t Row = 0;
-    std::uint16_t Column = 0;
-  };
-  std::vector<Place> place(size * size);
-  TileMatches found;
-  found.First.reserve(size * size + 1);
-  found.Matches.reserve(2 * size * size);
-  std::array<TileMatch, MaxChain + RowsAbove> candidates;
-  for (std::size_t r = 0, p = 0; r < size; ++r) {
-    const bool repeats = RepeatsRowAbove(tiles, tile, r, scanline);
-    for (std::size_t i = 0; i < size; ++i, ++p) {
-      found.First.push_back(static_cast<std::uint32_t>(found.Matches.size()));
-      place[p] = {static_cast<std::uint16_t>(r), static_cast<std::uint16_t>(i)};
-      if (i + MinMatch > size) continue;
-      const std::uint32_t key = std::uint32_t{pixels[p]} | std::uint32_t{pixels[p + 1]} << 8 |
-                                std::uint32_t{pixels[p + 2]} << 16;
-      const std::uint32_t hash = (key * 2654435761u) >> (32 - HashBits);
-      // A row that repeats the one above is never coded alone.
-      if (!repeats) {
-        // Kept nearest first, each longer than the nearer ones.
-        std::size_t count = 0;
-        const auto tryPlace = [&](std::size_t q, std::size_t sourceRow, std::size_t j) {
-          const std::size_t distance = (r - sourceRow) * scanline + i - j;
-          if (distance > Window) return;
-          std::size_t at = count;
-          while (at > 0 && candidates[at - 1].Distance > distance) --at;
-          const std::size_t nearer = at == 0 ? MinMatch - 1 : candidates[at - 1].Length;
-          // A row above is the tile's only to its last column.
-          const std::size_t limit =
-              std::min(MaxMatch, sourceRow == r ? size - i : size - std::max(i, j));
-          if (limit <= nearer || pixels[q + nearer] != pixels[p + nearer]) return;
-          const std::size_t length = CommonLength(pixels + q, pixels + p, limit);
-          if (length <= nearer) return;
-          std::size_t end = at;
-          while (end < count && candidates[end].Length <= length) ++end;
-          std::copy(candidates.begin() + static_cast<std::ptrdiff_t>(end),
-                    candidates.begin() + static_cast<std::ptrdiff_t>(count),
-                    candidates.begin() + static_cast<std::ptrdiff_t>(at + 1));
-          count -= end - at - 1;
-          candidates[at] = {static_cast<std::uint16_t>(length),
-                            static_cast<std::uint16_t>(distance)};
-        };
-        const auto whole = [&, rest = std::min(MaxMatch, size - i)] {
-          return count > 0 && candidates[count - 1].Length == rest;
-        };
-        std::size_t steps = 0;
-        for (std::uint32_t q = head[hash]; q != None && steps < MaxChain && !whole();
-             q = previous[q], ++steps) {
-          tryPlace(q, place[q].Row, place[q].Column);
-        }
-        // The same column of the rows just above, which a run in this row
-        // keeps beyond the chain's reach.
-        for (std::size_t k = 1; k <= std::min(r, RowsAbove) && !whole(); ++k) {
-          tryPlace(p - k * size, r - k, i);
-        }
-        for (std::size_t c = 0; c < count; ++c) found.Matches.push_back(candidates[c]);
-      }
-      previous[p] = head[hash];
-      head[hash] = static_cast<std::uint32_t>(p);
-    }
-  }
-  found.First.push_back(static_cast<std::uint32_t>(found.Matches.size()));
-  return found;
-}
-
-// The tokens of each row of a tile of the fewest bits under the costs, from
-// its matches; rows[r] receives row r's.
+// The tokens of each row of a tile, rows[r] receiving row r's: literals,
+// and matches to the byte on the left (runs) or to the row above, one
+// column to the right, straight above or one column to the left, which lie
+// the same distance back in every picture. Without costs, the longest
+// match at each byte; with them, the fewest bits (a shortest path over the
+// row, from its end).
 void TokeniseTile(const TileImages& tiles, std::size_t tile, std::size_t scanline,
-                  const TileMatches& found, const TokenCosts* costs,
-                  std::vector<DeflateToken>* rows) {
+                  const TokenCosts* costs, std::vector<DeflateToken>* rows) {
+  constexpr std::size_t Sources = 4;
   const auto size = static_cast<std::size_t>(tiles.TileSize);
+  const std::array<std::size_t, Sources> distances = {1, scanline - 1, scanline, scanline + 1};
+  // By byte, the length of the match at each distance, nearest first.
+  std::vector<std::array<std::uint16_t, Sources>> runs(size + 1);
   std::vector<std::uint32_t> cost(size + 1, 0);
   std::vector<DeflateToken> choice(size);
   for (std::size_t r = 0; r < size; ++r) {
@@ -322,34 +223,43 @@ void TokeniseTile(const TileImages& tiles, std::size_t tile, std::size_t scanlin
       SplitMatch(size, scanline, [&](DeflateToken token) { rows[r].push_back(token); });
       continue;
     }
-    for (std::size_t i = 0; costs == nullptr && i < size;) {
-      const std::size_t p = r * size + i;
-      if (found.First[p] == found.First[p + 1]) {
-        choice[i] = {0, row[i]};
-      } else {
-        const TileMatch longest = found.Matches[found.First[p + 1] - 1];
-        choice[i] = {longest.Length, longest.Distance};
-      }
-      i += std::max<std::size_t>(choice[i].Length, 1);
-    }
-    for (std::size_t i = size; costs != nullptr && i-- > 0;) {
+    const std::uint8_t* above = r > 0 && scanline < Window ? row - size : nullptr;
+    for (std::size_t i = size; i-- > 0;) {
+      const std::array<std::uint16_t, Sources>& next = runs[i + 1];
+      const auto extend = [&](bool same, std::size_t k) -> std::uint16_t {
+        return same ? static_cast<std::uint16_t>(std::min<std::size_t>(next[k] + 1u, MaxMatch)) : 0;
+      };
+      runs[i] = {extend(i > 0 && row[i] == row[i - 1], 0),
+                 extend(above != nullptr && i + 1 < size && row[i] == above[i + 1], 1),
+                 extend(above != nullptr && row[i] == above[i], 2),
+                 extend(above != nullptr && i > 0 && row[i] == above[i - 1], 3)};
+      if (costs == nullptr) continue;
       cost[i] = costs->Literal[row[i]] + cost[i + 1];
       choice[i] = {0, row[i]};
       std::size_t shorter = MinMatch - 1;
-      const std::size_t p = r * size + i;
-      for (std::size_t m = found.First[p]; m < found.First[p + 1]; ++m) {
-        const TileMatch match = found.Matches[m];
-        const std::uint32_t distanceBits = costs->DistanceBits(match.Distance);
+      for (std::size_t k = 0; k < Sources; ++k) {
+        const std::size_t longest = runs[i][k];
+        if (longest <= shorter) continue;
+        const std::uint32_t distanceBits = costs->DistanceBits(distances[k]);
         // Lengths of one slot cost the same: the longest of each is tried.
-        for (std::size_t length = match.Length; length > shorter;) {
+        for (std::size_t length = longest; length > shorter;) {
           const std::uint32_t bits = costs->Length[length] + distanceBits + cost[i + length];
           if (bits < cost[i]) {
             cost[i] = bits;
-            choice[i] = {static_cast<std::uint16_t>(length), match.Distance};
+            choice[i] = {static_cast<std::uint16_t>(length),
+                         static_cast<std::uint16_t>(distances[k])};
           }
           length = costs->SlotStart[length] - 1u;
         }
-        shorter = match.Length;
+        shorter = longest;
+      }
+    }
+    for (std::size_t i = 0; costs == nullptr && i < size; ++i) {
+      choice[i] = {0, row[i]};
+      for (std::size_t k = 0; k < Sources; ++k) {
+        if (runs[i][k] >= MinMatch && runs[i][k] > choice[i].Length) {
+          choice[i] = {runs[i][k], static_cast<std::uint16_t>(distances[k])};
+        }
       }
     }
     for (std::size_t i = 0; i < size; i += std::max<std::size_t>(choice[i].Length, 1)) {
@@ -627,17 +537,12 @@ TileDeflater::TileDeflater(TileImages tiles, TileGrid grid, const std::int32_t* 
   TokenCounter sampleCounter(rowTokens);
   TileScratch scratch;
   Scan(sampleCells, scratch, sampleCounter);
-  std::vector<TileMatches> matches;
-  matches.reserve(tiles_.Count());
-  for (std::size_t tile = 0; tile < tiles_.Count(); ++tile) {
-    matches.push_back(FindTileMatches(tiles_, tile, scanline_));
-  }
   // The first round takes the longest match at each byte; later ones the
   // fewest bits under the code the round before fitted.
   std::optional<TokenCosts> costs;
   for (int round = 0; round < TokeniseRounds; ++round) {
     for (std::size_t tile = 0; tile < tiles_.Count(); ++tile) {
-      TokeniseTile(tiles_, tile, scanline_, matches[tile], costs ? &*costs : nullptr,
+      TokeniseTile(tiles_, tile, scanline_, costs ? &*costs : nullptr,
                    rowTokens.data() + tile * size);
     }
     TokenCounter counter(rowTokens);
