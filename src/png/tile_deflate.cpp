@@ -158,7 +158,6 @@ struct TokenCosts {
   std::array<std::uint32_t, 256> Literal{};
   std::array<std::uint32_t, MaxMatch + 1> Length{};
   std::array<std::uint32_t, DistanceSymbols> Distance{};
-  std::array<std::uint16_t, MaxMatch + 1> SlotStart{};  // the shortest length of each length's slot
 
   TokenCosts(const std::vector<std::uint8_t>& literals,
              const std::vector<std::uint8_t>& distances) {
@@ -166,7 +165,6 @@ struct TokenCosts {
     for (std::size_t length = MinMatch; length <= MaxMatch; ++length) {
       const std::size_t slot = LengthSlot(length);
       Length[length] = literals[257 + slot] + LengthExtra[slot];
-      SlotStart[length] = LengthBase[slot];
     }
     for (std::size_t slot = 0; slot < DistanceSymbols; ++slot) {
       Distance[slot] = distances[slot] + DistanceExtra[slot];
@@ -177,16 +175,6 @@ struct TokenCosts {
     return Distance[DistanceSlots(distance)];
   }
 };
-
-// Whether the tile's row r repeats the one above it, which in every
-// picture a match of the scanline above takes whole.
-bool RepeatsRowAbove(const TileImages& tiles, std::size_t tile, std::size_t r,
-                     std::size_t scanline) {
-  const auto size = static_cast<std::size_t>(tiles.TileSize);
-  return r > 0 && size >= MinMatch && scanline <= Window &&
-         std::memcmp(tiles.Row(tile, static_cast<std::int32_t>(r)),
-                     tiles.Row(tile, static_cast<std::int32_t>(r - 1)), size) == 0;
-}
 
 // The tokens copying length bytes from distance back; none shorter than
 // MinMatch is left, so length is at least MinMatch.
@@ -201,70 +189,77 @@ void SplitMatch(std::size_t length, std::size_t distance, Emit emit) {
   }
 }
 
-// The tokens of each row of a tile, rows[r] receiving row r's: literals,
-// and matches to the byte on the left (runs) or to the row above, one
-// column to the right, straight above or one column to the left, which lie
-// the same distance back in every picture. Without costs, the longest
-// match at each byte; with them, the fewest bits (a shortest path over the
-// row, from its end).
-void TokeniseTile(const TileImages& tiles, std::size_t tile, std::size_t scanline,
-                  const TokenCosts* costs, std::vector<DeflateToken>* rows) {
-  constexpr std::size_t Sources = 4;
-  const auto size = static_cast<std::size_t>(tiles.TileSize);
+// What the row tokeniser keeps from row to row: by byte, the length of
+// the match at each of its distances, the fewest bits to the row's end and
+// the token taken there.
+struct RowTokeniser {
+  static constexpr std::size_t Sources = 4;
+
+  explicit RowTokeniser(std::size_t size) : runs(size + 1), cost(size + 1, 0), choice(size) {}
+
+  std::vector<std::array<std::uint16_t, Sources>> runs;
+  std::vector<std::uint32_t> cost;
+  std::vector<DeflateToken> choice;
+};
+
+// The tokens of a tile row of size bytes below the tile's row above (null
+// for its first row), which lies one scanline back in every picture, into
+// tokens: literals, and matches to the byte on the left (runs) or to the
+// row above, one column to the right, straight above or one column to the
+// left. A row that repeats the one above is one match, which in every
+// picture takes it whole. Without costs, the longest match at each byte;
+// with them, the fewest bits (a shortest path over the row, from its end).
+void TokeniseRow(const std::uint8_t* row, const std::uint8_t* above, std::size_t size,
+                 std::size_t scanline, const TokenCosts* costs, RowTokeniser& state,
+                 std::vector<DeflateToken>& tokens) {
+  constexpr std::size_t Sources = RowTokeniser::Sources;
   const std::array<std::size_t, Sources> distances = {1, scanline - 1, scanline, scanline + 1};
-  // By byte, the length of the match at each distance, nearest first.
-  std::vector<std::array<std::uint16_t, Sources>> runs(size + 1);
-  std::vector<std::uint32_t> cost(size + 1, 0);
-  std::vector<DeflateToken> choice(size);
-  for (std::size_t r = 0; r < size; ++r) {
-    const std::uint8_t* row = tiles.Row(tile, static_cast<std::int32_t>(r));
-    rows[r].clear();
-    if (RepeatsRowAbove(tiles, tile, r, scanline)) {
-      SplitMatch(size, scanline, [&](DeflateToken token) { rows[r].push_back(token); });
-      continue;
-    }
-    const std::uint8_t* above = r > 0 && scanline < Window ? row - size : nullptr;
-    for (std::size_t i = size; i-- > 0;) {
-      const std::array<std::uint16_t, Sources>& next = runs[i + 1];
-      const auto extend = [&](bool same, std::size_t k) -> std::uint16_t {
-        return same ? static_cast<std::uint16_t>(std::min<std::size_t>(next[k] + 1u, MaxMatch)) : 0;
-      };
-      runs[i] = {extend(i > 0 && row[i] == row[i - 1], 0),
-                 extend(above != nullptr && i + 1 < size && row[i] == above[i + 1], 1),
-                 extend(above != nullptr && row[i] == above[i], 2),
-                 extend(above != nullptr && i > 0 && row[i] == above[i - 1], 3)};
-      if (costs == nullptr) continue;
-      cost[i] = costs->Literal[row[i]] + cost[i + 1];
-      choice[i] = {0, row[i]};
-      std::size_t shorter = MinMatch - 1;
-      for (std::size_t k = 0; k < Sources; ++k) {
-        const std::size_t longest = runs[i][k];
-        if (longest <= shorter) continue;
-        const std::uint32_t distanceBits = costs->DistanceBits(distances[k]);
-        // Lengths of one slot cost the same: the longest of each is tried.
-        for (std::size_t length = longest; length > shorter;) {
-          const std::uint32_t bits = costs->Length[length] + distanceBits + cost[i + length];
-          if (bits < cost[i]) {
-            cost[i] = bits;
-            choice[i] = {static_cast<std::uint16_t>(length),
-                         static_cast<std::uint16_t>(distances[k])};
-          }
-          length = costs->SlotStart[length] - 1u;
-        }
-        shorter = longest;
+  auto& [runs, cost, choice] = state;
+  tokens.clear();
+  if (above != nullptr && size >= MinMatch && scanline <= Window &&
+      std::memcmp(row, above, size) == 0) {
+    SplitMatch(size, scanline, [&](DeflateToken token) { tokens.push_back(token); });
+    return;
+  }
+  if (scanline >= Window) above = nullptr;
+  std::array<std::uint32_t, Sources> distanceBits{};
+  for (std::size_t k = 0; costs != nullptr && k < Sources; ++k) {
+    distanceBits[k] = costs->DistanceBits(std::min(distances[k], Window));
+  }
+  for (std::size_t i = size; i-- > 0;) {
+    const std::array<std::uint16_t, Sources>& next = runs[i + 1];
+    const auto extend = [&](bool same, std::size_t k) -> std::uint16_t {
+      return same ? static_cast<std::uint16_t>(std::min<std::size_t>(next[k] + 1u, MaxMatch)) : 0;
+    };
+    runs[i] = {extend(i > 0 && row[i] == row[i - 1], 0),
+               extend(above != nullptr && i + 1 < size && row[i] == above[i + 1], 1),
+               extend(above != nullptr && row[i] == above[i], 2),
+               extend(above != nullptr && i > 0 && row[i] == above[i - 1], 3)};
+    if (costs == nullptr) continue;
+    cost[i] = costs->Literal[row[i]] + cost[i + 1];
+    choice[i] = {0, row[i]};
+    // Each distance's longest match: a shorter one, ending where another
+    // distance's goes on, is another distance's to take.
+    for (std::size_t k = 0; k < Sources; ++k) {
+      const std::size_t length = runs[i][k];
+      if (length < MinMatch) continue;
+      const std::uint32_t bits = costs->Length[length] + distanceBits[k] + cost[i + length];
+      if (bits < cost[i]) {
+        cost[i] = bits;
+        choice[i] = {static_cast<std::uint16_t>(length), static_cast<std::uint16_t>(distances[k])};
       }
     }
-    for (std::size_t i = 0; costs == nullptr && i < size; ++i) {
-      choice[i] = {0, row[i]};
-      for (std::size_t k = 0; k < Sources; ++k) {
-        if (runs[i][k] >= MinMatch && runs[i][k] > choice[i].Length) {
-          choice[i] = {runs[i][k], static_cast<std::uint16_t>(distances[k])};
-        }
+  }
+  for (std::size_t i = 0; costs == nullptr && i < size; ++i) {
+    choice[i] = {0, row[i]};
+    for (std::size_t k = 0; k < Sources; ++k) {
+      if (runs[i][k] >= MinMatch && runs[i][k] > choice[i].Length) {
+        choice[i] = {runs[i][k], static_cast<std::uint16_t>(distances[k])};
       }
     }
-    for (std::size_t i = 0; i < size; i += std::max<std::size_t>(choice[i].Length, 1)) {
-      rows[r].push_back(choice[i]);
-    }
+  }
+  for (std::size_t i = 0; i < size; i += std::max<std::size_t>(choice[i].Length, 1)) {
+    tokens.push_back(choice[i]);
   }
 }
 
@@ -514,6 +509,10 @@ TileDeflater::TileDeflater(TileImages tiles, TileGrid grid, const std::int32_t* 
   tileSums_.resize(tiles_.Count());
   std::unordered_map<std::string_view, std::uint32_t> ids;
   std::vector<TileSums> idSums;  // a row's sums, by id
+  // A row of the same bytes below the same bytes has the same tokens: the
+  // first such row, by row.
+  std::vector<std::size_t> sameTokens(rowCount);
+  std::unordered_map<std::uint64_t, std::size_t> tokenised;
   for (std::size_t tile = 0; tile < tiles_.Count(); ++tile) {
     for (std::size_t row = 0; row < size; ++row) {
       const std::size_t index = tile * size + row;
@@ -526,6 +525,8 @@ TileDeflater::TileDeflater(TileImages tiles, TileGrid grid, const std::int32_t* 
         idSums.push_back(RowSums(bytes, size));
       }
       rows_[index].Id = found->second;
+      const std::uint64_t aboveId = row == 0 ? 0 : std::uint64_t{rows_[index - 1].Id} + 1;
+      sameTokens[index] = tokenised.emplace(aboveId << 32 | rows_[index].Id, index).first->second;
       const TileSums& sums = idSums[found->second];
       tileSums_[tile].Sum += sums.Sum;
       tileSums_[tile].RowMoment += row * sums.Sum;
@@ -540,10 +541,17 @@ TileDeflater::TileDeflater(TileImages tiles, TileGrid grid, const std::int32_t* 
   // The first round takes the longest match at each byte; later ones the
   // fewest bits under the code the round before fitted.
   std::optional<TokenCosts> costs;
+  RowTokeniser tokeniser(size);
   for (int round = 0; round < TokeniseRounds; ++round) {
-    for (std::size_t tile = 0; tile < tiles_.Count(); ++tile) {
-      TokeniseTile(tiles_, tile, scanline_, costs ? &*costs : nullptr,
-                   rowTokens.data() + tile * size);
+    for (std::size_t index = 0; index < rowCount; ++index) {
+      if (sameTokens[index] != index) {
+        rowTokens[index] = rowTokens[sameTokens[index]];
+        continue;
+      }
+      const std::size_t tile = index / size;
+      const auto row = static_cast<std::int32_t>(index % size);
+      TokeniseRow(tiles_.Row(tile, row), row == 0 ? nullptr : tiles_.Row(tile, row - 1), size,
+                  scanline_, costs ? &*costs : nullptr, tokeniser, rowTokens[index]);
     }
     TokenCounter counter(rowTokens);
     counter.Literals = sampleCounter.Literals;
