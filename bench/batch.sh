@@ -73,12 +73,13 @@ hyperfine -N --style none --warmup 5 --runs 50 --export-json "$work/velmora2.jso
 # The SVG files of the vector peers, at 36 points a square: 480 pixels a side.
 "$velmora" batch "$work/peer-positions.txt" -d "$work/svg" -q --format svg -s 36
 
-# floor NAME THREADS: the floor program into a fresh directory.
+# floor NAME THREADS [apart]: the floor program into a fresh directory (with
+# apart, a directory a thread under it).
 floor() {
   rm -rf "$work/$1"
   mkdir -p "$work/$1"
   read -r seconds kb < <(seconds_and_kb build-bench/bench/velmora_batch_floor \
-    "$work/positions.txt" 48 "$mean" "$work/$1" "$2")
+    "$work/positions.txt" 48 "$mean" "$work/$1" "$2" ${3:+"$3"})
   echo "$1 $seconds $kb $(du -sb --apparent-size "$work/$1" | cut -f1) $count"
 }
 
@@ -88,8 +89,10 @@ floor() {
   floor floor 1
   batch eight -j 8
   floor floor8 8
+  floor floor8apart 8 apart
   batch fourteen -j 14
   floor floor14 14
+  floor floor14apart 14 apart
   batch rgba -j 1 --rgba
   nl -ba -nrz -w6 "$work/positions.txt" | tr '\t' '\n' >"$work/xargs-input.txt"
   read -r seconds kb < <(seconds_and_kb xargs -P 8 --process-slot-var=SLOT -d '\n' -n 2 \

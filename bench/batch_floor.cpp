@@ -5,10 +5,13 @@
 // given size, as large as the batch's mean file, into the directory the way
 // the batch does (an unnamed file linked in under its name), on THREADS
 // threads (1 unless given) taking the lines in turn: the write floor of one
-// directory at that thread count.
+// directory at that thread count. With "apart", each thread writes into a
+// directory of its own under DIRECTORY instead: what the machine's file
+// system takes when no two threads share a directory's lock.
 //
-// Usage: velmora_batch_floor POSITIONS SQUARE_SIZE FILE_BYTES DIRECTORY [THREADS]
+// Usage: velmora_batch_floor POSITIONS SQUARE_SIZE FILE_BYTES DIRECTORY [THREADS [apart]]
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -53,20 +56,35 @@ bool WriteNewFile(int directory, const char* name, const unsigned char* bytes, s
   return ::close(fd) == 0 && written;
 }
 
+// The directory each thread writes into: the one given, or with apart a
+// new one of each thread's own under it; nothing on failure.
+std::vector<int> OpenDirectories(const char* path, int threads, bool apart) {
+  std::vector<int> directories;
+  for (int i = 0; i < (apart ? threads : 1); ++i) {
+    const std::string own = apart ? std::string(path) + "/" + std::to_string(i) : path;
+    if (apart && ::mkdir(own.c_str(), 0777) != 0) return {};
+    const int directory = ::open(own.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0) return {};
+    directories.push_back(directory);
+  }
+  return directories;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5 && argc != 6) {
+  const bool apart = argc == 7 && std::strcmp(argv[6], "apart") == 0;
+  if (argc < 5 || argc > 7 || (argc == 7 && !apart)) {
     std::fprintf(stderr,
                  "usage: velmora_batch_floor POSITIONS SQUARE_SIZE FILE_BYTES DIRECTORY "
-                 "[THREADS]\n");
+                 "[THREADS [apart]]\n");
     return 2;
   }
   const auto size = static_cast<std::size_t>(std::atoi(argv[2]));
   const auto fileBytes = static_cast<std::size_t>(std::atol(argv[3]));
-  const int directory = ::open(argv[4], O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  const int threads = argc == 6 ? std::max(1, std::atoi(argv[5])) : 1;
-  if (directory < 0) {
+  const int threads = argc >= 6 ? std::max(1, std::atoi(argv[5])) : 1;
+  const std::vector<int> directories = OpenDirectories(argv[4], threads, apart);
+  if (directories.empty()) {
     std::perror(argv[4]);
     return 1;
   }
@@ -77,7 +95,7 @@ int main(int argc, char** argv) {
   for (std::string line; std::getline(input, line);) lines.push_back(line);
   std::atomic<std::size_t> next{0};
   std::atomic<bool> failed{false};
-  const auto work = [&] {
+  const auto work = [&](int directory) {
     const std::size_t scanline = 1 + Cells * size;
     std::vector<unsigned char> image(scanline * Cells * size);
     std::vector<std::size_t> cells(Cells * Cells);
@@ -101,7 +119,7 @@ int main(int argc, char** argv) {
     }
   };
   std::vector<std::thread> workers;
-  for (int i = 0; i < threads; ++i) workers.emplace_back(work);
+  for (int i = 0; i < threads; ++i) workers.emplace_back(work, directories[apart ? i : 0]);
   for (std::thread& worker : workers) worker.join();
   return failed ? 1 : 0;
 }

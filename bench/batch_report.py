@@ -14,8 +14,10 @@ LABELS = {
     "floor": "floor: compose from tiles and write, 1 thread",
     "eight": "velmora batch -j 8",
     "floor8": "floor, 8 threads into one directory",
+    "floor8apart": "floor, 8 threads, each into a directory of its own",
     "fourteen": "velmora batch -j 14",
     "floor14": "floor, 14 threads into one directory",
+    "floor14apart": "floor, 14 threads, each into a directory of its own",
     "rgba": "velmora batch -j 1 --rgba",
     "xargs": "xargs -P 8 velmora2",
     "rsvg": "rsvg-convert of velmora's SVG, a process a diagram",
@@ -68,14 +70,17 @@ def main(velmora2_json, results_txt, allocations_txt, sizes_txt):
     fourteen = one["seconds"] / runs["fourteen"]["seconds"]
     floor_eight = runs["floor"]["seconds"] / runs["floor8"]["seconds"]
     floor_fourteen = runs["floor"]["seconds"] / runs["floor14"]["seconds"]
+    apart_eight = runs["floor"]["seconds"] / runs["floor8apart"]["seconds"]
+    apart_fourteen = runs["floor"]["seconds"] / runs["floor14apart"]["seconds"]
     targets = [
         ("batch -j 1: at most 150 µs a diagram", f"{one['us']:.1f} µs", one["us"] <= 150),
         ("batch -j 1 at most 2.5 x its floor", f"{one['us'] / runs['floor']['us']:.2f} ×",
          one["us"] <= 2.5 * runs["floor"]["us"]),
         ("batch -j 8: at least 6 x -j 1 (the floor's own: "
-         f"{floor_eight:.2f} ×)", f"{eight:.2f} ×", eight >= 6),
+         f"{floor_eight:.2f} ×, {apart_eight:.2f} × apart)", f"{eight:.2f} ×", eight >= 6),
         ("batch -j 14: at least 7 x -j 1 (the floor's own: "
-         f"{floor_fourteen:.2f} ×)", f"{fourteen:.2f} ×", fourteen >= 7),
+         f"{floor_fourteen:.2f} ×, {apart_fourteen:.2f} × apart)", f"{fourteen:.2f} ×",
+         fourteen >= 7),
         ("files within 1.1 x libdeflate level 6's", f"{idat / six:.3f} ×", idat <= 1.1 * six),
         ("a one-position batch at most 25 ms", f"{hyperfine['one-position']:.1f} ms",
          hyperfine["one-position"] <= 25),

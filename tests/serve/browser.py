@@ -26,6 +26,13 @@ def browser_flags(profile):
     return flags + ["--no-sandbox"] if os.geteuid() == 0 else flags
 
 
+def browser_environment(directory):
+    """The browser's environment with its temporary files (the directory of
+    its singleton socket among them) in directory, removed with it, rather
+    than left in /tmp by every run that ends the browser."""
+    return dict(os.environ, TMPDIR=directory)
+
+
 class BrowserError(AssertionError):
     pass
 
@@ -48,7 +55,7 @@ class Browser:
             [BROWSER, *browser_flags(self.profile.name), "--remote-debugging-pipe",
              "--window-size=%d,%d" % (width, height), "about:blank"],
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            pass_fds=(3, 4), preexec_fn=descriptors)
+            pass_fds=(3, 4), preexec_fn=descriptors, env=browser_environment(self.profile.name))
         os.close(commands_in)
         os.close(answers_out)
         self._buffer = b""

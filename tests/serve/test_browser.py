@@ -15,7 +15,7 @@ import urllib.parse
 
 from PIL import Image
 
-from browser import BROWSER, browser_flags
+from browser import BROWSER, browser_environment, browser_flags
 from service import Service
 
 PAGE = """<!DOCTYPE html>
@@ -90,7 +90,7 @@ class BrowserPageTest(unittest.TestCase):
                  "--hide-scrollbars", "--force-device-scale-factor=1",
                  "--window-size=%d,%d" % (width, height), "--screenshot=" + shot,
                  "file://" + page],
-                capture_output=True, timeout=120, check=False)
+                capture_output=True, timeout=120, check=False, env=browser_environment(directory))
             self.assertEqual(run.returncode, 0, run.stderr.decode()[-2000:])
             return Image.open(shot).convert("RGB")
 
@@ -137,7 +137,8 @@ class BrowserPageTest(unittest.TestCase):
                 run = subprocess.run(
                     [BROWSER, *browser_flags(os.path.join(directory, "profile")),
                      "--virtual-time-budget=10000", "--dump-dom", "file://" + page],
-                    capture_output=True, timeout=120, check=False)
+                    capture_output=True, timeout=120, check=False,
+                    env=browser_environment(directory))
             self.assertEqual(run.returncode, 0, run.stderr.decode()[-2000:])
             match = re.search(r'<pre id="result">(.*?)</pre>', run.stdout.decode(), re.S)
             self.assertIsNotNone(match, run.stdout.decode()[-2000:])

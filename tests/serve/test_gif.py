@@ -20,8 +20,8 @@ import urllib.parse
 
 from PIL import Image, ImageSequence
 
+from browser import BROWSER, browser_environment, browser_flags
 from service import PROGRAM, Service
-from test_browser import BROWSER, browser_flags
 
 START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
 MIDDLEGAME = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 8"
@@ -408,7 +408,8 @@ def page_result(page, limit=120):
         browser = subprocess.Popen(
             [BROWSER, *browser_flags(os.path.join(directory, "profile")),
              "http://127.0.0.1:%d/" % server.server_address[1]],
-            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+            env=browser_environment(directory))
         try:
             finished = done.wait(limit)
         finally:
