@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -21,8 +22,8 @@ constexpr std::uint16_t EndOfBlock = 256;
 constexpr std::size_t MinMatch = 3;
 constexpr std::size_t MaxMatch = 258;
 constexpr std::size_t Window = 32768;
-// How far back inside a tile row the tokeniser looks for a repeat.
-constexpr std::size_t RowSearch = 16;
+// How often the tiles are tokenised under the code the last round fitted.
+constexpr int TokeniseRounds = 2;
 
 constexpr std::array<std::uint16_t, 29> LengthBase = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
                                                       15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
@@ -42,7 +43,7 @@ constexpr std::array<std::uint8_t, 19> CodeLengthOrder = {16, 17, 18, 0, 8,  7, 
 // The slots of the tables above, by the bits of the length or distance:
 // each slot beyond the first few covers twice the span of the one two
 // before it (four before, for lengths).
-std::size_t LengthSlot(std::size_t length) {
+constexpr std::size_t LengthSlot(std::size_t length) {
   if (length == MaxMatch) return LengthBase.size() - 1;
   const std::size_t beyond = length - MinMatch;
   if (beyond < 8) return beyond;
@@ -50,12 +51,31 @@ std::size_t LengthSlot(std::size_t length) {
   return 4 * extra + 4 + (beyond >> extra & 3);
 }
 
-std::size_t DistanceSlot(std::size_t distance) {
+constexpr std::size_t DistanceSlot(std::size_t distance) {
   const std::size_t beyond = distance - 1;
   if (beyond < 4) return beyond;
   const std::size_t extra = static_cast<std::size_t>(std::bit_width(beyond)) - 2;
   return 2 * extra + 2 + (beyond >> extra & 1);
 }
+
+// The slot of each distance by zlib's table: distances to 256 one by one,
+// longer ones by 128 at a time, which no slot boundary above 256 splits.
+struct DistanceSlotTable {
+  constexpr DistanceSlotTable() {
+    for (std::size_t index = 0; index < Of.size(); ++index) {
+      Of[index] =
+          static_cast<std::uint8_t>(DistanceSlot(index < 256 ? index + 1 : (index - 256) << 7 | 1));
+    }
+  }
+  static constexpr std::size_t Index(std::size_t distance) {
+    return distance <= 256 ? distance - 1 : 256 + ((distance - 1) >> 7);
+  }
+  constexpr std::size_t operator()(std::size_t distance) const { return Of[Index(distance)]; }
+
+  std::array<std::uint8_t, 512> Of{};
+};
+
+constexpr DistanceSlotTable DistanceSlots;
 
 // Bits, least significant first, into a byte buffer that grows on request;
 // each write stores eight bytes at once, so Reserve keeps eight spare.
@@ -132,102 +152,124 @@ void PutSymbol(BitWriter& bits, const HuffmanCode& code, std::size_t symbol) {
   bits.Put(code.Codes[symbol], code.Lengths[symbol]);
 }
 
-// Where each byte value lies in a row of at most MaxRow bytes, a bit a
-// position, so that the tokeniser finds the earlier copies of a byte by a
-// mask instead of trying every distance. Kept from row to row, and cleared
-// after each.
-class BytePlaces {
- public:
-  static constexpr std::size_t MaxRow = 64;
+// What each token costs in bits under a pair of codes, which the tile
+// tokeniser minimises.
+struct TokenCosts {
+  std::array<std::uint32_t, 256> Literal{};
+  std::array<std::uint32_t, MaxMatch + 1> Length{};
+  std::array<std::uint32_t, DistanceSymbols> Distance{};
 
-  void Mark(const std::uint8_t* bytes, std::size_t length) {
-    for (std::size_t i = 0; i < length; ++i) places_[bytes[i]] |= std::uint64_t{1} << i;
-  }
-  void Clear(const std::uint8_t* bytes, std::size_t length) {
-    for (std::size_t i = 0; i < length; ++i) places_[bytes[i]] = 0;
-  }
-  // The positions from first to last (less than 64 apart) that hold value.
-  std::uint64_t Between(std::uint8_t value, std::size_t first, std::size_t last) const {
-    return places_[value] & ((std::uint64_t{2} << (last - first)) - 1) << first;
+  TokenCosts(const std::vector<std::uint8_t>& literals,
+             const std::vector<std::uint8_t>& distances) {
+    for (std::size_t byte = 0; byte < Literal.size(); ++byte) Literal[byte] = literals[byte];
+    for (std::size_t length = MinMatch; length <= MaxMatch; ++length) {
+      const std::size_t slot = LengthSlot(length);
+      Length[length] = literals[257 + slot] + LengthExtra[slot];
+    }
+    for (std::size_t slot = 0; slot < DistanceSymbols; ++slot) {
+      Distance[slot] = distances[slot] + DistanceExtra[slot];
+    }
   }
 
- private:
-  std::array<std::uint64_t, 256> places_{};
+  std::uint32_t DistanceBits(std::size_t distance) const {
+    return Distance[DistanceSlots(distance)];
+  }
 };
 
-// The longest run at bytes[at] that repeats the bytes distance back, at
-// most limit.
-std::size_t RunBack(const std::uint8_t* bytes, std::size_t at, std::size_t distance,
-                    std::size_t limit) {
-  std::size_t run = 0;
-  while (run < limit && bytes[at + run] == bytes[at + run - distance]) ++run;
-  return run;
-}
-
-// The greedy tokens of a tile row of length bytes: matches inside it at
-// most RowSearch back, or to the same bytes of the tile's row above
-// (above, when not null), which lies one scanline back in every picture;
-// calls emit(DeflateToken) for each. places is clear, and left clear.
+// The tokens copying length bytes from distance back; none shorter than
+// MinMatch is left, so length is at least MinMatch.
 template <class Emit>
-void TokeniseRow(const std::uint8_t* bytes, const std::uint8_t* above, std::size_t length,
-                 std::size_t scanline, BytePlaces& places, Emit emit) {
-  const bool marked = length <= BytePlaces::MaxRow;
-  if (marked) places.Mark(bytes, length);
-  for (std::size_t at = 0; at < length;) {
-    const std::size_t limit = std::min(length - at, MaxMatch);
-    std::size_t bestLength = 0;
-    std::size_t bestDistance = 0;
-    if (above != nullptr && scanline <= Window) {
-      while (bestLength < limit && bytes[at + bestLength] == above[at + bestLength]) ++bestLength;
-      bestDistance = scanline;
-    }
-    // The nearest distance first; only a longer run replaces the best, so a
-    // distance whose byte just past the best length differs is passed over,
-    // and none follows a run to the limit.
-    const std::size_t farthest = std::min(at, RowSearch);
-    for (std::size_t tried = 0; bestLength < limit;) {
-      std::size_t distance = tried + 1;
-      const std::size_t next = at + bestLength;
-      if (marked) {
-        if (distance > farthest) break;
-        const std::uint64_t same = places.Between(bytes[next], next - farthest, next - distance);
-        if (same == 0) break;
-        distance = next - (63 - static_cast<std::size_t>(std::countl_zero(same)));
-      } else {
-        while (distance <= farthest && bytes[next] != bytes[next - distance]) ++distance;
-        if (distance > farthest) break;
-      }
-      tried = distance;
-      const std::size_t run = RunBack(bytes, at, distance, limit);
-      if (run > bestLength) {
-        bestLength = run;
-        bestDistance = distance;
-      }
-    }
-    if (bestLength >= MinMatch) {
-      emit(DeflateToken{static_cast<std::uint16_t>(bestLength),
-                        static_cast<std::uint16_t>(bestDistance)});
-      at += bestLength;
-    } else {
-      emit(DeflateToken{0, bytes[at]});
-      ++at;
-    }
+void SplitMatch(std::size_t length, std::size_t distance, Emit emit) {
+  while (length > 0) {
+    std::size_t part = std::min(length, MaxMatch);
+    // Never leave one or two bytes, which no match can take.
+    if (length - part > 0 && length - part < MinMatch) part = length - MinMatch;
+    emit(DeflateToken{static_cast<std::uint16_t>(part), static_cast<std::uint16_t>(distance)});
+    length -= part;
   }
-  if (marked) places.Clear(bytes, length);
 }
 
-// Every tile row's tokens, one row after another.
-struct RowTokens {
-  std::vector<DeflateToken> All;
-  std::vector<std::size_t> First;  // where each row starts, and where the last ends
+// What the row tokeniser keeps from row to row: by byte, the length of
+// the match at each of its distances, the fewest bits to the row's end and
+// the token taken there.
+struct RowTokeniser {
+  static constexpr std::size_t Sources = 4;
 
-  const DeflateToken* Begin(std::size_t row) const { return All.data() + First[row]; }
-  const DeflateToken* End(std::size_t row) const { return All.data() + First[row + 1]; }
+  explicit RowTokeniser(std::size_t size) : runs(size + 1), cost(size + 1, 0), choice(size) {}
+
+  std::vector<std::array<std::uint16_t, Sources>> runs;
+  std::vector<std::uint32_t> cost;
+  std::vector<DeflateToken> choice;
 };
+
+// The tokens of a tile row of size bytes below the tile's row above (null
+// for its first row), which lies one scanline back in every picture, into
+// tokens: literals, and matches to the byte on the left (runs) or to the
+// row above, one column to the right, straight above or one column to the
+// left. A row that repeats the one above is one match, which in every
+// picture takes it whole. Without costs, the longest match at each byte;
+// with them, the fewest bits (a shortest path over the row, from its end).
+void TokeniseRow(const std::uint8_t* row, const std::uint8_t* above, std::size_t size,
+                 std::size_t scanline, const TokenCosts* costs, RowTokeniser& state,
+                 std::vector<DeflateToken>& tokens) {
+  constexpr std::size_t Sources = RowTokeniser::Sources;
+  const std::array<std::size_t, Sources> distances = {1, scanline - 1, scanline, scanline + 1};
+  auto& [runs, cost, choice] = state;
+  tokens.clear();
+  if (above != nullptr && size >= MinMatch && scanline <= Window &&
+      std::memcmp(row, above, size) == 0) {
+    SplitMatch(size, scanline, [&](DeflateToken token) { tokens.push_back(token); });
+    return;
+  }
+  if (scanline >= Window) above = nullptr;
+  std::array<std::uint32_t, Sources> distanceBits{};
+  for (std::size_t k = 0; costs != nullptr && k < Sources; ++k) {
+    distanceBits[k] = costs->DistanceBits(std::min(distances[k], Window));
+  }
+  for (std::size_t i = size; i-- > 0;) {
+    const std::array<std::uint16_t, Sources>& next = runs[i + 1];
+    const auto extend = [&](bool same, std::size_t k) -> std::uint16_t {
+      return same ? static_cast<std::uint16_t>(std::min<std::size_t>(next[k] + 1u, MaxMatch)) : 0;
+    };
+    runs[i] = {extend(i > 0 && row[i] == row[i - 1], 0),
+               extend(above != nullptr && i + 1 < size && row[i] == above[i + 1], 1),
+               extend(above != nullptr && row[i] == above[i], 2),
+               extend(above != nullptr && i > 0 && row[i] == above[i - 1], 3)};
+    if (costs == nullptr) continue;
+    cost[i] = costs->Literal[row[i]] + cost[i + 1];
+    choice[i] = {0, row[i]};
+    // Each distance's longest match: a shorter one, ending where another
+    // distance's goes on, is another distance's to take.
+    for (std::size_t k = 0; k < Sources; ++k) {
+      const std::size_t length = runs[i][k];
+      if (length < MinMatch) continue;
+      const std::uint32_t bits = costs->Length[length] + distanceBits[k] + cost[i + length];
+      if (bits < cost[i]) {
+        cost[i] = bits;
+        choice[i] = {static_cast<std::uint16_t>(length), static_cast<std::uint16_t>(distances[k])};
+      }
+    }
+  }
+  for (std::size_t i = 0; costs == nullptr && i < size; ++i) {
+    choice[i] = {0, row[i]};
+    for (std::size_t k = 0; k < Sources; ++k) {
+      if (runs[i][k] >= MinMatch && runs[i][k] > choice[i].Length) {
+        choice[i] = {runs[i][k], static_cast<std::uint16_t>(distances[k])};
+      }
+    }
+  }
+  for (std::size_t i = 0; i < size; i += std::max<std::size_t>(choice[i].Length, 1)) {
+    tokens.push_back(choice[i]);
+  }
+}
 
 // Symbol statistics of a picture's tokens.
 struct TokenCounter {
-  const RowTokens& Rows;
+  explicit TokenCounter(const std::vector<std::vector<DeflateToken>>& rowTokens)
+      : RowTokens(rowTokens), RowCounts(rowTokens.size(), 0) {}
+
+  const std::vector<std::vector<DeflateToken>>& RowTokens;
+  std::vector<std::uint64_t> RowCounts;  // how often each tile row was taken
   std::vector<std::uint64_t> Literals = std::vector<std::uint64_t>(LiteralSymbols, 0);
   std::vector<std::uint64_t> Distances = std::vector<std::uint64_t>(DistanceSymbols, 0);
 
@@ -241,9 +283,8 @@ struct TokenCounter {
     }
   }
   void TileRow(std::size_t index) {
-    for (const DeflateToken* token = Rows.Begin(index); token != Rows.End(index); ++token) {
-      Token(*token);
-    }
+    ++RowCounts[index];
+    for (const DeflateToken token : RowTokens[index]) Token(token);
   }
 };
 
@@ -271,15 +312,6 @@ struct TileDeflater::TokenBits {
     for (std::size_t slot = 0; slot < DistanceSymbols; ++slot) {
       Distance[slot] = {distances.Codes[slot], distances.Lengths[slot]};
     }
-    for (std::size_t distance = 1; distance <= Window; distance += distance <= 256 ? 1 : 128) {
-      SlotOf[SlotIndex(distance)] = static_cast<std::uint8_t>(DistanceSlot(distance));
-    }
-  }
-
-  // zlib's table: distances to 256 one by one, longer ones by 128 at a time,
-  // which no slot boundary above 256 splits.
-  static std::size_t SlotIndex(std::size_t distance) {
-    return distance <= 256 ? distance - 1 : 256 + ((distance - 1) >> 7);
   }
 
   void Put(BitWriter& bits, DeflateToken token) const {
@@ -288,7 +320,7 @@ struct TileDeflater::TokenBits {
       return;
     }
     const Bits& length = Length[token.Length];
-    const std::size_t slot = SlotOf[SlotIndex(token.Value)];
+    const std::size_t slot = DistanceSlots(token.Value);
     const std::uint64_t distance = Distance[slot].Value |
                                    static_cast<std::uint64_t>(token.Value - DistanceBase[slot])
                                        << Distance[slot].Count;
@@ -299,7 +331,6 @@ struct TileDeflater::TokenBits {
   std::array<Bits, 256> Literal;
   std::array<Bits, MaxMatch + 1> Length;
   std::array<Bits, DistanceSymbols> Distance;
-  std::array<std::uint8_t, 512> SlotOf{};
 };
 
 namespace {
@@ -473,22 +504,19 @@ TileDeflater::TileDeflater(TileImages tiles, TileGrid grid, const std::int32_t* 
   scanline_ = 1 + static_cast<std::size_t>(grid_.Columns) * size;
   pieceCount_ = pieces_ * static_cast<std::size_t>(grid_.Rows) * size;
   const std::size_t rowCount = tiles_.Count() * size;
-  RowTokens tokens;
-  tokens.First.reserve(rowCount + 1);
-  tokens.First.push_back(0);
+  std::vector<std::vector<DeflateToken>> rowTokens(rowCount);  // by tile x TileSize + row
   rows_.resize(rowCount);
   tileSums_.resize(tiles_.Count());
   std::unordered_map<std::string_view, std::uint32_t> ids;
   std::vector<TileSums> idSums;  // a row's sums, by id
-  // A row of the same bytes below the same bytes has the same tokens.
+  // A row of the same bytes below the same bytes has the same tokens: the
+  // first such row, by row.
+  std::vector<std::size_t> sameTokens(rowCount);
   std::unordered_map<std::uint64_t, std::size_t> tokenised;
-  BytePlaces places;
   for (std::size_t tile = 0; tile < tiles_.Count(); ++tile) {
     for (std::size_t row = 0; row < size; ++row) {
       const std::size_t index = tile * size + row;
       const std::uint8_t* bytes = tiles_.Row(tile, static_cast<std::int32_t>(row));
-      const std::uint8_t* above = row == 0 ? nullptr
-                                           : tiles_.Row(tile, static_cast<std::int32_t>(row - 1));
       const auto [found, added] =
           ids.emplace(std::string_view(reinterpret_cast<const char*>(bytes), size),
                       static_cast<std::uint32_t>(idBytes_.size()));
@@ -498,14 +526,7 @@ TileDeflater::TileDeflater(TileImages tiles, TileGrid grid, const std::int32_t* 
       }
       rows_[index].Id = found->second;
       const std::uint64_t aboveId = row == 0 ? 0 : std::uint64_t{rows_[index - 1].Id} + 1;
-      const auto [same, first] = tokenised.emplace(aboveId << 32 | rows_[index].Id, index);
-      if (first) {
-        TokeniseRow(bytes, above, size, scanline_, places,
-                    [&](DeflateToken t) { tokens.All.push_back(t); });
-      } else {
-        tokens.All.insert(tokens.All.end(), tokens.Begin(same->second), tokens.End(same->second));
-      }
-      tokens.First.push_back(tokens.All.size());
+      sameTokens[index] = tokenised.emplace(aboveId << 32 | rows_[index].Id, index).first->second;
       const TileSums& sums = idSums[found->second];
       tileSums_[tile].Sum += sums.Sum;
       tileSums_[tile].RowMoment += row * sums.Sum;
@@ -513,15 +534,38 @@ TileDeflater::TileDeflater(TileImages tiles, TileGrid grid, const std::int32_t* 
     }
   }
 
-  TokenCounter counter{tokens};
+  // The sample's matches and how often it takes each tile row's bits.
+  TokenCounter sampleCounter(rowTokens);
   TileScratch scratch;
-  Scan(sampleCells, scratch, counter);
-  for (std::size_t index = 0; index < rowCount; ++index) counter.TileRow(index);
-  // Every symbol keeps a code, so that any picture can be written.
-  for (std::uint64_t& f : counter.Literals) ++f;
-  for (std::uint64_t& f : counter.Distances) ++f;
-  literals_ = CanonicalCode(LimitedHuffmanLengths(counter.Literals, MaxCodeLength));
-  distances_ = CanonicalCode(LimitedHuffmanLengths(counter.Distances, MaxCodeLength));
+  Scan(sampleCells, scratch, sampleCounter);
+  // The first round takes the longest match at each byte; later ones the
+  // fewest bits under the code the round before fitted.
+  std::optional<TokenCosts> costs;
+  RowTokeniser tokeniser(size);
+  for (int round = 0; round < TokeniseRounds; ++round) {
+    for (std::size_t index = 0; index < rowCount; ++index) {
+      if (sameTokens[index] != index) {
+        rowTokens[index] = rowTokens[sameTokens[index]];
+        continue;
+      }
+      const std::size_t tile = index / size;
+      const auto row = static_cast<std::int32_t>(index % size);
+      TokeniseRow(tiles_.Row(tile, row), row == 0 ? nullptr : tiles_.Row(tile, row - 1), size,
+                  scanline_, costs ? &*costs : nullptr, tokeniser, rowTokens[index]);
+    }
+    TokenCounter counter(rowTokens);
+    counter.Literals = sampleCounter.Literals;
+    counter.Distances = sampleCounter.Distances;
+    for (std::size_t index = 0; index < rowTokens.size(); ++index) {
+      for (std::size_t n = 0; n <= sampleCounter.RowCounts[index]; ++n) counter.TileRow(index);
+    }
+    // Every symbol keeps a code, so that any picture can be written.
+    for (std::uint64_t& f : counter.Literals) ++f;
+    for (std::uint64_t& f : counter.Distances) ++f;
+    literals_ = CanonicalCode(LimitedHuffmanLengths(counter.Literals, MaxCodeLength));
+    distances_ = CanonicalCode(LimitedHuffmanLengths(counter.Distances, MaxCodeLength));
+    costs.emplace(literals_.Lengths, distances_.Lengths);
+  }
   tokenBits_ = std::make_unique<const TokenBits>(literals_, distances_);
 
   std::vector<std::uint8_t> bytes;
@@ -532,13 +576,12 @@ TileDeflater::TileDeflater(TileImages tiles, TileGrid grid, const std::int32_t* 
   bytes.resize(head.Flush());
   blockHead_ = std::move(bytes);
 
-  std::vector<std::uint8_t> rowBytes;
-  for (std::size_t index = 0; index < rowCount; ++index) {
-    const DeflateToken* const begin = tokens.Begin(index);
-    const DeflateToken* const end = tokens.End(index);
-    rowBytes.assign(8 * static_cast<std::size_t>(end - begin) + 16, 0);
+  for (std::size_t index = 0; index < rowTokens.size(); ++index) {
+    const std::vector<DeflateToken>& tokens = rowTokens[index];
+    std::vector<std::uint8_t> rowBytes;
     BitWriter bits(rowBytes, 0);
-    for (const DeflateToken* token = begin; token != end; ++token) tokenBits_->Put(bits, *token);
+    bits.Reserve(8 * tokens.size() + 8);
+    for (const DeflateToken token : tokens) tokenBits_->Put(bits, token);
     rows_[index].BitCount = bits.BitPosition();
     rows_[index].FirstWord = rowWords_.size();
     rowBytes.resize(bits.Flush());
