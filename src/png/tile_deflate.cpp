@@ -189,18 +189,106 @@ void SplitMatch(std::size_t length, std::size_t distance, Emit emit) {
   }
 }
 
-// What the row tokeniser keeps from row to row: by byte, the length of
-// the match at each of its distances, the fewest bits to the row's end and
-// the token taken there.
+// What the row tokeniser keeps from row to row: by byte, the fewest bits
+// to the row's end and the token taken there.
 struct RowTokeniser {
   static constexpr std::size_t Sources = 4;
 
-  explicit RowTokeniser(std::size_t size) : runs(size + 1), cost(size + 1, 0), choice(size) {}
+  explicit RowTokeniser(std::size_t size) : cost(size + 1, 0), choice(size) {}
 
-  std::vector<std::array<std::uint16_t, Sources>> runs;
   std::vector<std::uint32_t> cost;
   std::vector<DeflateToken> choice;
 };
+
+// How many bytes from a equal those from b, at most limit; eight at a time.
+std::size_t CommonLength(const std::uint8_t* a, const std::uint8_t* b, std::size_t limit) {
+  std::size_t length = 0;
+  for (; length + 8 <= limit; length += 8) {
+    std::uint64_t x;
+    std::uint64_t y;
+    std::memcpy(&x, a + length, sizeof x);
+    std::memcpy(&y, b + length, sizeof y);
+    if (x != y) return length + static_cast<std::size_t>(std::countr_zero(x ^ y)) / 8;
+  }
+  while (length < limit && a[length] == b[length]) ++length;
+  return length;
+}
+
+// The longest match at each byte, taken from the row's start: a match to
+// the byte on the left, or to the row above one column to the right,
+// straight above or one column to the left (above null when there is
+// none), the first of the longest; a literal where none reaches MinMatch.
+void LongestTokens(const std::uint8_t* row, const std::uint8_t* above, std::size_t size,
+                   const std::array<std::size_t, RowTokeniser::Sources>& distances,
+                   std::vector<DeflateToken>& tokens) {
+  for (std::size_t i = 0; i < size;) {
+    const std::size_t rest = std::min(size - i, MaxMatch);
+    const std::array<std::size_t, RowTokeniser::Sources> runs = {
+        i > 0 ? CommonLength(row + i, row + i - 1, rest) : 0,
+        above != nullptr && i + 1 < size
+            ? CommonLength(row + i, above + i + 1, std::min(size - 1 - i, MaxMatch))
+            : 0,
+        above != nullptr ? CommonLength(row + i, above + i, rest) : 0,
+        above != nullptr && i > 0 ? CommonLength(row + i, above + i - 1, rest) : 0};
+    DeflateToken token{0, row[i]};
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+      if (runs[k] >= MinMatch && runs[k] > token.Length) {
+        token = {static_cast<std::uint16_t>(runs[k]), static_cast<std::uint16_t>(distances[k])};
+      }
+    }
+    tokens.push_back(token);
+    i += std::max<std::size_t>(token.Length, 1);
+  }
+}
+
+// The fewest bits under the costs: a shortest path over the row, from its
+// end, each byte's choices a literal and each distance's longest match (a
+// shorter one, ending where another distance's goes on, is another
+// distance's to take), the first of the cheapest. The runs at byte i are
+// kept in registers: only those at i + 1 make them.
+template <bool HasAbove>
+void CheapestTokens(const std::uint8_t* row, const std::uint8_t* above, std::size_t size,
+                    const std::array<std::size_t, RowTokeniser::Sources>& distances,
+                    const TokenCosts& costs, RowTokeniser& state,
+                    std::vector<DeflateToken>& tokens) {
+  constexpr std::size_t Sources = RowTokeniser::Sources;
+  std::array<std::uint32_t, Sources> distanceBits{};
+  for (std::size_t k = 0; k < Sources; ++k) {
+    distanceBits[k] = costs.DistanceBits(std::min(distances[k], Window));
+  }
+  std::uint32_t* cost = state.cost.data();
+  DeflateToken* choice = state.choice.data();
+  cost[size] = 0;
+  std::array<std::size_t, Sources> runs{};
+  const auto extend = [](bool same, std::size_t run) -> std::size_t {
+    return same ? std::min(run + 1, MaxMatch) : 0;
+  };
+  for (std::size_t i = size; i-- > 0;) {
+    const std::uint8_t byte = row[i];
+    runs[0] = extend(i > 0 && byte == row[i - 1], runs[0]);
+    if constexpr (HasAbove) {
+      runs[1] = extend(i + 1 < size && byte == above[i + 1], runs[1]);
+      runs[2] = extend(byte == above[i], runs[2]);
+      runs[3] = extend(i > 0 && byte == above[i - 1], runs[3]);
+    }
+    std::uint32_t best = costs.Literal[byte] + cost[i + 1];
+    DeflateToken token{0, byte};
+    for (std::size_t k = 0; k < (HasAbove ? Sources : 1); ++k) {
+      const std::size_t length = runs[k];
+      if (length < MinMatch) continue;
+      const std::uint32_t bits = costs.Length[length] + distanceBits[k] + cost[i + length];
+      if (bits < best) {
+        best = bits;
+        token = {static_cast<std::uint16_t>(length), static_cast<std::uint16_t>(distances[k])};
+      }
+    }
+    cost[i] = best;
+    choice[i] = token;
+  }
+  for (std::size_t i = 0; i < size; i += std::max<std::size_t>(choice[i].Length, 1)) {
+    tokens.push_back(choice[i]);
+  }
+}
 
 // The tokens of a tile row of size bytes below the tile's row above (null
 // for its first row), which lies one scanline back in every picture, into
@@ -208,13 +296,12 @@ struct RowTokeniser {
 // row above, one column to the right, straight above or one column to the
 // left. A row that repeats the one above is one match, which in every
 // picture takes it whole. Without costs, the longest match at each byte;
-// with them, the fewest bits (a shortest path over the row, from its end).
+// with them, the fewest bits.
 void TokeniseRow(const std::uint8_t* row, const std::uint8_t* above, std::size_t size,
                  std::size_t scanline, const TokenCosts* costs, RowTokeniser& state,
                  std::vector<DeflateToken>& tokens) {
-  constexpr std::size_t Sources = RowTokeniser::Sources;
-  const std::array<std::size_t, Sources> distances = {1, scanline - 1, scanline, scanline + 1};
-  auto& [runs, cost, choice] = state;
+  const std::array<std::size_t, RowTokeniser::Sources> distances = {1, scanline - 1, scanline,
+                                                                    scanline + 1};
   tokens.clear();
   if (above != nullptr && size >= MinMatch && scanline <= Window &&
       std::memcmp(row, above, size) == 0) {
@@ -222,44 +309,12 @@ void TokeniseRow(const std::uint8_t* row, const std::uint8_t* above, std::size_t
     return;
   }
   if (scanline >= Window) above = nullptr;
-  std::array<std::uint32_t, Sources> distanceBits{};
-  for (std::size_t k = 0; costs != nullptr && k < Sources; ++k) {
-    distanceBits[k] = costs->DistanceBits(std::min(distances[k], Window));
-  }
-  for (std::size_t i = size; i-- > 0;) {
-    const std::array<std::uint16_t, Sources>& next = runs[i + 1];
-    const auto extend = [&](bool same, std::size_t k) -> std::uint16_t {
-      return same ? static_cast<std::uint16_t>(std::min<std::size_t>(next[k] + 1u, MaxMatch)) : 0;
-    };
-    runs[i] = {extend(i > 0 && row[i] == row[i - 1], 0),
-               extend(above != nullptr && i + 1 < size && row[i] == above[i + 1], 1),
-               extend(above != nullptr && row[i] == above[i], 2),
-               extend(above != nullptr && i > 0 && row[i] == above[i - 1], 3)};
-    if (costs == nullptr) continue;
-    cost[i] = costs->Literal[row[i]] + cost[i + 1];
-    choice[i] = {0, row[i]};
-    // Each distance's longest match: a shorter one, ending where another
-    // distance's goes on, is another distance's to take.
-    for (std::size_t k = 0; k < Sources; ++k) {
-      const std::size_t length = runs[i][k];
-      if (length < MinMatch) continue;
-      const std::uint32_t bits = costs->Length[length] + distanceBits[k] + cost[i + length];
-      if (bits < cost[i]) {
-        cost[i] = bits;
-        choice[i] = {static_cast<std::uint16_t>(length), static_cast<std::uint16_t>(distances[k])};
-      }
-    }
-  }
-  for (std::size_t i = 0; costs == nullptr && i < size; ++i) {
-    choice[i] = {0, row[i]};
-    for (std::size_t k = 0; k < Sources; ++k) {
-      if (runs[i][k] >= MinMatch && runs[i][k] > choice[i].Length) {
-        choice[i] = {runs[i][k], static_cast<std::uint16_t>(distances[k])};
-      }
-    }
-  }
-  for (std::size_t i = 0; i < size; i += std::max<std::size_t>(choice[i].Length, 1)) {
-    tokens.push_back(choice[i]);
+  if (costs == nullptr) {
+    LongestTokens(row, above, size, distances, tokens);
+  } else if (above != nullptr) {
+    CheapestTokens<true>(row, above, size, distances, *costs, state, tokens);
+  } else {
+    CheapestTokens<false>(row, above, size, distances, *costs, state, tokens);
   }
 }
 
@@ -285,6 +340,17 @@ struct TokenCounter {
   void TileRow(std::size_t index) {
     ++RowCounts[index];
     for (const DeflateToken token : RowTokens[index]) Token(token);
+  }
+  // The tokens, times times.
+  void Count(const std::vector<DeflateToken>& tokens, std::uint64_t times) {
+    for (const DeflateToken token : tokens) {
+      if (token.Length == 0) {
+        Literals[token.Value] += times;
+      } else {
+        Literals[257 + LengthSlot(token.Length)] += times;
+        Distances[DistanceSlot(token.Value)] += times;
+      }
+    }
   }
 };
 
@@ -544,20 +610,19 @@ TileDeflater::TileDeflater(TileImages tiles, TileGrid grid, const std::int32_t* 
   RowTokeniser tokeniser(size);
   for (int round = 0; round < TokeniseRounds; ++round) {
     for (std::size_t index = 0; index < rowCount; ++index) {
-      if (sameTokens[index] != index) {
-        rowTokens[index] = rowTokens[sameTokens[index]];
-        continue;
-      }
+      if (sameTokens[index] != index) continue;
       const std::size_t tile = index / size;
       const auto row = static_cast<std::int32_t>(index % size);
       TokeniseRow(tiles_.Row(tile, row), row == 0 ? nullptr : tiles_.Row(tile, row - 1), size,
                   scanline_, costs ? &*costs : nullptr, tokeniser, rowTokens[index]);
     }
+    // Each row's tokens count once for the tiles and once for each time the
+    // sample takes the row.
     TokenCounter counter(rowTokens);
     counter.Literals = sampleCounter.Literals;
     counter.Distances = sampleCounter.Distances;
-    for (std::size_t index = 0; index < rowTokens.size(); ++index) {
-      for (std::size_t n = 0; n <= sampleCounter.RowCounts[index]; ++n) counter.TileRow(index);
+    for (std::size_t index = 0; index < rowCount; ++index) {
+      counter.Count(rowTokens[sameTokens[index]], 1 + sampleCounter.RowCounts[index]);
     }
     // Every symbol keeps a code, so that any picture can be written.
     for (std::uint64_t& f : counter.Literals) ++f;
@@ -576,9 +641,15 @@ TileDeflater::TileDeflater(TileImages tiles, TileGrid grid, const std::int32_t* 
   bytes.resize(head.Flush());
   blockHead_ = std::move(bytes);
 
-  for (std::size_t index = 0; index < rowTokens.size(); ++index) {
+  // Rows of the same tokens share their bits.
+  std::vector<std::uint8_t> rowBytes;
+  for (std::size_t index = 0; index < rowCount; ++index) {
+    if (sameTokens[index] != index) {
+      rows_[index].BitCount = rows_[sameTokens[index]].BitCount;
+      rows_[index].FirstWord = rows_[sameTokens[index]].FirstWord;
+      continue;
+    }
     const std::vector<DeflateToken>& tokens = rowTokens[index];
-    std::vector<std::uint8_t> rowBytes;
     BitWriter bits(rowBytes, 0);
     bits.Reserve(8 * tokens.size() + 8);
     for (const DeflateToken token : tokens) tokenBits_->Put(bits, token);
