@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
@@ -263,13 +264,15 @@ void CheapestTokens(const std::uint8_t* row, const std::uint8_t* above, std::siz
   const auto extend = [](bool same, std::size_t run) -> std::size_t {
     return same ? std::min(run + 1, MaxMatch) : 0;
   };
-  for (std::size_t i = size; i-- > 0;) {
+  // The row's last byte has nothing to its right above, its first nothing
+  // to its left: those are steps of their own, the others test neither.
+  const auto step = [&](std::size_t i, auto hasRight, auto hasLeft) {
     const std::uint8_t byte = row[i];
-    runs[0] = extend(i > 0 && byte == row[i - 1], runs[0]);
+    runs[0] = extend(hasLeft && byte == row[i - 1], runs[0]);
     if constexpr (HasAbove) {
-      runs[1] = extend(i + 1 < size && byte == above[i + 1], runs[1]);
+      runs[1] = extend(hasRight && byte == above[i + 1], runs[1]);
       runs[2] = extend(byte == above[i], runs[2]);
-      runs[3] = extend(i > 0 && byte == above[i - 1], runs[3]);
+      runs[3] = extend(hasLeft && byte == above[i - 1], runs[3]);
     }
     std::uint32_t best = costs.Literal[byte] + cost[i + 1];
     DeflateToken token{0, byte};
@@ -284,6 +287,14 @@ void CheapestTokens(const std::uint8_t* row, const std::uint8_t* above, std::siz
     }
     cost[i] = best;
     choice[i] = token;
+  };
+  if (size == 0) return;
+  if (size == 1) {
+    step(0, std::false_type{}, std::false_type{});
+  } else {
+    step(size - 1, std::false_type{}, std::true_type{});
+    for (std::size_t i = size - 1; --i > 0;) step(i, std::true_type{}, std::true_type{});
+    step(0, std::true_type{}, std::false_type{});
   }
   for (std::size_t i = 0; i < size; i += std::max<std::size_t>(choice[i].Length, 1)) {
     tokens.push_back(choice[i]);
