@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
@@ -307,13 +308,12 @@ void CheapestTokens(const std::uint8_t* row, const std::uint8_t* above, std::siz
 // row above, one column to the right, straight above or one column to the
 // left. A row that repeats the one above is one match, which in every
 // picture takes it whole. Without costs, the longest match at each byte;
-// with them, the fewest bits.
+// with them, the fewest bits. The tokens are appended.
 void TokeniseRow(const std::uint8_t* row, const std::uint8_t* above, std::size_t size,
                  std::size_t scanline, const TokenCosts* costs, RowTokeniser& state,
                  std::vector<DeflateToken>& tokens) {
   const std::array<std::size_t, RowTokeniser::Sources> distances = {1, scanline - 1, scanline,
                                                                     scanline + 1};
-  tokens.clear();
   if (above != nullptr && size >= MinMatch && scanline <= Window &&
       std::memcmp(row, above, size) == 0) {
     SplitMatch(size, scanline, [&](DeflateToken token) { tokens.push_back(token); });
@@ -329,12 +329,10 @@ void TokeniseRow(const std::uint8_t* row, const std::uint8_t* above, std::size_t
   }
 }
 
-// Symbol statistics of a picture's tokens.
+// Symbol statistics of a picture's tokens, its tile rows counted apart.
 struct TokenCounter {
-  explicit TokenCounter(const std::vector<std::vector<DeflateToken>>& rowTokens)
-      : RowTokens(rowTokens), RowCounts(rowTokens.size(), 0) {}
+  explicit TokenCounter(std::size_t rowCount) : RowCounts(rowCount, 0) {}
 
-  const std::vector<std::vector<DeflateToken>>& RowTokens;
   std::vector<std::uint64_t> RowCounts;  // how often each tile row was taken
   std::vector<std::uint64_t> Literals = std::vector<std::uint64_t>(LiteralSymbols, 0);
   std::vector<std::uint64_t> Distances = std::vector<std::uint64_t>(DistanceSymbols, 0);
@@ -348,12 +346,9 @@ struct TokenCounter {
       ++Distances[DistanceSlot(token.Value)];
     }
   }
-  void TileRow(std::size_t index) {
-    ++RowCounts[index];
-    for (const DeflateToken token : RowTokens[index]) Token(token);
-  }
+  void TileRow(std::size_t index) { ++RowCounts[index]; }
   // The tokens, times times.
-  void Count(const std::vector<DeflateToken>& tokens, std::uint64_t times) {
+  void Count(std::span<const DeflateToken> tokens, std::uint64_t times) {
     for (const DeflateToken token : tokens) {
       if (token.Length == 0) {
         Literals[token.Value] += times;
@@ -581,7 +576,6 @@ TileDeflater::TileDeflater(TileImages tiles, TileGrid grid, const std::int32_t* 
   scanline_ = 1 + static_cast<std::size_t>(grid_.Columns) * size;
   pieceCount_ = pieces_ * static_cast<std::size_t>(grid_.Rows) * size;
   const std::size_t rowCount = tiles_.Count() * size;
-  std::vector<std::vector<DeflateToken>> rowTokens(rowCount);  // by tile x TileSize + row
   rows_.resize(rowCount);
   tileSums_.resize(tiles_.Count());
   std::unordered_map<std::string_view, std::uint32_t> ids;
@@ -611,8 +605,18 @@ TileDeflater::TileDeflater(TileImages tiles, TileGrid grid, const std::int32_t* 
     }
   }
 
+  // Every tokenised row's tokens, row after row: row r's from firstToken[r]
+  // to firstToken[r + 1] (none for a row of another row's tokens).
+  std::vector<DeflateToken> rowTokens;
+  std::vector<std::size_t> firstToken(rowCount + 1, 0);
+  const auto tokensOf = [&](std::size_t index) {
+    const std::size_t row = sameTokens[index];
+    return std::span<const DeflateToken>(rowTokens.data() + firstToken[row],
+                                         firstToken[row + 1] - firstToken[row]);
+  };
+
   // The sample's matches and how often it takes each tile row's bits.
-  TokenCounter sampleCounter(rowTokens);
+  TokenCounter sampleCounter(rowCount);
   TileScratch scratch;
   Scan(sampleCells, scratch, sampleCounter);
   // The first round takes the longest match at each byte; later ones the
@@ -620,20 +624,23 @@ TileDeflater::TileDeflater(TileImages tiles, TileGrid grid, const std::int32_t* 
   std::optional<TokenCosts> costs;
   RowTokeniser tokeniser(size);
   for (int round = 0; round < TokeniseRounds; ++round) {
+    rowTokens.clear();
     for (std::size_t index = 0; index < rowCount; ++index) {
+      firstToken[index] = rowTokens.size();
       if (sameTokens[index] != index) continue;
       const std::size_t tile = index / size;
       const auto row = static_cast<std::int32_t>(index % size);
       TokeniseRow(tiles_.Row(tile, row), row == 0 ? nullptr : tiles_.Row(tile, row - 1), size,
-                  scanline_, costs ? &*costs : nullptr, tokeniser, rowTokens[index]);
+                  scanline_, costs ? &*costs : nullptr, tokeniser, rowTokens);
     }
+    firstToken[rowCount] = rowTokens.size();
     // Each row's tokens count once for the tiles and once for each time the
     // sample takes the row.
-    TokenCounter counter(rowTokens);
+    TokenCounter counter(0);
     counter.Literals = sampleCounter.Literals;
     counter.Distances = sampleCounter.Distances;
     for (std::size_t index = 0; index < rowCount; ++index) {
-      counter.Count(rowTokens[sameTokens[index]], 1 + sampleCounter.RowCounts[index]);
+      counter.Count(tokensOf(index), 1 + sampleCounter.RowCounts[index]);
     }
     // Every symbol keeps a code, so that any picture can be written.
     for (std::uint64_t& f : counter.Literals) ++f;
@@ -660,7 +667,7 @@ TileDeflater::TileDeflater(TileImages tiles, TileGrid grid, const std::int32_t* 
       rows_[index].FirstWord = rows_[sameTokens[index]].FirstWord;
       continue;
     }
-    const std::vector<DeflateToken>& tokens = rowTokens[index];
+    const std::span<const DeflateToken> tokens = tokensOf(index);
     BitWriter bits(rowBytes, 0);
     bits.Reserve(8 * tokens.size() + 8);
     for (const DeflateToken token : tokens) tokenBits_->Put(bits, token);
