@@ -584,6 +584,8 @@ TileDeflater::TileDeflater(TileImages tiles, TileGrid grid, const std::int32_t* 
   // first such row, by row.
   std::vector<std::size_t> sameTokens(rowCount);
   std::unordered_map<std::uint64_t, std::size_t> tokenised;
+  ids.reserve(rowCount);
+  tokenised.reserve(rowCount);
   for (std::size_t tile = 0; tile < tiles_.Count(); ++tile) {
     for (std::size_t row = 0; row < size; ++row) {
       const std::size_t index = tile * size + row;
