@@ -6,12 +6,11 @@
 // (straight above and a column to either side, which lie the same distance
 // back in any picture), for the fewest bits under one Huffman table that
 // the encoder fits to the tiles and a sample picture and fixes for all its
-// pictures; a picture is then the
-// tile map alone: copies of those bit strings, and matches found by
-// comparing the ids of the tile rows (equal ids, equal bytes) to the
-// nearest earlier copy of the same row, the row above, the cell on the left
-// or the band of cells above. The Adler-32
-// is summed from each tile row's own sums. No library can do this, as none
+// pictures; a picture is then the tile map alone: copies of those bit
+// strings, and matches found by comparing the ids of the tile rows (equal
+// ids, equal bytes) to the nearest earlier copy of the same row, the row
+// above, the cell on the left or the band of cells above. The Adler-32 is
+// summed from each tile row's own sums. No library can do this, as none
 // knows the picture is made of tiles; it is small and self-contained on
 // purpose.
 //
