@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "base/exit_status.h"
 #include "base/filesystem.h"
@@ -188,10 +189,7 @@ ResolvedRequest LookOf(const LookTexts& texts, const std::string& config, const 
   ApplyGiven(texts, command, request);
   if (!config.empty()) ApplySettings(ConfiguredSettings(config), request);
   try {
-    FindNamedFonts(request);
-    ResolvedRequest resolved = Resolve(request, programDirectory);
-    FindCaptionFallbacks(resolved.Options);
-    return resolved;
+    return ResolveWithInstalledFonts(std::move(request), programDirectory);
   } catch (const OptionError& error) {
     throw VelmoraError(error.Kind(),
                        FlagOf(*OptionOfField(error.Field())) + ": " + error.Message());

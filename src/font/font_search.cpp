@@ -178,4 +178,12 @@ void FindCaptionFallbacks(DiagramOptions& options) {
   }
 }
 
+ResolvedRequest ResolveWithInstalledFonts(DiagramRequest request, const std::string& fontDirectory,
+                                          const Limits& limits) {
+  FindNamedFonts(request);
+  ResolvedRequest resolved = Resolve(request, fontDirectory, limits);
+  FindCaptionFallbacks(resolved.Options);
+  return resolved;
+}
+
 }  // namespace velmora

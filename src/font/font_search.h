@@ -42,4 +42,10 @@ inline constexpr std::size_t MaxCaptionFallbacks = 4;
 // is the drawer's error).
 void FindCaptionFallbacks(DiagramOptions& options);
 
+// The request resolved as a front end on this machine resolves it: the
+// fonts it names by family found (FindNamedFonts), Resolve, then the
+// caption's fallback faces (FindCaptionFallbacks). Raises what those raise.
+ResolvedRequest ResolveWithInstalledFonts(DiagramRequest request, const std::string& fontDirectory,
+                                          const Limits& limits = {});
+
 }  // namespace velmora

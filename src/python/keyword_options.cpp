@@ -1,5 +1,7 @@
 #include "python/keyword_options.h"
 
+#include <utility>
+
 #include "font/font_search.h"
 #include "velmora/error.h"
 #include "velmora/option_table.h"
@@ -71,10 +73,7 @@ ResolvedRequest RequestOfKeywords(const Keywords& keywords, const std::string& f
     }
   }
   try {
-    FindNamedFonts(request);
-    ResolvedRequest resolved = Resolve(request, fontDirectory, limits);
-    FindCaptionFallbacks(resolved.Options);
-    return resolved;
+    return ResolveWithInstalledFonts(std::move(request), fontDirectory, limits);
   } catch (const OptionError& error) {
     throw KeywordError(Problem::Value, KeywordOf(error.Field()), error.Message());
   }

@@ -20,10 +20,25 @@ class DiagramDrawer::Encoder {
 
 namespace {
 
-class PngEncoder : public DiagramDrawer::Encoder {
+// What the raster formats share: a renderer of the request's pixels.
+class RasterEncoder : public DiagramDrawer::Encoder {
+ public:
+  explicit RasterEncoder(std::unique_ptr<Renderer> renderer) : renderer_(std::move(renderer)) {}
+
+  std::optional<std::uint8_t> UnexpectedByte() const override {
+    return renderer_->UnexpectedByte();
+  }
+  Renderer* Raster() override { return renderer_.get(); }
+
+ protected:
+  std::unique_ptr<Renderer> renderer_;
+};
+
+class PngEncoder : public RasterEncoder {
  public:
   PngEncoder(std::unique_ptr<Renderer> renderer, const ResolvedRequest& request)
-      : renderer_(std::move(renderer)), writer_(request.Png, request.Compressor, request.Print) {}
+      : RasterEncoder(std::move(renderer)),
+        writer_(request.Png, request.Compressor, request.Print) {}
 
   const std::vector<std::uint8_t>& Draw(const Fen& position) override {
     return renderer_->RenderPng(position, writer_);
@@ -31,25 +46,20 @@ class PngEncoder : public DiagramDrawer::Encoder {
   const std::vector<std::uint8_t>& Draw(const Fen& position, const Overlays& overlays) override {
     return renderer_->RenderPng(position, overlays, writer_);
   }
-  std::optional<std::uint8_t> UnexpectedByte() const override {
-    return renderer_->UnexpectedByte();
-  }
-  Renderer* Raster() override { return renderer_.get(); }
   std::unique_ptr<Encoder> Sibling(const ResolvedRequest& request) const override {
     return std::make_unique<PngEncoder>(renderer_->Sibling(), request);
   }
 
  private:
-  std::unique_ptr<Renderer> renderer_;
   PngWriter writer_;
 };
 
 // A GIF of the picture's pixels, the PNG's very pixels where they fit GIF's
 // colours.
-class GifEncoder : public DiagramDrawer::Encoder {
+class GifEncoder : public RasterEncoder {
  public:
   GifEncoder(std::unique_ptr<Renderer> renderer, const ResolvedRequest& request)
-      : renderer_(std::move(renderer)), writer_(request.Matte) {}
+      : RasterEncoder(std::move(renderer)), writer_(request.Matte) {}
 
   const std::vector<std::uint8_t>& Draw(const Fen& position) override {
     return writer_.Encode(renderer_->Render(position));
@@ -57,16 +67,11 @@ class GifEncoder : public DiagramDrawer::Encoder {
   const std::vector<std::uint8_t>& Draw(const Fen& position, const Overlays& overlays) override {
     return writer_.Encode(renderer_->Render(position, overlays));
   }
-  std::optional<std::uint8_t> UnexpectedByte() const override {
-    return renderer_->UnexpectedByte();
-  }
-  Renderer* Raster() override { return renderer_.get(); }
   std::unique_ptr<Encoder> Sibling(const ResolvedRequest& request) const override {
     return std::make_unique<GifEncoder>(renderer_->Sibling(), request);
   }
 
  private:
-  std::unique_ptr<Renderer> renderer_;
   GifWriter writer_;
 };
 

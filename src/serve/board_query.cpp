@@ -201,7 +201,8 @@ BoardRequest ParseBoardQuery(const std::vector<QueryParameter>& parameters,
   BoardRequest request;
   request.Look = ParseLook(look, limits, programDirectory, format);
   const Reached reached = ReachedPosition(*fen, moves);
-  // The position reached and the last move played are the request's.
+  // The position reached and the last move played are the request's; the
+  // look's key, spelt by ParseLook, changes only with an automatic last move.
   if (request.Look.Resolved.LastMoveAuto) {
     FillLastMove(request.Look.Resolved, reached.LastMove);
     request.Look.Key = RequestKey(request.Look.Resolved);
